@@ -1,0 +1,121 @@
+#include "console/screen.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace console {
+
+void clearScreen(Console& c) { c.clear(); }
+
+void writeText(Console& c, std::string_view text, LineEnd end) {
+  c.write(text);
+  if (end == LineEnd::Ends) c.newLine();
+}
+
+void writeAt(Console& c, int row, int column, std::string_view text, LineEnd end) {
+  c.moveTo(row, column);
+  writeText(c, text, end);
+}
+
+void showHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end) {
+  c.moveTo(row, column);
+  bool keyLetter = false;
+  for (std::string_view piece : pieces) {
+    c.setColour(keyLetter ? Colour::Bright : Colour::Normal);
+    c.write(piece);
+    keyLetter = !keyLetter;
+  }
+  c.setColour(Colour::Normal);
+  if (end == LineEnd::Ends) c.newLine();
+}
+
+Key waitKey(Console& c) { return c.waitKey(); }
+
+int waitChoice(Console& c, std::string_view accepted) {
+  while (true) {
+    Key key = c.waitKey();
+    if (key.size() != 1) continue;
+    auto at = accepted.find(key[0]);
+    if (at != std::string_view::npos) return static_cast<int>(at) + 1;
+  }
+}
+
+FieldSpot captureSpot(const Console& c) { return c.cursor(); }
+
+std::string readField(Console& c, FieldSpot spot) {
+  c.moveTo(spot.row, spot.column);
+  c.setColour(Colour::Bright);
+  std::string typed;
+  while (true) {
+    Key key = c.waitKey();
+    if (key.size() != 1) continue;  // cursor and function keys do nothing here
+    unsigned char ch = static_cast<unsigned char>(key[0]);
+    if (ch == '\r') break;
+    if (ch == '\b' || ch == 127) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      int column = spot.column + static_cast<int>(typed.size());
+      c.moveTo(spot.row, column);
+      c.write(" ");
+      c.moveTo(spot.row, column);
+      continue;
+    }
+    if (ch < 32) continue;
+    if (spot.column + static_cast<int>(typed.size()) > kColumns) continue;  // up to the right edge
+    typed.push_back(static_cast<char>(ch));
+    c.write(key);
+  }
+  c.newLine();
+  return typed;
+}
+
+void blankAt(Console& c, int row, int column, int count) {
+  writeAt(c, row, column, std::string(static_cast<std::size_t>(count), ' '), LineEnd::Ends);
+}
+
+void blankAt(Console& c, FieldSpot spot, int count) { blankAt(c, spot.row, spot.column, count); }
+
+void errorBeep(Console& c) { c.tone(900, static_cast<int>(std::lround(4 * 1000.0 / 18.2))); }
+
+Key upperKey(const Key& key) {
+  Key upper = key;
+  if (upper.size() == 1 && upper[0] >= 'a' && upper[0] <= 'z') upper[0] = static_cast<char>(upper[0] - 32);
+  return upper;
+}
+
+bool isKey(const Key& key, char letter) { return upperKey(key) == upperKey(Key(1, letter)); }
+
+std::string plainNumberText(double value) {
+  char text[64];
+  double magnitude = std::fabs(value);
+  if (magnitude < 1e15 && value == std::floor(value)) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+  } else {
+    int integerDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+    int decimals = integerDigits >= 7 ? 0 : 7 - integerDigits;
+    if (integerDigits == 0) {
+      // Below one: seven significant digits after the leading zeros.
+      int zeros = magnitude > 0 ? -static_cast<int>(std::floor(std::log10(magnitude))) - 1 : 0;
+      decimals = zeros + 7;
+    }
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string s = text;
+    if (s.find('.') != std::string::npos) {
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+  }
+  std::string s = text;
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string numberText(double value) {
+  std::string digits = plainNumberText(value);
+  if (!digits.empty() && digits[0] == '-') return digits + " ";
+  return " " + digits + " ";
+}
+
+}  // namespace console

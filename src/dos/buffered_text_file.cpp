@@ -1,0 +1,49 @@
+#include "dos/buffered_text_file.h"
+
+namespace dos {
+
+namespace {
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kChunk = 16384;
+}  // namespace
+
+bool BufferedTextFile::peek(char& c) {
+  if (ended_) return false;
+  if (position_ == buffer_.size()) {
+    buffer_.resize(kChunk);
+    buffer_.resize(fill(buffer_.data(), kChunk));
+    position_ = 0;
+    if (buffer_.empty()) {
+      ended_ = true;
+      return false;
+    }
+  }
+  c = buffer_[position_];
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool BufferedTextFile::atEnd() {
+  char c;
+  return !peek(c);
+}
+
+std::string BufferedTextFile::readLine() {
+  std::string line;
+  char c;
+  while (peek(c)) {
+    take();
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (peek(c) && c == '\n') take();
+      break;
+    }
+    line.push_back(c);
+  }
+  return line;
+}
+
+}  // namespace dos

@@ -1,0 +1,21 @@
+#pragma once
+// Splitting a DOS file name into its parts. "\" and "/" both separate parts.
+// A drive prefix ("C:") is dropped: there are no drives here, so "C:\PAF\x"
+// names "/PAF/x" and "C:x" names "x" in the current directory.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+struct DosName {
+  bool absolute = false;             // began with a separator (after any drive)
+  std::vector<std::string> parts;    // directories, then the file name; no empty parts
+};
+
+DosName splitDosName(std::string_view name);
+
+// Upper-cases a..z only, as DOS compared names.
+std::string dosUpper(std::string_view text);
+
+}  // namespace dos

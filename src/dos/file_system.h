@@ -1,0 +1,73 @@
+#pragma once
+// The DOS-style file system as the program sees it. Names are DOS names:
+// "\" (or "/") separates directories, a drive prefix such as "C:" may stand in
+// front, and every part of a name is matched case-insensitively when it does not
+// exist as typed. Every failure throws dos::Failure.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/failure.h"
+
+namespace dos {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Access { Read, ReadWrite };
+
+// A file of fixed-length records, numbered from 1.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+  virtual std::size_t recordLength() const = 0;
+  // Record n; a record at or past the end of the file reads as zero bytes
+  // (a partial last record is padded with zeros). n below 1 fails.
+  virtual Bytes read(std::int64_t record) = 0;
+  // Writes exactly recordLength() bytes at record n (n >= 1), growing the file
+  // when needed.
+  virtual void write(std::int64_t record, const Bytes& bytes) = 0;
+  virtual std::uint64_t length() = 0;
+  // Returns when everything written so far is on the disk.
+  virtual void flush() = 0;
+  virtual void close() = 0;
+};
+
+// A text file read line by line. CR LF, LF and CR each end a line; a Ctrl-Z
+// (byte 26) ends the text. A line never contains its line end.
+class TextFile {
+ public:
+  virtual ~TextFile() = default;
+  virtual bool atEnd() = 0;
+  virtual std::string readLine() = 0;
+  virtual std::uint64_t length() = 0;
+  virtual void close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file as records; never creates one. A missing file fails.
+  virtual std::unique_ptr<RecordFile> openRecords(const std::string& name,
+                                                  std::size_t recordLength,
+                                                  Access access) = 0;
+
+  // The length of an existing file that can be opened with `access`, or nothing
+  // when the directory exists but holds no such file. Fails when the directory
+  // is missing, the name is rejected, or the file cannot be opened that way.
+  // Never creates anything.
+  virtual std::optional<std::uint64_t> probeLength(const std::string& name, Access access) = 0;
+
+  virtual std::unique_ptr<TextFile> openText(const std::string& name) = 0;
+
+  // Creates the file, replacing any file or link of that name (a link is
+  // replaced, never followed), and writes `content` to it.
+  virtual void replaceFile(const std::string& name, std::string_view content) = 0;
+
+  virtual void remove(const std::string& name) = 0;
+};
+
+}  // namespace dos

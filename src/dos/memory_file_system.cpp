@@ -1,0 +1,179 @@
+#include "dos/memory_file_system.h"
+
+#include <algorithm>
+
+#include "dos/buffered_text_file.h"
+#include "dos/dos_name.h"
+
+namespace dos {
+
+class MemoryRecordFile : public RecordFile {
+ public:
+  MemoryRecordFile(MemoryFileSystem& fs, std::string name, std::string key, std::size_t length)
+      : fs_(fs), name_(std::move(name)), key_(std::move(key)), recordLength_(length) {
+    ++fs_.openFiles_;
+  }
+  ~MemoryRecordFile() override { close(); }
+
+  std::size_t recordLength() const override { return recordLength_; }
+
+  Bytes read(std::int64_t record) override {
+    Bytes& data = entry(FileOp::Read);
+    if (record < 1) throw Failure(FileOp::Read, name_, "record number below 1");
+    Bytes result(recordLength_, 0);
+    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
+    for (std::size_t i = 0; i < recordLength_ && start + i < data.size(); ++i) result[i] = data[start + i];
+    return result;
+  }
+
+  void write(std::int64_t record, const Bytes& bytes) override {
+    Bytes& data = entry(FileOp::Write);
+    if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
+    if (bytes.size() != recordLength_) throw Failure(FileOp::Write, name_, "wrong record length");
+    if (fs_.files_[key_].readOnly) throw Failure(FileOp::Write, name_, "read-only");
+    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
+    if (data.size() < start + recordLength_) data.resize(start + recordLength_, 0);
+    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  }
+
+  std::uint64_t length() override { return entry(FileOp::Length).size(); }
+  void flush() override { entry(FileOp::Flush); }
+  void close() override {
+    if (open_) --fs_.openFiles_;
+    open_ = false;
+  }
+
+ private:
+  Bytes& entry(FileOp op) {
+    if (!open_) throw Failure(op, name_, "file is closed");
+    auto it = fs_.files_.find(key_);
+    if (it == fs_.files_.end()) throw Failure(op, name_, "file was removed");
+    return it->second.data;
+  }
+
+  MemoryFileSystem& fs_;
+  std::string name_, key_;
+  std::size_t recordLength_;
+  bool open_ = true;
+};
+
+class MemoryTextFile : public BufferedTextFile {
+ public:
+  MemoryTextFile(MemoryFileSystem& fs, Bytes data) : fs_(fs), data_(std::move(data)) { ++fs_.openFiles_; }
+  ~MemoryTextFile() override { close(); }
+  std::uint64_t length() override { return data_.size(); }
+  void close() override {
+    if (open_) --fs_.openFiles_;
+    open_ = false;
+  }
+
+ protected:
+  std::size_t fill(char* buffer, std::size_t size) override {
+    std::size_t n = std::min(size, data_.size() - position_);
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(position_), n, buffer);
+    position_ += n;
+    return n;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  Bytes data_;
+  std::size_t position_ = 0;
+  bool open_ = true;
+};
+
+MemoryFileSystem::MemoryFileSystem() { directories_.insert(""); }
+
+std::string MemoryFileSystem::key(const std::string& name) {
+  std::string joined;
+  for (const std::string& part : splitDosName(name).parts) {
+    if (!joined.empty()) joined += '/';
+    joined += dosUpper(part);
+  }
+  return joined;
+}
+
+std::string MemoryFileSystem::directoryOf(const std::string& key) {
+  auto slash = key.rfind('/');
+  return slash == std::string::npos ? "" : key.substr(0, slash);
+}
+
+void MemoryFileSystem::addDirectory(const std::string& name) {
+  std::string k = key(name);
+  while (true) {
+    directories_.insert(k);
+    if (k.empty()) break;
+    k = directoryOf(k);
+  }
+}
+
+void MemoryFileSystem::setFile(const std::string& name, Bytes bytes) {
+  std::string k = key(name);
+  addDirectory(directoryOf(k));
+  files_[k].data = std::move(bytes);
+}
+
+void MemoryFileSystem::setFile(const std::string& name, std::string_view text) {
+  setFile(name, Bytes(text.begin(), text.end()));
+}
+
+void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
+  files_.at(key(name)).readOnly = readOnly;
+}
+
+bool MemoryFileSystem::exists(const std::string& name) const { return files_.count(key(name)) > 0; }
+
+Bytes MemoryFileSystem::bytes(const std::string& name) const {
+  auto it = files_.find(key(name));
+  return it == files_.end() ? Bytes{} : it->second.data;
+}
+
+std::string MemoryFileSystem::text(const std::string& name) const {
+  Bytes b = bytes(name);
+  return std::string(b.begin(), b.end());
+}
+
+void MemoryFileSystem::needDirectory(const std::string& name, FileOp op) const {
+  std::string k = key(name);
+  if (k.empty()) throw Failure(op, name, "no file name");
+  if (!directories_.count(directoryOf(k))) throw Failure(op, name, "path not found");
+}
+
+MemoryFileSystem::Entry& MemoryFileSystem::existing(const std::string& name, FileOp op) {
+  needDirectory(name, op);
+  auto it = files_.find(key(name));
+  if (it == files_.end()) throw Failure(op, name, "file not found");
+  return it->second;
+}
+
+std::unique_ptr<RecordFile> MemoryFileSystem::openRecords(const std::string& name, std::size_t recordLength,
+                                                          Access access) {
+  Entry& e = existing(name, FileOp::Open);
+  if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied");
+  return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength);
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& name, Access access) {
+  needDirectory(name, FileOp::Open);
+  auto it = files_.find(key(name));
+  if (it == files_.end()) return std::nullopt;
+  if (access == Access::ReadWrite && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied");
+  return it->second.data.size();
+}
+
+std::unique_ptr<TextFile> MemoryFileSystem::openText(const std::string& name) {
+  return std::make_unique<MemoryTextFile>(*this, existing(name, FileOp::Open).data);
+}
+
+void MemoryFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  needDirectory(name, FileOp::Create);
+  std::string k = key(name);
+  files_[k] = Entry{Bytes(content.begin(), content.end()), false};
+}
+
+void MemoryFileSystem::remove(const std::string& name) {
+  existing(name, FileOp::Remove);
+  files_.erase(key(name));
+}
+
+}  // namespace dos

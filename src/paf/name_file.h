@@ -1,0 +1,34 @@
+#pragma once
+// name2.dat: 21-byte name words linked as a binary search tree; record 2 is the
+// root and is taken to hold "NAME".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dos/file_system.h"
+
+namespace paf {
+
+constexpr std::size_t kNameRecordLength = 21;
+
+struct NameRecord {
+  std::int16_t leftRef = 0;   // 0-1
+  std::string nameText;       // 2-18, the 17 stored bytes
+  std::int16_t rightRef = 0;  // 19-20
+};
+
+NameRecord decodeName(const dos::Bytes& raw);
+NameRecord readNameRecord(dos::RecordFile& names, std::int64_t record);
+
+// Drops trailing bytes below 33 or above 127.
+std::string trimNameText(std::string_view text);
+// Every byte above 'Z' lowered by 32, once.
+std::string foldNameCase(std::string_view text);
+// The trimmed name a reference designates; empty for 0 or below (nothing read).
+std::string readNameText(dos::RecordFile& names, std::int16_t reference);
+// The record whose folded, trimmed name equals `key` (already folded), walking
+// the tree from the root; nothing when not found or when the walk loops.
+std::optional<std::int64_t> findNameRecord(dos::RecordFile& names, std::string_view key);
+
+}  // namespace paf

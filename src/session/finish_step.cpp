@@ -1,0 +1,44 @@
+#include "console/screen.h"
+#include "session/steps.h"
+
+namespace session {
+
+using console::Colour;
+using console::LineEnd;
+
+Step finishStep(Session& s, Step entry) {
+  console::Console& c = s.screen;
+  if (entry == Step::FinishTitled) {
+    console::clearScreen(c);
+    c.setColour(Colour::Bright);
+    console::writeAt(c, 2, 32, "** FINISHED **", LineEnd::Ends);
+    c.setColour(Colour::Normal);
+  }
+  // Step 2 closes every data and text file; each step closes its own files
+  // before it hands over, so nothing is open here.
+  if (s.settings.quitRequested) return Step::Terminated;
+  s.settings.importMode.clear();
+  console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
+  console::writeAt(c, 6, 30, "using NOTEIN.EXE", LineEnd::Ends);
+  console::showHotKeys(c, 8, 20, {"Would you like to add another file [", "Y", "/N] ? "}, LineEnd::Keeps);
+  console::Key key = console::waitKey(c);
+  if (console::isKey(key, 'Y')) return Step::CarryOverMenu;
+  if (console::isKey(key, 'N')) {
+    console::clearScreen(c);
+    return Step::End;
+  }
+  return Step::Terminated;
+}
+
+Step terminatedScreen(Session& s) {
+  console::Console& c = s.screen;
+  console::clearScreen(c);
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 2, 34, "* TERMINATED *", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE but have not entered any text", LineEnd::Ends);
+  console::writeAt(c, 6, 27, "files into your PAF notes.", LineEnd::Ends);
+  return Step::End;
+}
+
+}  // namespace session

@@ -1,0 +1,71 @@
+#pragma once
+// The session: the values that travel from screen to screen, and the console
+// and file system every screen works on.
+#include <string>
+
+#include "console/console.h"
+#include "dos/file_system.h"
+
+namespace session {
+
+struct SessionSettings {
+  std::string indivFile;   // dataDir + "indiv2.dat"; empty: no database chosen yet
+  std::string nameFile;    // dataDir + "name2.dat"
+  std::string marrFile;    // dataDir + "marr2.dat"
+  std::string notesFile;   // dataDir + "notes2.dat", formed by every import
+  std::string dataDir;     // as typed, backslash rule applied; empty: current directory
+  std::string textDir;     // as typed, backslash rule applied
+  std::string textName;    // as typed
+  std::string textFile;    // textDir + textName; empty: no text file chosen yet
+  std::string importMode;  // "A" for all individuals
+  double currentRin = 0;   // carries a fraction only when one was typed
+  double lastRin = 0;      // may carry a fraction when it comes from the file length
+  double noteLineCount = 0;
+  bool quitRequested = false;
+  bool operator==(const SessionSettings&) const = default;
+};
+
+// Where the three setup fields begin.
+struct SetupSpots {
+  console::FieldSpot dataDir, textDir, textName;
+};
+
+// The steps of the program. A screen does its work and returns the next step;
+// one loop drives them, so screens never call each other.
+enum class Step {
+  Opening,
+  SetupRestart,      // clear the screen and the file names, then the setup
+  Setup,             // the setup screen as its entry state asks
+  SetupDataReentry,  // the R/Q prompt after the database could not be found or opened
+  SetupTextEntry,    // ask the text directory and text name again
+  SelectIndividual,
+  AllConfirm,
+  Append,            // the import for currentRin
+  NextIndividual,    // all individuals: on to currentRin + 1 through the carry-over
+  FinishTitled,      // the finishing step from its first step ("** FINISHED **")
+  FinishUntitled,    // the finishing step without the title
+  FinishAfterClose,  // the finishing step after its files were closed
+  CarryOverMenu,
+  CarryOver,
+  RestartWait,
+  Terminated,
+  End,
+};
+
+struct Session {
+  Session(console::Console& screen, dos::FileSystem& files) : screen(screen), files(files) {}
+
+  console::Console& screen;
+  dos::FileSystem& files;
+  SessionSettings settings;
+  SetupSpots spots;
+};
+
+// Every value of the session and of every screen back to its reset value.
+// Files are only ever open inside one step, so none is left to close here.
+void fullReset(Session& session);
+
+// The name of the carry-over file in the current directory.
+inline constexpr const char* kRepeatFile = "REPEAT.$$$";
+
+}  // namespace session
