@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -19,6 +20,7 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kToolLimit = 30s;
 
 const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS"};
 
@@ -90,7 +92,7 @@ PtyTerminal::~PtyTerminal() {
 
 void PtyTerminal::stop() {
   if (ending_ || child_ <= 0) return;
-  kill(child_, SIGKILL);
+  ::kill(child_, SIGKILL);
   int status = 0;
   waitpid(child_, &status, 0);
   ending_ = endingOf(status);
@@ -118,6 +120,12 @@ void PtyTerminal::send(std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+void PtyTerminal::sendSignal(int signal) {
+  if (!ending_) ::kill(child_, signal);
+}
+
+int PtyTerminal::lineSettings(termios& modes) const { return tcgetattr(master_, &modes); }
 
 void PtyTerminal::press(const console::Key& key) {
   if (auto terminal = terminalKey(key)) {
@@ -278,10 +286,21 @@ int runTool(const std::string& program, const std::vector<std::string>& argument
     _exit(127);
   }
   close(pipeEnds[1]);
+  // A tool that hangs is stopped rather than holding up the tests.
+  auto deadline = Clock::now() + kToolLimit;
   std::string out;
   char buffer[4096];
-  ssize_t n;
-  while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready{pipeEnds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+      kill(child, SIGKILL);
+      break;
+    }
+    ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
   close(pipeEnds[0]);
   int status = 0;
   waitpid(child, &status, 0);

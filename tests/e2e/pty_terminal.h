@@ -15,6 +15,7 @@
 #include "console/console.h"
 
 struct VTerm;
+struct termios;
 struct VTermScreen;
 
 namespace e2e {
@@ -64,6 +65,7 @@ class PtyTerminal {
   void typeLine(std::string_view text);
   // Bytes straight to the program's input.
   void send(std::string_view bytes);
+  void sendSignal(int signal);
 
   // Takes in whatever output has arrived, waiting up to `wait` for some.
   void pump(std::chrono::milliseconds wait = 0ms);
@@ -86,6 +88,8 @@ class PtyTerminal {
   std::string dump() const;  // one line per row, for failure messages
   const std::string& output() const { return output_; }  // every byte the program wrote
   bool bellRang() const { return bells_ > 0; }
+  // The terminal's line settings (echo, line editing) as the program left them.
+  int lineSettings(termios& modes) const;
 
  private:
   static void onOutput(const char* bytes, std::size_t length, void* self);
