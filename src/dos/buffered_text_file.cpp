@@ -11,8 +11,13 @@ bool BufferedTextFile::peek(char& c) {
   if (ended_) return false;
   if (position_ == buffer_.size()) {
     buffer_.resize(kChunk);
-    buffer_.resize(fill(buffer_.data(), kChunk));
     position_ = 0;
+    try {
+      buffer_.resize(fill(buffer_.data(), kChunk));
+    } catch (...) {
+      buffer_.clear();  // nothing of a failed read may pass for text
+      throw;
+    }
     if (buffer_.empty()) {
       ended_ = true;
       return false;

@@ -2,12 +2,22 @@
 
 namespace dos {
 
+namespace {
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Characters that no DOS file or directory name could hold: control
+// characters, the wildcards, redirection and quoting, and a colon after the
+// drive.
+bool refusedInName(char c) {
+  return static_cast<unsigned char>(c) < 32 || std::string_view("\"*?<>|:").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
 DosName splitDosName(std::string_view name) {
   DosName result;
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    name.remove_prefix(2);
-  }
+  if (name.size() >= 2 && name[1] == ':' && isDriveLetter(name[0])) name.remove_prefix(2);
   result.absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');
   std::string part;
   for (char c : name) {
@@ -15,10 +25,13 @@ DosName splitDosName(std::string_view name) {
       if (!part.empty()) result.parts.push_back(part);
       part.clear();
     } else {
+      if (refusedInName(c)) result.problem = "invalid character in file name";
       part.push_back(c);
     }
   }
   if (!part.empty()) result.parts.push_back(part);
+  bool endsInSeparator = !name.empty() && (name.back() == '\\' || name.back() == '/');
+  if ((result.parts.empty() || endsInSeparator) && result.problem.empty()) result.problem = "no file name";
   return result;
 }
 
@@ -27,6 +40,15 @@ std::string dosUpper(std::string_view text) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
+}
+
+std::string foldedDosName(std::string_view name) {
+  std::string joined;
+  for (const std::string& part : splitDosName(name).parts) {
+    if (!joined.empty()) joined += '/';
+    joined += dosUpper(part);
+  }
+  return joined;
 }
 
 }  // namespace dos

@@ -11,11 +11,19 @@ namespace dos {
 struct DosName {
   bool absolute = false;             // began with a separator (after any drive)
   std::vector<std::string> parts;    // directories, then the file name; no empty parts
+  // Why the name cannot name a file (no file name, a name ending in a
+  // separator, a character DOS never allowed in a name); empty when it can.
+  std::string problem;
 };
 
 DosName splitDosName(std::string_view name);
 
 // Upper-cases a..z only, as DOS compared names.
 std::string dosUpper(std::string_view text);
+
+// The parts upper-cased and joined by "/", leading separator dropped: one text
+// for every spelling of a name, in a file system whose current directory is its
+// root.
+std::string foldedDosName(std::string_view name);
 
 }  // namespace dos

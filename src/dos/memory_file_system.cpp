@@ -9,8 +9,8 @@ namespace dos {
 
 class MemoryRecordFile : public RecordFile {
  public:
-  MemoryRecordFile(MemoryFileSystem& fs, std::string name, std::string key, std::size_t length)
-      : fs_(fs), name_(std::move(name)), key_(std::move(key)), recordLength_(length) {
+  MemoryRecordFile(MemoryFileSystem& fs, std::string name, std::string key, std::size_t length, Access access)
+      : fs_(fs), name_(std::move(name)), key_(std::move(key)), recordLength_(length), access_(access) {
     ++fs_.openFiles_;
   }
   ~MemoryRecordFile() override { close(); }
@@ -30,6 +30,7 @@ class MemoryRecordFile : public RecordFile {
     Bytes& data = entry(FileOp::Write);
     if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
     if (bytes.size() != recordLength_) throw Failure(FileOp::Write, name_, "wrong record length");
+    if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
     if (fs_.files_[key_].readOnly) throw Failure(FileOp::Write, name_, "read-only");
     std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
     if (data.size() < start + recordLength_) data.resize(start + recordLength_, 0);
@@ -54,6 +55,7 @@ class MemoryRecordFile : public RecordFile {
   MemoryFileSystem& fs_;
   std::string name_, key_;
   std::size_t recordLength_;
+  Access access_;
   bool open_ = true;
 };
 
@@ -84,14 +86,7 @@ class MemoryTextFile : public BufferedTextFile {
 
 MemoryFileSystem::MemoryFileSystem() { directories_.insert(""); }
 
-std::string MemoryFileSystem::key(const std::string& name) {
-  std::string joined;
-  for (const std::string& part : splitDosName(name).parts) {
-    if (!joined.empty()) joined += '/';
-    joined += dosUpper(part);
-  }
-  return joined;
-}
+std::string MemoryFileSystem::key(const std::string& name) { return foldedDosName(name); }
 
 std::string MemoryFileSystem::directoryOf(const std::string& key) {
   auto slash = key.rfind('/');
@@ -134,9 +129,11 @@ std::string MemoryFileSystem::text(const std::string& name) const {
 }
 
 void MemoryFileSystem::needDirectory(const std::string& name, FileOp op) const {
+  std::string problem = splitDosName(name).problem;
+  if (!problem.empty()) throw Failure(op, name, problem);
   std::string k = key(name);
-  if (k.empty()) throw Failure(op, name, "no file name");
   if (!directories_.count(directoryOf(k))) throw Failure(op, name, "path not found");
+  if (directories_.count(k)) throw Failure(op, name, "is a directory");
 }
 
 MemoryFileSystem::Entry& MemoryFileSystem::existing(const std::string& name, FileOp op) {
@@ -150,7 +147,7 @@ std::unique_ptr<RecordFile> MemoryFileSystem::openRecords(const std::string& nam
                                                           Access access) {
   Entry& e = existing(name, FileOp::Open);
   if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied");
-  return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength);
+  return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength, access);
 }
 
 std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& name, Access access) {

@@ -1,18 +1,32 @@
 #pragma once
 // The real file system. DOS names are mapped onto POSIX paths part by part,
-// each part matched case-insensitively when it does not exist as typed.
+// each part matched case-insensitively when it does not exist as typed (see
+// posix_names.h); a drive prefix is dropped (see dos_name.h). Existing files
+// are opened, never created, except by replaceFile.
 #include "dos/file_system.h"
 
 namespace dos {
 
 class PosixFileSystem : public FileSystem {
  public:
+  // Relative names start from `currentDirectory`; empty means the process's
+  // current directory.
+  explicit PosixFileSystem(std::string currentDirectory = {}) : currentDirectory_(std::move(currentDirectory)) {}
+
   std::unique_ptr<RecordFile> openRecords(const std::string& name, std::size_t recordLength,
                                           Access access) override;
   std::optional<std::uint64_t> probeLength(const std::string& name, Access access) override;
   std::unique_ptr<TextFile> openText(const std::string& name) override;
+  // Removes the old file or link (never following a link) and creates the new
+  // one exclusively, so no link can redirect the write. The content is not
+  // forced to the disk: these are short-lived files.
   void replaceFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+
+ private:
+  int openExisting(const std::string& name, Access access);
+
+  std::string currentDirectory_;
 };
 
 }  // namespace dos

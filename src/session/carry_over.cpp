@@ -1,11 +1,103 @@
+// Adding another file, and moving on to the next individual of an
+// all-individuals run: the session values that the next pass needs are kept in
+// REPEAT.$$$ across a reset of everything else.
 #include "console/screen.h"
+#include "session/repeat_file.h"
 #include "session/steps.h"
 
 namespace session {
 
-// Placeholders until the carry-over exists.
-Step carryOverMenu(Session&) { return Step::End; }
-Step carryOver(Session&) { return Step::End; }
-Step nextIndividual(Session&) { return Step::FinishTitled; }
+using console::Colour;
+using console::LineEnd;
+
+namespace {
+
+// Clean-up on a way out through a failure: the first failure is the one that
+// goes on to the error route, so a failing removal here is passed over.
+void removeRepeatFileQuietly(Session& s) {
+  try {
+    if (s.files.probeLength(kRepeatFile, dos::Access::Read)) s.files.remove(kRepeatFile);
+  } catch (const dos::Failure&) {
+  }
+}
+
+void writeRepeatFile(Session& s) {
+  try {
+    s.files.replaceFile(kRepeatFile, repeatRecord(s.settings));
+  } catch (const dos::Failure&) {
+    removeRepeatFileQuietly(s);
+    throw;
+  }
+}
+
+void readRepeatFile(Session& s) {
+  auto text = s.files.openText(kRepeatFile);
+  std::string line = text->atEnd() ? std::string() : text->readLine();
+  text->close();
+  readRepeatRecord(line, s.settings);
+}
+
+// Reads the values back and deletes the file. Should that fail inside an
+// all-individuals run, the run's place is put back so that the error route
+// can tell which individuals were done.
+void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
+  try {
+    readRepeatFile(s);
+    s.files.remove(kRepeatFile);
+  } catch (const dos::Failure&) {
+    removeRepeatFileQuietly(s);
+    if (written.importMode == "A") {
+      s.settings.importMode = written.importMode;
+      s.settings.currentRin = written.currentRin;
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
+Step carryOverMenu(Session& s) {
+  console::Console& c = s.screen;
+  console::clearScreen(c);
+  static const char* const kChoices[] = {
+      "> Same Data Base, Same Text File ? ",
+      "> Same Data Base, New Text File ? ",
+      "> New Data Base, Same Text File ? ",
+      "> New Data Base, New Text File ? ",
+  };
+  for (int i = 0; i < 4; ++i) {
+    c.setColour(Colour::Bright);
+    console::writeAt(c, 2 + i, 15, std::string(1, static_cast<char>('1' + i)), LineEnd::Keeps);
+    c.setColour(Colour::Normal);
+    console::writeText(c, kChoices[i], LineEnd::Ends);
+  }
+  console::writeAt(c, 7, 15, "Select choice by number ", LineEnd::Ends);
+  int choice = console::waitChoice(c, "1234");
+  if (choice == 2 || choice == 4) s.settings.textFile.clear();
+  if (choice == 3 || choice == 4) s.settings.indivFile.clear();
+  return Step::CarryOver;
+}
+
+Step carryOver(Session& s) {
+  const SessionSettings written = s.settings;
+  writeRepeatFile(s);
+  fullReset(s);
+  restoreFromRepeatFile(s, written);
+  SessionSettings& v = s.settings;
+  if (v.importMode == "A") return Step::Append;  // the next individual, on the same screen
+  v.currentRin = 0;
+  v.lastRin = 0;
+  v.noteLineCount = 0;
+  v.importMode.clear();
+  v.textName.clear();
+  console::clearScreen(s.screen);
+  return Step::Setup;
+}
+
+// The end of one individual's import in an all-individuals run.
+Step nextIndividual(Session& s) {
+  s.settings.currentRin += 1;
+  return Step::CarryOver;
+}
 
 }  // namespace session

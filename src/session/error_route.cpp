@@ -1,11 +1,59 @@
+// The one handler of failing file and text operations. It looks only at which
+// operation of the program failed, never at the kind of failure.
 #include "console/screen.h"
+#include "session/run_report.h"
 #include "session/steps.h"
 
 namespace session {
 
-// Placeholder: every failure waits for restart or quit.
-Step errorRoute(Session&, const dos::Failure&) { return Step::RestartWait; }
+using console::Colour;
+using console::LineEnd;
 
+namespace {
+
+Step databaseNotOpened(Session& s) {
+  console::Console& c = s.screen;
+  console::errorBeep(c);
+  console::writeAt(c, 10, 25, "Path ", LineEnd::Keeps);  // still bright after the field
+  c.setColour(Colour::Bright);
+  console::writeText(c, s.settings.dataDir, LineEnd::Keeps);
+  c.setColour(Colour::Normal);
+  console::writeText(c, " not found", LineEnd::Ends);
+  return Step::SetupDataReentry;
+}
+
+Step textNotOpened(Session& s) {
+  console::Console& c = s.screen;
+  console::errorBeep(c);
+  console::writeAt(c, 10, 18, "Bad Text Filename please re-enter", LineEnd::Ends);
+  console::blankAt(c, s.spots.textName, 15);
+  console::blankAt(c, s.spots.textDir, 20);
+  return Step::SetupTextEntry;
+}
+
+void notAsciiText(Session& s) {
+  console::Console& c = s.screen;
+  console::errorBeep(c);
+  c.setColour(Colour::Normal);
+  console::writeAt(c, 10, 15, "Your file seems to not be an ASCII text file.", LineEnd::Ends);
+  console::showHotKeys(c, 12, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
+}
+
+}  // namespace
+
+Step errorRoute(Session& s, const dos::Failure& failure) {
+  switch (failure.operation) {
+    case dos::Operation::DatabaseExistenceTest: return databaseNotOpened(s);
+    case dos::Operation::FinishClose: return Step::FinishAfterClose;
+    case dos::Operation::TextExistenceTest: return textNotOpened(s);
+    case dos::Operation::TextCleaning: notAsciiText(s); break;
+    case dos::Operation::Other: break;
+  }
+  if (s.settings.importMode == "A") showStoppedRun(s);
+  return Step::RestartWait;
+}
+
+// Only R and Q act; R starts again from an empty session.
 Step restartWait(Session& s) {
   while (true) {
     console::Key key = console::waitKey(s.screen);
@@ -13,10 +61,7 @@ Step restartWait(Session& s) {
       fullReset(s);
       return Step::SetupRestart;
     }
-    if (console::isKey(key, 'Q')) {
-      s.settings.quitRequested = true;
-      return Step::FinishUntitled;
-    }
+    if (console::isKey(key, 'Q')) return quit(s, Step::FinishUntitled);
   }
 }
 

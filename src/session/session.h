@@ -61,6 +61,12 @@ struct Session {
   SetupSpots spots;
 };
 
+// A quit: the finishing step, entered at `finish`, then the terminated screen.
+inline Step quit(Session& session, Step finish) {
+  session.settings.quitRequested = true;
+  return finish;
+}
+
 // Every value of the session and of every screen back to its reset value.
 // Files are only ever open inside one step, so none is left to close here.
 void fullReset(Session& session);

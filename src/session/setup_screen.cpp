@@ -1,19 +1,227 @@
+// The setup: the PAF data directory, the text file, the data check, the survey
+// and the choice between one individual and all of them.
+#include <optional>
+
 #include "console/screen.h"
 #include "session/steps.h"
 
 namespace session {
 
-// Placeholder until the setup screens exist: straight to the finish.
-Step setupRestart(Session& s) {
-  console::clearScreen(s.screen);
-  s.settings.indivFile.clear();
-  s.settings.notesFile.clear();
-  s.settings.textFile.clear();
-  s.settings.importMode.clear();
-  return Step::FinishTitled;
+using console::Colour;
+using console::LineEnd;
+
+namespace {
+
+constexpr int kFieldWidth = 20;
+
+// A directory longer than a bare drive gets its closing backslash.
+std::string withBackslash(std::string directory) {
+  if (directory.size() > 2 && directory.back() != '\\') directory += '\\';
+  return directory;
 }
 
-Step setupScreen(Session&, Step) { return Step::FinishTitled; }
-Step allConfirmScreen(Session&) { return Step::FinishTitled; }
+void drawLabels(Session& s) {
+  console::Console& c = s.screen;
+  if (s.settings.indivFile.empty()) {
+    console::writeAt(c, 3, 14, "Drive:\\path\\ of PAF Data Files : ", LineEnd::Keeps);
+    s.spots.dataDir = console::captureSpot(c);
+  }
+  if (s.settings.textFile.empty()) {
+    console::writeAt(c, 5, 14, "Drive\\Path\\ of input Text File : ", LineEnd::Keeps);
+    s.spots.textDir = console::captureSpot(c);
+    console::writeAt(c, 7, 14, "Name.ext of input Text File    : ", LineEnd::Keeps);
+    s.spots.textName = console::captureSpot(c);
+  }
+}
+
+// Reads a directory field and shows it as it will be used: with the backslash
+// added, or "default" for the current directory. Bright white stays in effect.
+std::string readDirectory(console::Console& c, console::FieldSpot spot) {
+  std::string typed = console::readField(c, spot);
+  std::string directory = withBackslash(typed);
+  if (directory.empty()) {
+    console::writeAt(c, spot.row, spot.column, "default", LineEnd::Ends);
+  } else if (directory != typed) {
+    console::writeAt(c, spot.row, spot.column, directory, LineEnd::Ends);
+  }
+  return directory;
+}
+
+// Present when the file can be opened as asked and holds at least one byte.
+// The probe never creates a file, so a test that finds nothing leaves nothing.
+bool filePresent(Session& s, const std::string& name, dos::Access access, dos::Operation operation) {
+  std::optional<std::uint64_t> length =
+      dos::asOperation(operation, [&] { return s.files.probeLength(name, access); });
+  return length.has_value() && *length > 0;
+}
+
+// The R/Q prompt after a file was not found; true for R.
+bool reenterChosen(console::Console& c) {
+  console::showHotKeys(c, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
+  return console::waitChoice(c, "RrQq") <= 2;
+}
+
+// After R at the database prompt: the message, the prompt and the field go.
+void clearDataDirectory(Session& s) {
+  console::Console& c = s.screen;
+  s.settings.dataDir.clear();
+  console::blankAt(c, 10, 20, 40);
+  console::blankAt(c, 12, 26, 30);
+  console::blankAt(c, s.spots.dataDir, kFieldWidth);
+}
+
+// Reads the data directory and tests indiv2.dat; true when it is there. A
+// failure to open goes to the error route, which comes back at the prompt.
+bool databaseFound(Session& s) {
+  SessionSettings& v = s.settings;
+  v.dataDir = readDirectory(s.screen, s.spots.dataDir);
+  v.indivFile = v.dataDir + "indiv2.dat";
+  v.nameFile = v.dataDir + "name2.dat";
+  v.marrFile = v.dataDir + "marr2.dat";
+  return filePresent(s, v.indivFile, dos::Access::ReadWrite, dos::Operation::DatabaseExistenceTest);
+}
+
+void showDatabaseNotFound(Session& s) {
+  console::errorBeep(s.screen);
+  console::writeAt(s.screen, 10, 22, "PAF DATA not found at " + s.settings.dataDir, LineEnd::Ends);
+}
+
+// Asks for the data directory until indiv2.dat is found; nothing then, or the
+// step a quit leads to. `atPrompt`: the error route has shown its message.
+std::optional<Step> askDatabase(Session& s, bool atPrompt) {
+  while (true) {
+    if (!atPrompt) {
+      if (databaseFound(s)) return std::nullopt;
+      showDatabaseNotFound(s);
+    }
+    atPrompt = false;
+    if (!reenterChosen(s.screen)) return quit(s, Step::FinishTitled);
+    clearDataDirectory(s);
+  }
+}
+
+// The empty-name message and its prompt; true for R, after which both text
+// fields are asked again.
+bool emptyNameReentered(Session& s) {
+  console::Console& c = s.screen;
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  console::showHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
+  if (console::waitChoice(c, "RrQq") > 2) return false;
+  console::blankAt(c, 10, 18, 40);
+  console::blankAt(c, 12, 18, 40);
+  console::blankAt(c, s.spots.textDir, kFieldWidth);
+  return true;
+}
+
+// The not-found message and its prompt; true for R.
+bool missingTextReentered(Session& s) {
+  console::Console& c = s.screen;
+  console::errorBeep(c);
+  console::blankAt(c, 10, 15, 40);
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  if (!reenterChosen(c)) return false;
+  s.settings.textDir.clear();
+  console::blankAt(c, 10, 20, 40);
+  console::blankAt(c, 12, 26, 30);
+  console::blankAt(c, s.spots.textDir, kFieldWidth);
+  console::blankAt(c, s.spots.textName, kFieldWidth);
+  return true;
+}
+
+// Asks for the text directory and name until the text file is found; nothing
+// then, or the step a quit leads to. The text file is only ever read, so it is
+// tested for reading: a read-only text file is a good one.
+std::optional<Step> askTextFile(Session& s) {
+  SessionSettings& v = s.settings;
+  while (true) {
+    s.screen.setColour(Colour::Bright);
+    v.textDir = readDirectory(s.screen, s.spots.textDir);
+    v.textName = console::readField(s.screen, s.spots.textName);
+    if (v.textName.empty()) {
+      if (!emptyNameReentered(s)) return quit(s, Step::FinishUntitled);
+      continue;
+    }
+    v.textFile = v.textDir + v.textName;
+    if (filePresent(s, v.textFile, dos::Access::Read, dos::Operation::TextExistenceTest)) return std::nullopt;
+    if (!missingTextReentered(s)) return quit(s, Step::FinishTitled);
+  }
+}
+
+// "Is the above data correct ?": Enter counts as yes; keys outside YyNn wait on.
+bool dataConfirmed(console::Console& c) {
+  console::showHotKeys(c, 10, 17, {"Is the above data correct ? [", "Y", "/N] "}, LineEnd::Ends);
+  while (true) {
+    console::Key key = console::waitKey(c);
+    if (key == console::keys::Enter || console::isKey(key, 'Y')) return true;
+    if (console::isKey(key, 'N')) return false;
+  }
+}
+
+Step specificOrAll(Session& s) {
+  console::Console& c = s.screen;
+  console::showHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
+                       LineEnd::Keeps);
+  s.settings.importMode = console::upperKey(console::waitKey(c));
+  if (s.settings.importMode == "A") return Step::AllConfirm;
+  console::writeAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
+  console::clearScreen(c);
+  return Step::SelectIndividual;
+}
+
+}  // namespace
+
+Step setupRestart(Session& s) {
+  console::clearScreen(s.screen);
+  SessionSettings& v = s.settings;
+  v.indivFile.clear();
+  v.notesFile.clear();
+  v.textFile.clear();
+  v.importMode.clear();
+  return Step::Setup;
+}
+
+// Which fields are asked follows from the file names kept at entry: an empty
+// indivFile asks for the database, an empty textFile for the text file, and a
+// kept text file goes straight on to the selection form.
+Step setupScreen(Session& s, Step entry) {
+  if (entry == Step::Setup) drawLabels(s);
+  if (entry != Step::SetupTextEntry) {
+    if (entry == Step::SetupDataReentry || s.settings.indivFile.empty()) {
+      if (auto finish = askDatabase(s, entry == Step::SetupDataReentry)) return *finish;
+    }
+    if (!s.settings.textFile.empty()) return Step::SelectIndividual;
+  }
+  if (auto finish = askTextFile(s)) return *finish;
+  if (!dataConfirmed(s.screen)) return Step::SetupRestart;
+  if (auto finish = append::textFileSurvey(s)) return *finish;
+  return specificOrAll(s);
+}
+
+Step allConfirmScreen(Session& s) {
+  console::Console& c = s.screen;
+  console::clearScreen(c);
+  c.setColour(Colour::Normal);
+  console::writeAt(c, 4, 18, "You have just request to add " + s.settings.textName, LineEnd::Ends);
+  console::writeAt(c, 5, 18, "to ALL INDIVIDUALS in your data base.", LineEnd::Ends);
+  console::writeAt(c, 7, 18, "Are your sure this is what you want to do ? ", LineEnd::Ends);
+  console::showHotKeys(c, 9, 18, {"<", "Y", ">es, <", "R", ">e-enter selection, or <", "Q", ">uit "}, LineEnd::Ends);
+  console::Key key = console::upperKey(console::waitKey(c));
+  c.setColour(Colour::Normal);
+  console::clearScreen(c);
+  if (key == "Y") {
+    s.settings.currentRin = 1;
+    return Step::Append;
+  }
+  if (key == "R") {
+    fullReset(s);
+    return Step::SetupRestart;
+  }
+  if (key == "Q") return quit(s, Step::FinishTitled);
+  return Step::FinishTitled;
+}
 
 }  // namespace session

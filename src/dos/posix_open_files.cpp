@@ -1,0 +1,160 @@
+#include "dos/posix_open_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "dos/posix_names.h"
+
+namespace dos {
+
+int openRegularFile(const std::string& path, int flags) {
+  // Non-blocking only while the kind of file is unknown: a pipe named like a
+  // data file must not hang the program.
+  int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return -1;
+  struct stat status;
+  int error = 0;
+  if (::fstat(descriptor, &status) != 0) error = errno;
+  else if (S_ISDIR(status.st_mode)) error = EISDIR;
+  else if (!S_ISREG(status.st_mode)) error = EINVAL;
+  else if (::fcntl(descriptor, F_SETFL, flags) != 0) error = errno;
+  if (error != 0) {
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
+namespace {
+
+// One open descriptor and the name it was opened by.
+class PosixDescriptor {
+ public:
+  PosixDescriptor(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  ~PosixDescriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  PosixDescriptor(const PosixDescriptor&) = delete;
+  PosixDescriptor& operator=(const PosixDescriptor&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  int use(FileOp op) const {
+    if (descriptor_ < 0) throw Failure(op, name_, "file is closed");
+    return descriptor_;
+  }
+
+  std::uint64_t length() const {
+    struct stat status;
+    if (::fstat(use(FileOp::Length), &status) != 0) throw posixFailure(FileOp::Length, name_, errno);
+    return static_cast<std::uint64_t>(status.st_size);
+  }
+
+  // Closing twice is no failure; a failing close is (the data may be lost).
+  void close() {
+    if (descriptor_ < 0) return;
+    int result = ::close(descriptor_);
+    descriptor_ = -1;
+    if (result != 0 && errno != EINTR) throw posixFailure(FileOp::Close, name_, errno);
+  }
+
+ private:
+  int descriptor_;
+  std::string name_;
+};
+
+// The byte offset of record n, refused when below 1 or beyond any file.
+off_t recordOffset(std::int64_t record, std::size_t recordLength, FileOp op, const std::string& name) {
+  if (record < 1) throw Failure(op, name, "record number below 1");
+  const auto index = static_cast<std::uint64_t>(record - 1);
+  const auto limit = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  if (recordLength != 0 && index > (limit - recordLength) / recordLength)
+    throw Failure(op, name, "record number too large");
+  return static_cast<off_t>(index * recordLength);
+}
+
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(int descriptor, std::string name, std::size_t recordLength)
+      : file_(descriptor, std::move(name)), recordLength_(recordLength) {}
+
+  std::size_t recordLength() const override { return recordLength_; }
+
+  Bytes read(std::int64_t record) override {
+    int descriptor = file_.use(FileOp::Read);
+    off_t offset = recordOffset(record, recordLength_, FileOp::Read, file_.name());
+    Bytes bytes(recordLength_, 0);
+    std::size_t done = 0;
+    while (done < recordLength_) {
+      ssize_t got = ::pread(descriptor, bytes.data() + done, recordLength_ - done, offset + static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw posixFailure(FileOp::Read, file_.name(), errno);
+      if (got == 0) break;  // the end of the file: the rest stays zero
+      done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+  }
+
+  void write(std::int64_t record, const Bytes& bytes) override {
+    int descriptor = file_.use(FileOp::Write);
+    off_t offset = recordOffset(record, recordLength_, FileOp::Write, file_.name());
+    if (bytes.size() != recordLength_) throw Failure(FileOp::Write, file_.name(), "wrong record length");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) throw posixFailure(FileOp::Write, file_.name(), put < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  std::uint64_t length() override { return file_.length(); }
+
+  void flush() override {
+    if (::fdatasync(file_.use(FileOp::Flush)) != 0) throw posixFailure(FileOp::Flush, file_.name(), errno);
+  }
+
+  void close() override { file_.close(); }
+
+ private:
+  PosixDescriptor file_;
+  std::size_t recordLength_;
+};
+
+class PosixTextFile : public BufferedTextFile {
+ public:
+  PosixTextFile(int descriptor, std::string name) : file_(descriptor, std::move(name)) {}
+
+  std::uint64_t length() override { return file_.length(); }
+  void close() override { file_.close(); }
+
+ protected:
+  std::size_t fill(char* buffer, std::size_t size) override {
+    int descriptor = file_.use(FileOp::ReadLine);
+    while (true) {
+      ssize_t got = ::read(descriptor, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw posixFailure(FileOp::ReadLine, file_.name(), errno);
+    }
+  }
+
+ private:
+  PosixDescriptor file_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordFile> makePosixRecordFile(int descriptor, std::string name, std::size_t recordLength) {
+  return std::make_unique<PosixRecordFile>(descriptor, std::move(name), recordLength);
+}
+
+std::unique_ptr<TextFile> makePosixTextFile(int descriptor, std::string name) {
+  return std::make_unique<PosixTextFile>(descriptor, std::move(name));
+}
+
+}  // namespace dos

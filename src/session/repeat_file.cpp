@@ -1,0 +1,111 @@
+#include "session/repeat_file.h"
+
+#include <charconv>
+
+#include "console/screen.h"
+#include "dos/failure.h"
+
+namespace session {
+
+namespace {
+
+// One carried value: a text or a number of the settings.
+struct CarriedValue {
+  std::string SessionSettings::*text = nullptr;
+  double SessionSettings::*number = nullptr;
+};
+
+using S = SessionSettings;
+const CarriedValue kRecord[] = {
+    {&S::indivFile}, {&S::notesFile},         {&S::textFile},   {&S::nameFile},
+    {&S::marrFile},  {&S::dataDir},           {nullptr, &S::currentRin},
+    {nullptr, &S::lastRin}, {&S::importMode}, {nullptr, &S::noteLineCount},
+    {&S::textName},
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + '"';
+}
+
+[[noreturn]] void malformed() { throw dos::Failure(dos::FileOp::Read, kRepeatFile, "not a carry-over record"); }
+
+// Reads the values one after another from the line.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view line) : line_(line) {}
+
+  void expect(char ch) {
+    if (at_ >= line_.size() || line_[at_] != ch) malformed();
+    ++at_;
+  }
+
+  std::string text() {
+    expect('"');
+    std::string value;
+    while (true) {
+      if (at_ >= line_.size()) malformed();
+      char ch = line_[at_++];
+      if (ch != '"') {
+        value += ch;
+      } else if (at_ < line_.size() && line_[at_] == '"') {
+        value += '"';
+        ++at_;
+      } else {
+        return value;
+      }
+    }
+  }
+
+  double number() {
+    std::size_t end = line_.find(',', at_);
+    if (end == std::string_view::npos) end = line_.size();
+    double value = 0;
+    const char* first = line_.data() + at_;
+    const char* last = line_.data() + end;
+    auto [stop, error] = std::from_chars(first, last, value);
+    if (first == last || error != std::errc() || stop != last) malformed();
+    at_ = end;
+    return value;
+  }
+
+  bool done() const { return at_ == line_.size(); }
+
+ private:
+  std::string_view line_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string repeatRecord(const SessionSettings& settings) {
+  std::string record;
+  for (const CarriedValue& value : kRecord) {
+    if (!record.empty()) record += ',';
+    record += value.text ? quoted(settings.*value.text) : console::plainNumberText(settings.*value.number);
+  }
+  return record + "\r\n";
+}
+
+void readRepeatRecord(std::string_view line, SessionSettings& settings) {
+  RecordReader reader(line);
+  SessionSettings read = settings;
+  bool first = true;
+  for (const CarriedValue& value : kRecord) {
+    if (!first) reader.expect(',');
+    first = false;
+    if (value.text) {
+      read.*value.text = reader.text();
+    } else {
+      read.*value.number = reader.number();
+    }
+  }
+  if (!reader.done()) malformed();
+  settings = read;
+}
+
+}  // namespace session

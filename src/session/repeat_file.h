@@ -1,0 +1,20 @@
+#pragma once
+// The carry-over record of REPEAT.$$$: eleven session values on one line,
+// comma-separated, texts in double quotes, numbers as plain decimal text.
+// A double quote inside a text is written twice and read back as one, so no
+// value can end another early; texts without quotes are written byte for byte.
+#include <string>
+#include <string_view>
+
+#include "session/session.h"
+
+namespace session {
+
+// The whole record, ended by CR LF.
+std::string repeatRecord(const SessionSettings& settings);
+
+// Reads a record line (without its line end) into the eleven values of
+// `settings`. A line that is not such a record fails as a read of REPEAT.$$$.
+void readRepeatRecord(std::string_view line, SessionSettings& settings);
+
+}  // namespace session

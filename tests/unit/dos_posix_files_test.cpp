@@ -1,0 +1,277 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+
+#include "dos/posix_file_system.h"
+
+using namespace dos;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch directory that is the current directory of the file system under
+// test.
+class PosixFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dos-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    files = PosixFileSystem(root.string());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  void put(const std::string& relative, std::string_view content) {
+    fs::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative, std::ios::binary) << content;
+  }
+  std::string contents(const std::string& relative) {
+    std::ifstream in(root / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> entries(const std::string& relative = ".") {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / relative)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> lines(const std::string& name) {
+    auto text = files.openText(name);
+    std::vector<std::string> result;
+    while (!text->atEnd()) result.push_back(text->readLine());
+    text->close();
+    return result;
+  }
+
+  fs::path root;
+  PosixFileSystem files;
+};
+
+// Runs `work` and hands back the failure it throws.
+Failure failureOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const Failure& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "no failure";
+  return Failure(FileOp::Check, "", "");
+}
+
+}  // namespace
+
+TEST_F(PosixFiles, EverySpellingOfANameFindsTheFileAsStored) {
+  put("PAF/INDIV2.DAT", std::string(184, 'i'));
+  std::string absolute = "C:" + root.string() + "\\pAF\\Indiv2.dat";
+  std::replace(absolute.begin(), absolute.end(), '/', '\\');
+  for (const std::string& name : {std::string("PAF\\INDIV2.DAT"), std::string("paf\\indiv2.dat"),
+                                  std::string("Paf/Indiv2.Dat"), std::string("c:paf\\indiv2.dat"), absolute}) {
+    EXPECT_EQ(files.probeLength(name, Access::ReadWrite), 184u) << name;
+    auto records = files.openRecords(name, 92, Access::Read);
+    EXPECT_EQ(records->read(2), Bytes(92, 'i')) << name;
+    records->close();
+  }
+}
+
+TEST_F(PosixFiles, ANameAsTypedWinsOverOneDifferingInCase) {
+  put("data.txt", "lower\n");
+  put("DATA.TXT", "upper\n");
+  put("Data.Txt", "mixed\n");
+  EXPECT_EQ(lines("data.txt"), std::vector<std::string>{"lower"});
+  EXPECT_EQ(lines("Data.Txt"), std::vector<std::string>{"mixed"});
+  EXPECT_EQ(lines("dATA.tXT"), std::vector<std::string>{"upper"});  // first in byte order
+}
+
+TEST_F(PosixFiles, RecordsPastTheEndReadAsZerosAndWritesGrowTheFile) {
+  put("NOTES2.DAT", std::string(100, '\x07'));
+  auto notes = files.openRecords("notes2.dat", 92, Access::ReadWrite);
+  Bytes partial = notes->read(2);
+  EXPECT_EQ(Bytes(partial.begin(), partial.begin() + 8), Bytes(8, 7));
+  EXPECT_EQ(Bytes(partial.begin() + 8, partial.end()), Bytes(84, 0));
+  EXPECT_EQ(notes->read(9), Bytes(92, 0));
+  EXPECT_EQ(failureOf([&] { notes->read(0); }).fileOp, FileOp::Read);
+  EXPECT_EQ(failureOf([&] { notes->write(1, Bytes(91, 1)); }).fileOp, FileOp::Write);
+
+  notes->write(4, Bytes(92, 'w'));
+  EXPECT_EQ(notes->length(), 4u * 92);
+  EXPECT_EQ(notes->read(3), Bytes(92, 0));
+  notes->flush();
+  notes->close();
+  EXPECT_EQ(contents("NOTES2.DAT"), std::string(100, '\x07') + std::string(176, '\0') + std::string(92, 'w'));
+  EXPECT_EQ(failureOf([&] { notes->read(1); }).fileOp, FileOp::Read);
+  notes->close();  // a second close is harmless
+}
+
+TEST_F(PosixFiles, AFileOpenedForReadingRefusesWrites) {
+  put("MARR2.DAT", std::string(56, 'm'));
+  auto marriages = files.openRecords("marr2.dat", 28, Access::Read);
+  Failure failure = failureOf([&] { marriages->write(1, Bytes(28, 0)); });
+  EXPECT_EQ(failure.fileOp, FileOp::Write);
+  EXPECT_EQ(failure.name, "marr2.dat");
+  EXPECT_EQ(contents("MARR2.DAT"), std::string(56, 'm'));
+}
+
+TEST_F(PosixFiles, TextLinesEndAtCrLfLfCrAndCtrlZ) {
+  put("T.TXT", std::string_view("one\r\ntwo\nthree\rfour\r\n\r\nafter\x1aignored\r\n"));
+  EXPECT_EQ(lines("t.txt"), (std::vector<std::string>{"one", "two", "three", "four", "", "after"}));
+  auto text = files.openText("T.TXT");
+  EXPECT_EQ(text->length(), 38u);
+}
+
+TEST_F(PosixFiles, ACrLfAcrossTheReadBufferIsOneLineEnd) {
+  std::string first(16383, 'a');  // the CR is the last byte of the first read
+  put("BIG.TXT", first + "\r\nsecond\r\n");
+  EXPECT_EQ(lines("big.txt"), (std::vector<std::string>{first, "second"}));
+}
+
+TEST_F(PosixFiles, AMissingDirectoryFailsWithTheOperationAndTheNameAsTyped) {
+  const std::string name = "NOPE\\indiv2.dat";
+  const std::pair<FileOp, std::function<void()>> operations[] = {
+      {FileOp::Open, [&] { files.probeLength(name, Access::ReadWrite); }},
+      {FileOp::Open, [&] { files.openRecords(name, 92, Access::ReadWrite); }},
+      {FileOp::Open, [&] { files.openText(name); }},
+      {FileOp::Create, [&] { files.replaceFile(name, "x"); }},
+      {FileOp::Remove, [&] { files.remove(name); }},
+  };
+  for (const auto& [op, work] : operations) {
+    Failure failure = failureOf(work);
+    EXPECT_EQ(failure.fileOp, op);
+    EXPECT_EQ(failure.name, name);
+  }
+  put("PLAIN", "not a directory");
+  EXPECT_EQ(failureOf([&] { files.probeLength("plain\\indiv2.dat", Access::Read); }).fileOp, FileOp::Open);
+  EXPECT_EQ(entries(), std::vector<std::string>{"PLAIN"});
+}
+
+TEST_F(PosixFiles, AMissingFileIsNothingAndNothingIsCreated) {
+  fs::create_directory(root / "PAF");
+  EXPECT_EQ(files.probeLength("paf\\indiv2.dat", Access::ReadWrite), std::nullopt);
+  EXPECT_EQ(failureOf([&] { files.openRecords("paf\\indiv2.dat", 92, Access::ReadWrite); }).fileOp, FileOp::Open);
+  EXPECT_EQ(failureOf([&] { files.openText("paf\\t.txt"); }).fileOp, FileOp::Open);
+  fs::create_symlink(root / "nowhere", root / "PAF" / "LINKED.DAT");
+  EXPECT_EQ(files.probeLength("paf\\linked.dat", Access::ReadWrite), std::nullopt);
+  EXPECT_EQ(entries("PAF"), std::vector<std::string>{"LINKED.DAT"});
+  EXPECT_FALSE(fs::exists(root / "nowhere"));
+}
+
+TEST_F(PosixFiles, AnEmptyFileProbesAsLengthZero) {
+  put("EMPTY.DAT", "");
+  EXPECT_EQ(files.probeLength("empty.dat", Access::ReadWrite), 0u);
+}
+
+TEST_F(PosixFiles, ProbingARejectedNameFails) {
+  fs::create_directory(root / "PAF");
+  ::mkfifo((root / "PIPE.DAT").c_str(), 0644);
+  for (const std::string name : {"", "C:", "paf", "paf\\", "pipe.dat", "bad*name.txt", "PAF\\a?.txt"}) {
+    Failure failure = failureOf([&] { files.probeLength(name, Access::Read); });
+    EXPECT_EQ(failure.fileOp, FileOp::Open) << name;
+    EXPECT_EQ(failure.name, name);
+  }
+  EXPECT_EQ(failureOf([&] { files.openText("pipe.dat"); }).fileOp, FileOp::Open);
+}
+
+namespace {
+
+// Runs `check` in a child process without root's right to write anywhere, as
+// a user whose read-only files stay read-only. False when that is impossible.
+bool runUnprivileged(const std::function<bool()>& check) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    bool dropped = ::getuid() != 0 || (::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0);
+    ::_exit(!dropped ? 2 : check() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(PosixFiles, AReadOnlyFileIsRefusedForWritingButReadsFine) {
+  put("PAF/INDIV2.DAT", std::string(92, 'h'));
+  fs::permissions(root, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  fs::permissions(root / "PAF", fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  ::chmod((root / "PAF" / "INDIV2.DAT").c_str(), 0444);
+  bool ran = runUnprivileged([this] {
+    bool refused = false;
+    try {
+      files.probeLength("paf\\indiv2.dat", Access::ReadWrite);
+    } catch (const Failure& failure) {
+      refused = failure.fileOp == FileOp::Open && failure.name == "paf\\indiv2.dat";
+    }
+    bool openRefused = false;
+    try {
+      files.openRecords("paf\\indiv2.dat", 92, Access::ReadWrite);
+    } catch (const Failure& failure) {
+      openRefused = failure.fileOp == FileOp::Open;
+    }
+    return refused && openRefused && files.probeLength("paf\\indiv2.dat", Access::Read) == 92u &&
+           files.openRecords("paf\\indiv2.dat", 92, Access::Read)->read(1) == Bytes(92, 'h');
+  });
+  if (!ran) GTEST_SKIP() << "cannot give up root's rights here";
+}
+
+TEST_F(PosixFiles, ReplacingAFileKeepsItsStoredSpelling) {
+  put("REPEAT.$$$", "a much longer earlier record\r\n");
+  files.replaceFile("repeat.$$$", "\"x\",1\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"REPEAT.$$$"});
+  EXPECT_EQ(contents("REPEAT.$$$"), "\"x\",1\r\n");
+}
+
+TEST_F(PosixFiles, ANewFileIsCreatedAsTypedInTheMatchedDirectory) {
+  fs::create_directory(root / "PAF");
+  files.replaceFile("paf\\New.Txt", std::string_view("a\0b", 3));
+  EXPECT_EQ(entries("PAF"), std::vector<std::string>{"New.Txt"});
+  EXPECT_EQ(contents("PAF/New.Txt"), std::string("a\0b", 3));
+  EXPECT_EQ(fs::status(root / "PAF" / "New.Txt").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+}
+
+TEST_F(PosixFiles, ReplacingALinkReplacesTheLinkNotItsTarget) {
+  put("OUTSIDE.TXT", "keep me");
+  fs::create_symlink(root / "OUTSIDE.TXT", root / "REPEAT.$$$");
+  fs::create_symlink(root / "MADE-BY-LINK", root / "DANGLING.$$$");
+  files.replaceFile("REPEAT.$$$", "new");
+  files.replaceFile("dangling.$$$", "new too");
+  EXPECT_FALSE(fs::is_symlink(root / "REPEAT.$$$"));
+  EXPECT_EQ(contents("REPEAT.$$$"), "new");
+  EXPECT_EQ(contents("OUTSIDE.TXT"), "keep me");
+  EXPECT_EQ(contents("DANGLING.$$$"), "new too");
+  EXPECT_FALSE(fs::exists(root / "MADE-BY-LINK"));
+}
+
+TEST_F(PosixFiles, ADirectoryIsNeverReplaced) {
+  fs::create_directories(root / "REPEAT.$$$" / "inside");
+  Failure failure = failureOf([&] { files.replaceFile("repeat.$$$", "x"); });
+  EXPECT_EQ(failure.fileOp, FileOp::Create);
+  EXPECT_TRUE(fs::is_directory(root / "REPEAT.$$$" / "inside"));
+}
+
+TEST_F(PosixFiles, RemoveDeletesTheFileAndFailsWhenThereIsNone) {
+  put("REPEAT.$$$", "x");
+  files.remove("repeat.$$$");
+  EXPECT_TRUE(entries().empty());
+  Failure failure = failureOf([&] { files.remove("Repeat.$$$"); });
+  EXPECT_EQ(failure.fileOp, FileOp::Remove);
+  EXPECT_EQ(failure.name, "Repeat.$$$");
+}
+
+TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
+  PosixFileSystem files;
+  EXPECT_EQ(files.probeLength("C:no-such-file-here.dat", Access::Read), std::nullopt);
+  EXPECT_TRUE(files.probeLength("\\proc\\self\\STATUS", Access::Read).has_value());
+}
