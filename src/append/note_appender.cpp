@@ -1,8 +1,129 @@
+#include <memory>
+#include <optional>
+
+#include "append/append_commit.h"
+#include "append/line_cleaning.h"
+#include "append/note_chain.h"
+#include "append/note_limits.h"
+#include "append/note_packer.h"
+#include "append/progress_screen.h"
+#include "append/staged_record_file.h"
+#include "paf/individual_file.h"
+#include "paf/notes_file.h"
 #include "session/steps.h"
 
 namespace append {
 
-// Placeholder until the appender exists.
-session::Step noteAppender(session::Session&) { return session::Step::FinishTitled; }
+using session::Session;
+using session::SessionSettings;
+using session::Step;
+
+namespace {
+
+// The three files of one individual's import, open for its length only.
+struct ImportFiles {
+  std::unique_ptr<dos::RecordFile> indiv;
+  std::unique_ptr<dos::RecordFile> notes;
+  std::unique_ptr<dos::TextFile> text;
+
+  void close() {
+    text->close();
+    notes->close();
+    indiv->close();
+  }
+};
+
+ImportFiles openImportFiles(Session& s) {
+  SessionSettings& set = s.settings;
+  set.notesFile = set.dataDir + "notes2.dat";
+  ImportFiles files;
+  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+  set.lastRin = paf::individualCountFromLength(*files.indiv);
+  files.notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.text = s.files.openText(set.textFile);
+  return files;
+}
+
+// Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
+// the end (or a part record at the end) is no individual, and writing its
+// notesRef would grow the file.
+bool holdsIndividual(dos::RecordFile& indiv, double rin) {
+  std::int64_t record = paf::rinRecord(rin);
+  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= indiv.length();
+}
+
+Step afterImport(const SessionSettings& set) {
+  return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
+}
+
+// Reads the text and stores its lines; true when the line limit stopped it.
+// Only the lines read in this run count toward the limit, not those already
+// in the note pad: the limit is the one the run enforces, and the final bytes
+// stay those of the plain packing. The survey's warning is only a caution.
+bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
+  set.noteLineCount = 0;
+  while (!text.atEnd()) {
+    std::string line = text.readLine();
+    set.noteLineCount += 1;
+    if (set.noteLineCount > kNoteLineLimit) return true;
+    showProgress(c, set);
+    if (line.empty()) {
+      packer.markEmptyLine();
+      continue;
+    }
+    packer.storeLine(cleanLine(line, set.textFile));
+  }
+  return false;
+}
+
+// The whole import against staged copies of the two data files, so that every
+// failure that can be known (the chain, the text, the block limit) shows
+// before the first write; then the commit writes the changes in a safe order.
+void importIntoNotePad(Session& s, ImportFiles& files) {
+  SessionSettings& set = s.settings;
+  StagedRecordFile indiv(*files.indiv, set.indivFile);
+  StagedRecordFile notesRecords(*files.notes, set.notesFile);
+  paf::NotesFile notes(notesRecords);
+
+  std::int16_t notesRef = paf::readIndividual(indiv, set.currentRin).notesRef;
+  std::int64_t highestBlock = notes.readHighestBlock();
+  if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
+  NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  std::optional<std::int32_t> lastBlock;
+  if (notesRef == 0) {
+    packer.startNewPad();
+    paf::setNotesRef(indiv, set.currentRin, static_cast<std::int32_t>(packer.currentBlock()));
+  } else {
+    lastBlock = lastBlockOfChain(notes, notesRef, highestBlock, set.notesFile);
+    packer.continueAfter(*lastBlock);
+  }
+
+  bool limitReached = packText(s.screen, set, *files.text, packer);
+  if (limitReached) showLineLimit(s.screen, set);
+  showFinishingProgress(s.screen, set);
+  packer.finish();
+  commitAppend({notesRecords, indiv, highestBlock, lastBlock});
+}
+
+}  // namespace
+
+Step noteAppender(Session& s) {
+  SessionSettings& set = s.settings;
+  showProgressFrame(s.screen, set);
+  ImportFiles files = openImportFiles(s);
+  set.noteLineCount = 0;
+  if (!holdsIndividual(*files.indiv, set.currentRin)) {
+    if (!allIndividuals(set))
+      throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
+    // All individuals: a part record at the end is no individual, and a file
+    // without any individual record gets nothing, said plainly.
+    if (set.lastRin < 1) showNoIndividuals(s.screen);
+    files.close();
+    return afterImport(set);
+  }
+  importIntoNotePad(s, files);
+  files.close();
+  return afterImport(set);
+}
 
 }  // namespace append

@@ -1,8 +1,76 @@
+#include "append/note_limits.h"
+#include "console/screen.h"
 #include "session/steps.h"
 
 namespace append {
 
-// Placeholder until the survey exists.
-std::optional<session::Step> textFileSurvey(session::Session&) { return std::nullopt; }
+using console::Colour;
+using console::LineEnd;
+using session::Step;
+
+namespace {
+
+bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
+
+// A large file may run into the line limit of a note pad; true to go on.
+bool largeFileWarning(console::Console& c, std::uint64_t size) {
+  console::clearScreen(c);
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  std::string sizeText = console::numberText(static_cast<double>(size));
+  console::showHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
+  console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
+  console::writeAt(c, 13, 12, "the lines already in this individuals note pad are", LineEnd::Ends);
+  console::showHotKeys(c, 14, 12, {"more than ", "704 ", "then input will terminate with "}, LineEnd::Ends);
+  console::showHotKeys(c, 15, 12, {"the input of line number ", "704", "."}, LineEnd::Ends);
+  console::showHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
+  if (!proceeds(console::waitKey(c))) return false;
+  for (int row = 8; row <= 18; ++row) console::blankAt(c, row, 10, 60);
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  return true;
+}
+
+// Whether one of the first ten lines is longer than PAF shows well.
+bool hasLongLine(dos::TextFile& text) {
+  for (int line = 0; line < kSurveyedLines && !text.atEnd(); ++line)
+    if (text.readLine().size() > kLongLineCharacters) return true;
+  return false;
+}
+
+// Drawn over whatever the screen shows; true to go on.
+bool longLineNote(console::Console& c) {
+  console::errorBeep(c);
+  console::errorBeep(c);
+  console::blankAt(c, 10, 15, 40);
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
+  console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
+  console::showHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
+  if (!proceeds(console::waitKey(c))) return false;
+  for (int row : {10, 12, 13, 15}) console::blankAt(c, row, 10, 55);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Step> textFileSurvey(session::Session& s) {
+  auto text = s.files.openText(s.settings.textFile);
+  if (text->length() >= kLargeTextBytes && !largeFileWarning(s.screen, text->length())) {
+    text->close();
+    s.settings.quitRequested = true;
+    return Step::FinishUntitled;
+  }
+  if (hasLongLine(*text) && !longLineNote(s.screen)) {
+    text->close();
+    return Step::Terminated;
+  }
+  text->close();
+  return std::nullopt;
+}
 
 }  // namespace append

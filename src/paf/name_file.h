@@ -25,6 +25,11 @@ NameRecord readNameRecord(dos::RecordFile& names, std::int64_t record);
 std::string trimNameText(std::string_view text);
 // Every byte above 'Z' lowered by 32, once.
 std::string foldNameCase(std::string_view text);
+// Order of two comparison forms: bytes as unsigned codes, a proper beginning
+// sorting first. Negative, zero or positive.
+int compareNameKeys(std::string_view a, std::string_view b);
+// The comparison form of a stored name: trimmed, then folded.
+std::string nameKey(std::string_view stored);
 // The trimmed name a reference designates; empty for 0 or below (nothing read).
 std::string readNameText(dos::RecordFile& names, std::int16_t reference);
 // The record whose folded, trimmed name equals `key` (already folded), walking

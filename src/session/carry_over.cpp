@@ -13,10 +13,11 @@ using console::LineEnd;
 namespace {
 
 // Clean-up on a way out through a failure: the first failure is the one that
-// goes on to the error route, so a failing removal here is passed over.
+// goes on to the error route, so a failing removal here (none to remove, or
+// it cannot be removed) is passed over.
 void removeRepeatFileQuietly(Session& s) {
   try {
-    if (s.files.probeLength(kRepeatFile, dos::Access::Read)) s.files.remove(kRepeatFile);
+    s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
   }
 }

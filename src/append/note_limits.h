@@ -1,0 +1,14 @@
+#pragma once
+// The limits that shape an import.
+#include <cstdint>
+
+namespace append {
+
+// Lines of one text file that one note pad takes in one run.
+constexpr int kNoteLineLimit = 704;
+// The survey's thresholds.
+constexpr std::uint64_t kLargeTextBytes = 20000;
+constexpr std::size_t kLongLineCharacters = 80;
+constexpr int kSurveyedLines = 10;
+
+}  // namespace append

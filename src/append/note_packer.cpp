@@ -1,0 +1,121 @@
+#include "append/note_packer.h"
+
+#include <algorithm>
+
+namespace append {
+
+namespace {
+
+constexpr std::size_t kRecord = paf::kNotesRecordLength;
+// Pending bytes plus a line above this do not fit what one record write can
+// carry on; the line is cut.
+constexpr std::size_t kRoomForLine = 253;
+constexpr std::size_t kCutAt = 80;
+
+dos::Bytes recordOf(std::string_view bytes) {
+  dos::Bytes record(kRecord, 0);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), kRecord), record.begin());
+  return record;
+}
+
+// The bytes of `record` from `from` up to and including its last byte that is not 0x00.
+std::string withoutTrailingZeros(const dos::Bytes& record, std::size_t from) {
+  std::size_t end = record.size();
+  while (end > from && record[end - 1] == 0) --end;
+  return std::string(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+}  // namespace
+
+NotePacker::NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName)
+    : notes_(notes), fresh_(freshBlock), notesName_(std::move(notesName)) {}
+
+std::int64_t NotePacker::currentRecord() const {
+  return 2 * current_ + (nextHalf_ == Half::First ? 1 : 2);
+}
+
+void NotePacker::checkBlockNumber(std::int64_t block) const {
+  if (block < 1 || block > paf::kMaxBlock) throw dos::Failure(dos::FileOp::Write, notesName_, "no note block left");
+}
+
+void NotePacker::startNewPad() {
+  checkBlockNumber(fresh_);
+  current_ = fresh_;
+  nextHalf_ = Half::First;
+  linkToFresh_ = false;
+  pending_.assign(2, '\0');  // the new block's nextBlock
+  nextStartByte_ = kAfterEmptyLine;
+}
+
+void NotePacker::continueAfter(std::int32_t lastBlock) {
+  current_ = lastBlock;
+  linkToFresh_ = true;
+  std::int64_t first = paf::NotesFile::firstRecordOf(lastBlock);
+  pending_ = withoutTrailingZeros(notes_.readRecord(first + 1), 0);
+  if (!pending_.empty()) {
+    nextHalf_ = Half::Second;
+  } else {
+    // Bytes 0-1 are the nextBlock field and stay whatever they hold.
+    pending_ = withoutTrailingZeros(notes_.readRecord(first), 2);
+    nextHalf_ = Half::First;
+  }
+  // The end byte of the last stored line, which the dropping removed (for a
+  // text area of all 0x00 it comes before the first new line).
+  pending_.push_back('\0');
+  nextStartByte_ = kAfterEmptyLine;
+}
+
+void NotePacker::storeLine(std::string_view line) {
+  // The held-over rest is stored as the following line, cut again if it has to be.
+  std::string_view rest = storeOne(line);
+  while (!rest.empty()) rest = storeOne(rest);
+}
+
+std::string_view NotePacker::storeOne(std::string_view line) {
+  std::string_view rest;
+  if (pending_.size() + line.size() > kRoomForLine) {
+    // Only a line that would not fit is cut; the pending bytes never exceed
+    // 129 between lines, so the first 80 characters always fit.
+    rest = line.substr(kCutAt);
+    line = line.substr(0, kCutAt);
+  }
+  pending_.push_back(static_cast<char>(nextStartByte_));
+  pending_.append(line);
+  pending_.push_back('\0');
+  nextStartByte_ = kLineFollows;
+  if (pending_.size() > kRecord) writeFullRecord();
+  return rest;
+}
+
+void NotePacker::writeFullRecord() {
+  notes_.writeRecord(currentRecord(), recordOf(pending_));
+  pending_.erase(0, kRecord);
+  if (nextHalf_ == Half::First) {
+    nextHalf_ = Half::Second;
+    return;
+  }
+  // The block is full and bytes remain: the note pad goes on in the next block.
+  std::int64_t next = linkToFresh_ ? fresh_ : current_ + 1;
+  checkBlockNumber(next);
+  notes_.writeLink(static_cast<std::int32_t>(current_), static_cast<std::int32_t>(next));
+  pending_.insert(0, 2, '\0');  // the new block's nextBlock
+  current_ = next;
+  nextHalf_ = Half::First;
+  linkToFresh_ = false;
+}
+
+void NotePacker::finish() {
+  // At most 129 bytes are pending here. When there are 129, the last is the
+  // end byte 0x00 of the last stored line: either the final record goes to a
+  // first record whose second record is then zeroed, which holds that 0x00, or
+  // it goes back unchanged to a full second record that already lacked it. So
+  // the first 128 bytes alone store the text exactly.
+  bool toFirst = nextHalf_ == Half::First;
+  notes_.writeRecord(currentRecord(), recordOf(pending_));
+  notes_.storeHighestBlock(static_cast<std::int32_t>(current_));
+  if (toFirst) notes_.writeRecord(currentRecord() + 1, dos::Bytes(kRecord, 0));
+  notes_.writeLink(static_cast<std::int32_t>(current_), 0);
+  pending_.clear();
+}
+
+}  // namespace append

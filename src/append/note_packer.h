@@ -1,0 +1,56 @@
+#pragma once
+// Packs stored lines into the 128-byte records of a note pad: the end of the
+// existing text, the lines one after another, full records written as they
+// fill, fresh blocks linked in order, and the closing of the chain.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "paf/notes_file.h"
+
+namespace append {
+
+class NotePacker {
+ public:
+  // `freshBlock` is the first block past the header's highestBlock.
+  NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName);
+
+  // The three starting states. A new note pad begins in the fresh block; an
+  // existing one continues after the last character of its last block.
+  void startNewPad();
+  void continueAfter(std::int32_t lastBlock);
+
+  // An empty text line: the next stored line follows an empty line.
+  void markEmptyLine() { nextStartByte_ = kAfterEmptyLine; }
+  // Stores a cleaned line, cut where it would not fit, and its held-over rests.
+  void storeLine(std::string_view line);
+  // End of input: the last record, highestBlock, the zeroed second record and
+  // the final link 0.
+  void finish();
+
+  std::int64_t currentBlock() const { return current_; }
+  std::size_t pendingCount() const { return pending_.size(); }
+
+ private:
+  enum class Half { First, Second };
+  static constexpr std::uint8_t kLineFollows = 0x00;
+  static constexpr std::uint8_t kAfterEmptyLine = 0x01;
+
+  // Appends one stored line; returns the held-over rest of a cut line.
+  std::string_view storeOne(std::string_view line);
+  void writeFullRecord();
+  // Fails for a block number that nextBlock or notesRef cannot hold.
+  void checkBlockNumber(std::int64_t block) const;
+  std::int64_t currentRecord() const;
+
+  paf::NotesFile& notes_;
+  std::int64_t fresh_;
+  std::string notesName_;
+  std::int64_t current_ = 0;
+  Half nextHalf_ = Half::First;
+  bool linkToFresh_ = false;
+  std::string pending_;
+  std::uint8_t nextStartByte_ = kAfterEmptyLine;
+};
+
+}  // namespace append

@@ -1,0 +1,57 @@
+#include "append/progress_screen.h"
+
+#include "append/note_limits.h"
+#include "console/screen.h"
+
+namespace append {
+
+using console::LineEnd;
+
+namespace {
+constexpr int kCountColumn = 44;
+}
+
+bool allIndividuals(const session::SessionSettings& settings) { return settings.importMode == "A"; }
+
+void showProgressFrame(console::Console& c, const session::SessionSettings& settings) {
+  console::blankAt(c, 10, 15, 64);
+  console::writeAt(c, 10, 30, "** STANDBY **", LineEnd::Ends);
+  if (allIndividuals(settings)) {
+    console::writeAt(c, 12, 26, "Adding file: " + settings.textName, LineEnd::Ends);
+    console::writeAt(c, 13, 26, "To notes in Rin # ", LineEnd::Ends);
+  } else {
+    console::writeAt(c, 12, 26, "Processing line # ", LineEnd::Ends);
+  }
+}
+
+void showProgress(console::Console& c, const session::SessionSettings& settings) {
+  if (allIndividuals(settings))
+    console::writeAt(c, 13, kCountColumn, console::numberText(settings.currentRin), LineEnd::Keeps);
+  else
+    console::writeAt(c, 12, kCountColumn, console::numberText(settings.noteLineCount), LineEnd::Keeps);
+}
+
+void showFinishingProgress(console::Console& c, const session::SessionSettings& settings) {
+  if (allIndividuals(settings))
+    console::writeAt(c, 13, kCountColumn, console::numberText(settings.currentRin), LineEnd::Keeps);
+}
+
+void showLineLimit(console::Console& c, const session::SessionSettings& settings) {
+  console::clearScreen(c);
+  std::string limit = std::to_string(kNoteLineLimit) + " ";
+  std::string rin = console::numberText(settings.currentRin);
+  // showHotKeys gives every second piece in bright white.
+  console::showHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},
+                       LineEnd::Ends);
+  console::showHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
+  console::writeAt(c, 6, 1, "Press any key to continue ", LineEnd::Ends);
+  console::waitKey(c);
+}
+
+void showNoIndividuals(console::Console& c) {
+  console::writeAt(c, 15, 15, "indiv2.dat holds no individual: no notes were added.", LineEnd::Ends);
+  console::writeAt(c, 17, 15, "Press any key to continue ", LineEnd::Ends);
+  console::waitKey(c);
+}
+
+}  // namespace append

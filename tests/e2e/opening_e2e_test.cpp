@@ -1,0 +1,204 @@
+// The program in a real terminal: the opening screen, the way on with C, the
+// way out with any other key, and a terminal too small for the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+namespace keys = console::keys;
+
+struct Placed {
+  int row, column;
+  const char* text;
+};
+
+const Placed kWarning[] = {
+    {1, 29, "NOTEIN.EXE"},
+    {2, 21, "Version 2.8, 05 May 1994"},
+    {3, 20, "A LEAFLINE Importing Utility"},
+    {8, 10, "This program will add data from any ASCII Text file to"},
+    {9, 10, "your internal PAF notes.  It will not edit but can only"},
+    {10, 10, "extend or add to your existing notes."},
+    {12, 10, "NOTE that you _ARE WRITING_ to your PAF data with this"},
+    {13, 10, "program so be sure to HAVE A GOOD CURRENT BACKUP before"},
+    {14, 10, "proceeding."},
+    {16, 10, "Do not use this program to enter notes if NTVFY.EXE "},
+    {17, 10, "indicates an existing problem with your notes."},
+    {19, 10, "The author assumes no liability for files damaged by the"},
+    {20, 10, "use of this program."},
+};
+constexpr const char* kPrompt = "Press <C>ontinue, any other key aborts.";
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  ScratchDirectory folder;
+
+  std::unique_ptr<PtyTerminal> start(int rows = console::kRows, int columns = console::kColumns,
+                                     std::map<std::string, std::string> environment = {}) {
+    return std::make_unique<PtyTerminal>(Launch{NOTEIN_BINARY, folder.path(), rows, columns, std::move(environment)});
+  }
+
+  static void expectOpeningScreen(PtyTerminal& t) {
+    ASSERT_TRUE(t.waitForText(23, 15, kPrompt)) << t.dump();
+    t.settle();
+    int next = 0;
+    for (int row = 1; row <= console::kRows; ++row) {
+      if (next < static_cast<int>(std::size(kWarning)) && kWarning[next].row == row) {
+        const Placed& line = kWarning[next++];
+        std::string expected = std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text;
+        EXPECT_EQ(t.rowTrimmed(row), expected.substr(0, expected.find_last_not_of(' ') + 1)) << "row " << row;
+        EXPECT_TRUE(t.allNormal(row, line.column, static_cast<int>(std::strlen(line.text)))) << "row " << row;
+      } else if (row == 23) {
+        EXPECT_EQ(t.rowTrimmed(23), std::string(14, ' ') + kPrompt);
+        EXPECT_TRUE(t.allNormal(23, 15, 7));
+        EXPECT_TRUE(t.look(23, 22).bright());
+        EXPECT_FALSE(t.look(23, 22).normal());
+        EXPECT_TRUE(t.allNormal(23, 23, 31));
+      } else {
+        EXPECT_EQ(t.rowTrimmed(row), "") << "row " << row;
+      }
+    }
+  }
+
+  static void expectTerminatedScreen(PtyTerminal& t) {
+    EXPECT_EQ(t.rowTrimmed(1), "");
+    EXPECT_EQ(t.rowTrimmed(2), std::string(33, ' ') + "* TERMINATED *");
+    EXPECT_TRUE(t.allBright(2, 34, 14));
+    EXPECT_EQ(t.rowTrimmed(5), std::string(10, ' ') + "You have just used NOTEIN.EXE but have not entered any text");
+    EXPECT_TRUE(t.allNormal(5, 11, 59));
+    EXPECT_EQ(t.rowTrimmed(6), std::string(26, ' ') + "files into your PAF notes.");
+    EXPECT_TRUE(t.allNormal(6, 27, 26));
+    for (int row : {3, 4, 7, 12, 23, 25}) EXPECT_EQ(t.rowTrimmed(row), "") << "row " << row;
+  }
+};
+
+TEST_F(TerminalRun, OpeningScreenIsTheWarningWithTheContinuePrompt) {
+  auto t = start();
+  expectOpeningScreen(*t);
+  EXPECT_EQ(t->cursor(), (console::FieldSpot{24, 1}));
+}
+
+TEST_F(TerminalRun, LargerTerminalShowsTheScreenAtItsTopLeft) {
+  auto t = start(40, 120);
+  expectOpeningScreen(*t);
+  for (int row = 26; row <= 40; ++row) EXPECT_EQ(t->rowTrimmed(row), "") << "row " << row;
+}
+
+TEST_F(TerminalRun, CGoesOnToTheDatabasePrompt) {
+  for (const char* key : {"C", "c"}) {
+    auto t = start();
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->press(key);
+    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    t->settle();
+    EXPECT_EQ(t->rowTrimmed(1), "");
+    EXPECT_EQ(t->rowTrimmed(23), "");
+    EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 47}));
+    EXPECT_FALSE(t->waitForExit(100ms)) << "the program should wait for the data directory";
+  }
+}
+
+// Every key but C ends on the terminated screen: Enter, Escape (alone, not the
+// start of a cursor key), cursor and function keys, Ctrl-C, another letter.
+TEST_F(TerminalRun, AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero) {
+  const console::Key kOthers[] = {keys::Enter, keys::Escape, keys::Up, keys::PageDown, keys::function(1),
+                                  keys::function(12), "\x03", "x", " "};
+  for (const console::Key& key : kOthers) {
+    SCOPED_TRACE(::testing::PrintToString(key));
+    auto t = start();
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->press(key);
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_TRUE(ending->exited());
+    EXPECT_EQ(ending->status, 0);
+    // The last screen stays in the terminal after the end, cursor below it.
+    expectTerminatedScreen(*t);
+    EXPECT_EQ(t->cursor(), (console::FieldSpot{7, 1}));
+  }
+}
+
+TEST_F(TerminalRun, KeysTypedBeforeTheScreenIsDrawnAreKept) {
+  auto t = start();
+  t->type("c");
+  t->type("here");
+  ASSERT_TRUE(t->waitForText(3, 47, "here")) << t->dump();
+  EXPECT_TRUE(t->allBright(3, 47, 4));
+}
+
+TEST_F(TerminalRun, TypedFieldEchoesBrightWithBackspaceAndCodePage437) {
+  auto t = start();
+  ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+  t->press("C");
+  t->type("abc");
+  t->press(keys::Backspace);
+  t->type("\x82\x9a\xb3");  // é, Ü and a box line, typed as Unicode
+  ASSERT_TRUE(t->waitForText(3, 47, "ab\x82\x9a\xb3")) << t->dump();
+  t->settle();
+  EXPECT_EQ(t->text(3, 47, 6), "ab\x82\x9a\xb3 ");
+  EXPECT_TRUE(t->allBright(3, 47, 5));
+  EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 52}));
+}
+
+// A directory without a database sounds the error tone: the bell here, the
+// Linux console's own pitch and length there.
+TEST_F(TerminalRun, ErrorToneRingsTheBell) {
+  std::filesystem::create_directory(folder.file("empty"));
+  struct Case {
+    const char* term;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"xterm-256color", "\a"}, Case{"linux", "\x1b[10;900]\x1b[11;220]\a"}}) {
+    SCOPED_TRACE(c.term);
+    auto t = start(console::kRows, console::kColumns, {{"TERM", c.term}});
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->press("C");
+    t->typeLine("empty");
+    ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).find("PAF DATA not found at") != std::string::npos; }))
+        << t->dump();
+    EXPECT_NE(t->output().find(c.expected), std::string::npos);
+  }
+}
+
+TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
+  for (auto [rows, columns] : {std::pair{24, 80}, std::pair{25, 79}, std::pair{10, 40}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    auto t = start(rows, columns);
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_TRUE(ending->exited());
+    EXPECT_NE(ending->status, 0);
+    EXPECT_NE(t->output().find("at least 80 columns by 25 rows"), std::string::npos) << t->output();
+    EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << "the screen was touched";
+  }
+}
+
+// A signal ends the program as it would any other, but the terminal gets its
+// line settings back first.
+TEST_F(TerminalRun, SignalsPutTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    auto t = start();
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->sendSignal(signal);
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending);
+    EXPECT_EQ(ending->signal, signal);
+    termios modes{};
+    ASSERT_EQ(t->lineSettings(modes), 0);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

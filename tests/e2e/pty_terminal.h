@@ -1,0 +1,127 @@
+#pragma once
+// The built program in a pseudo-terminal, its output read through a terminal
+// emulator: what a user would see, cell by cell. Every wait has a time limit,
+// and the program is killed if it is still running when the test lets go.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+#include <vector>
+
+#include "console/console.h"
+
+struct VTerm;
+struct termios;
+struct VTermScreen;
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+constexpr auto kWaitLimit = 5s;
+
+struct CellLook {
+  int foreground = -1;  // colour index; -1 for the terminal's default
+  int background = -1;
+  bool bold = false;
+  // Bright white as this program draws it: bold, or colour 15.
+  bool bright() const { return bold || foreground == 15; }
+  // Normal white on black: colour 7 on 0, not bold.
+  bool normal() const { return !bold && foreground == 7 && background == 0; }
+};
+
+struct Launch {
+  std::string program;
+  std::string directory;  // the program's working directory
+  int rows = console::kRows;
+  int columns = console::kColumns;
+  // Extra environment; TERM is xterm-256color and the locale variables are
+  // removed unless set here.
+  std::map<std::string, std::string> environment;
+};
+
+// How the program ended: its exit status, or the signal that stopped it.
+struct Ending {
+  int status = -1;
+  int signal = 0;
+  bool exited() const { return signal == 0 && status >= 0; }
+};
+
+class PtyTerminal {
+ public:
+  explicit PtyTerminal(const Launch& launch);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // A DOS key (a character in code page 437, or one of console::keys) typed
+  // as the terminal sends it.
+  void press(const console::Key& key);
+  // Each character of `text` as a key, then optionally Enter.
+  void type(std::string_view text);
+  void typeLine(std::string_view text);
+  // Bytes straight to the program's input.
+  void send(std::string_view bytes);
+  void sendSignal(int signal);
+
+  // Takes in whatever output has arrived, waiting up to `wait` for some.
+  void pump(std::chrono::milliseconds wait = 0ms);
+  // Pumps until `condition` holds; false when the time runs out.
+  bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
+  bool waitForText(int row, int column, std::string_view text, std::chrono::milliseconds limit = kWaitLimit);
+  // Waits until the screen has stopped changing for `quiet`.
+  void settle(std::chrono::milliseconds quiet = 150ms);
+  // The program's end, reaped; none when it is still running at the limit.
+  std::optional<Ending> waitForExit(std::chrono::milliseconds limit = kWaitLimit);
+
+  // The screen; rows and columns count from 1. Text comes back in code page 437.
+  std::string text(int row, int column, int length) const;
+  std::string row(int row) const;
+  std::string rowTrimmed(int row) const;
+  CellLook look(int row, int column) const;
+  bool allBright(int row, int column, int length) const;
+  bool allNormal(int row, int column, int length) const;
+  console::FieldSpot cursor() const;
+  std::string dump() const;  // one line per row, for failure messages
+  const std::string& output() const { return output_; }  // every byte the program wrote
+  bool bellRang() const { return bells_ > 0; }
+  // The terminal's line settings (echo, line editing) as the program left them.
+  int lineSettings(termios& modes) const;
+
+ private:
+  static void onOutput(const char* bytes, std::size_t length, void* self);
+  static int onBell(void* self);
+  void takeIn(const char* bytes, std::size_t length);
+  void stop();
+
+  pid_t child_ = -1;
+  int master_ = -1;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_, columns_;
+  std::string output_;
+  std::optional<Ending> ending_;
+  int bells_ = 0;
+};
+
+// A fresh, empty directory removed with everything in it at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// Runs a tool to its end with the given arguments in `directory`; returns its
+// exit status and leaves what it printed in `printed`.
+int runTool(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+            std::string* printed = nullptr);
+
+}  // namespace e2e

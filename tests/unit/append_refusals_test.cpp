@@ -1,0 +1,99 @@
+// Runs that fail before anything is written: the files stay exactly as they were.
+#include <gtest/gtest.h>
+
+#include "append_fixture.h"
+
+namespace appendtest {
+namespace {
+
+struct RefusalCase {
+  std::string name;
+  std::vector<std::int16_t> notesRefs;
+  dos::Bytes header;
+  Blocks blocks;
+  std::string text;
+  double rin;
+  dos::Operation operation;
+};
+
+const Blocks kPad = {{1, noteBlock(0, storedText({"Kept"}))}};
+
+// Two blocks' worth of text.
+std::string twoBlocksOfText() { return lines(std::vector<std::string>(6, std::string(100, 't'))); }
+
+std::vector<RefusalCase> refusalCases() {
+  using dos::Operation;
+  return {
+      // A NUL byte: a word-processor or UTF-16 file, refused as not ASCII.
+      {"NulByteInALine", {1}, notesHeader(1), kPad, std::string("fine\r\nbad\0line\r\n", 16), 1,
+       Operation::TextCleaning},
+      {"Utf16Text", {0}, notesHeader(1), kPad, std::string("\xff\xfeH\0i\0\r\0\n\0", 10), 1, Operation::TextCleaning},
+      {"ChainComingBackToAnEarlierBlock", {1}, notesHeader(3),
+       {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(3, dos::Bytes(254, 'b'))},
+        {3, noteBlock(2, storedText({"c"}))}},
+       lines({"x"}), 1, Operation::Other},
+      {"BlockLinkingToItself", {1}, notesHeader(1), {{1, noteBlock(1, storedText({"a"}))}}, lines({"x"}), 1,
+       Operation::Other},
+      {"NegativeNotesRef", {-3}, notesHeader(1), kPad, lines({"x"}), 1, Operation::Other},
+      {"NegativeNextBlock", {1}, notesHeader(1), {{1, noteBlock(-1, storedText({"a"}))}}, lines({"x"}), 1,
+       Operation::Other},
+      // The header does not count block 2 as used; it would be given out again.
+      {"ChainPastHighestBlock", {1}, notesHeader(1),
+       {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 1,
+       Operation::Other},
+      {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other},
+      {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other},
+      {"ExistingPadGrowingPastTheBlockLimit", {1}, notesHeader(32767), kPad, twoBlocksOfText(), 1,
+       Operation::Other},
+      {"RinPastTheEndOfTheFile", {0, 0}, notesHeader(1), kPad, lines({"x"}), 3, Operation::Other},
+      {"RinZeroIsTheHeader", {0}, notesHeader(1), kPad, lines({"x"}), 0, Operation::Other},
+  };
+}
+
+class RefusalTest : public AppendTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, FailsAndChangesNothing) {
+  const RefusalCase& c = GetParam();
+  files.setFile(kIndiv, individualsFile(c.notesRefs));
+  files.setFile(kNotes, notesFile(c.header, c.blocks));
+  setText(c.text);
+  s.settings.currentRin = c.rin;
+  dos::Bytes indivBefore = indiv(), notesBefore = notes();
+  try {
+    append();
+    ADD_FAILURE() << "the run went through";
+  } catch (const dos::Failure& failure) {
+    EXPECT_EQ(failure.operation, c.operation) << failure.what();
+  }
+  EXPECT_TRUE(sameBytes(indiv(), indivBefore));
+  EXPECT_TRUE(sameBytes(notes(), notesBefore));
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Append, RefusalTest, ::testing::ValuesIn(refusalCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The last block a link can name is still taken.
+TEST_F(AppendTest, Block32767IsTheLastFreshBlock) {
+  files.setFile(kIndiv, individualsFile({0}));
+  files.setFile(kNotes, notesFile(notesHeader(32766), kPad));
+  setText(lines({"x"}));
+  EXPECT_EQ(append(), session::Step::FinishTitled);
+  dos::Bytes after = notes();
+  ASSERT_EQ(after.size(), 256u * 32768);
+  EXPECT_EQ(dos::Bytes(after.end() - 256, after.end()), noteBlock(0, storedText({"x"})));
+  EXPECT_EQ(dos::Bytes(after.begin(), after.begin() + 128), notesHeader(32767));
+  EXPECT_EQ(indiv(), individualsFile({32767}));
+}
+
+// A NUL past the line limit is never read, so it does not matter.
+TEST_F(AppendTest, TextPastTheLimitIsNotLookedAt) {
+  files.setFile(kIndiv, individualsFile({0}));
+  files.setFile(kNotes, notesFile(notesHeader(0), {}));
+  setText(lines(std::vector<std::string>(704, "ok")) + std::string("bad\0\r\n", 6));
+  screen.press("x");
+  EXPECT_EQ(append(), session::Step::FinishTitled);
+}
+
+}  // namespace
+}  // namespace appendtest

@@ -1,0 +1,211 @@
+// The error routing: each failed operation to its message and its next step.
+#include "console/screen.h"
+#include "screen_test.h"
+#include "session/run_report.h"
+
+using console::Colour;
+using console::keys::Enter;
+using dos::Operation;
+using session::Step;
+
+namespace {
+
+dos::Failure failureOf(Operation operation, dos::FileOp fileOp = dos::FileOp::Write) {
+  dos::Failure failure(fileOp, "PAF\\notes2.dat", "disk full");
+  failure.operation = operation;
+  return failure;
+}
+
+class ErrorRouteTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    files.setFile("PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
+    files.setFile("TEXT\\NOTES.TXT", std::string_view("one line\r\n"));
+  }
+};
+
+TEST_F(ErrorRouteTest, MissingDataDirectoryShowsPathNotFoundAndAsksAgain) {
+  screen.typeLine("C:\\NOPE");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::SetupDataReentry);  // waiting at the prompt
+  EXPECT_EQ(screen.tones(), 1);
+  EXPECT_EQ(screen.text(10, 25, 24), "Path C:\\NOPE\\ not found ");
+  EXPECT_TRUE(screen.allColour(10, 25, 13, Colour::Bright));  // "Path " after the field, then the directory
+  EXPECT_TRUE(screen.allColour(10, 38, 10, Colour::Normal));
+  EXPECT_EQ(screen.text(12, 26, 23), "<R>e-enter or <Q>uit ? ");
+  EXPECT_EQ(screen.rowTrimmed(5), "             Drive\\Path\\ of input Text File :");
+
+  // R asks for the data directory again at the same field.
+  s.settings.dataDir = "C:\\NOPE\\";
+  screen.press("r");
+  screen.typeLine("PAF");
+  EXPECT_EQ(runFrom(Step::SetupDataReentry), Step::SetupDataReentry);  // now at the text directory
+  EXPECT_EQ(screen.cursor(), (console::FieldSpot{5, 47}));
+  EXPECT_EQ(screen.rowTrimmed(10), "");
+  EXPECT_EQ(screen.text(3, 47, 9), "PAF\\     ");
+  EXPECT_EQ(s.settings.indivFile, "PAF\\indiv2.dat");
+}
+
+TEST_F(ErrorRouteTest, QuitAtThePathPromptFinishes) {
+  screen.typeLine("NOPE");
+  screen.press("Q");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::End);
+  EXPECT_EQ(screen.text(2, 34, 14), "* TERMINATED *");
+  EXPECT_TRUE(s.settings.quitRequested);
+}
+
+TEST_F(ErrorRouteTest, ReadOnlyDatabaseCannotBeOpened) {
+  files.setReadOnly("PAF\\INDIV2.DAT");
+  screen.typeLine("PAF");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::SetupDataReentry);
+  EXPECT_EQ(screen.text(10, 25, 19), "Path PAF\\ not found");
+}
+
+TEST_F(ErrorRouteTest, MissingTextDirectoryIsABadTextFilename) {
+  screen.typeLine("PAF");
+  screen.typeLine("C:\\NODIR");
+  screen.typeLine("NOTES.TXT");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::SetupTextEntry);  // waiting in the text directory
+  EXPECT_EQ(screen.tones(), 1);
+  EXPECT_EQ(screen.text(10, 18, 34), "Bad Text Filename please re-enter ");
+  EXPECT_TRUE(screen.allColour(10, 18, 33, Colour::Bright));
+  EXPECT_EQ(screen.text(5, 47, 20), std::string(20, ' '));
+  EXPECT_EQ(screen.text(7, 47, 15), std::string(15, ' '));
+  EXPECT_EQ(screen.text(3, 47, 4), "PAF\\");  // the database field stays
+
+  // The directory is asked first, then the name.
+  screen.typeLine("TEXT");
+  screen.typeLine("NOTES.TXT");
+  EXPECT_EQ(runFrom(Step::SetupTextEntry), Step::SetupTextEntry);  // at the data check
+  EXPECT_EQ(s.settings.textFile, "TEXT\\NOTES.TXT");
+  EXPECT_EQ(screen.text(10, 17, 34), "Is the above data correct ? [Y/N] ");
+}
+
+TEST_F(ErrorRouteTest, NotAsciiTextShowsItsMessageAndWaits) {
+  console::writeAt(screen, 12, 26, "Processing line # ", console::LineEnd::Ends);
+  screen.setColour(Colour::Bright);
+  EXPECT_EQ(session::errorRoute(s, failureOf(Operation::TextCleaning, dos::FileOp::Check)), Step::RestartWait);
+  EXPECT_EQ(screen.tones(), 1);
+  EXPECT_EQ(screen.text(10, 15, 45), "Your file seems to not be an ASCII text file.");
+  EXPECT_TRUE(screen.allColour(10, 15, 45, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(12), "                        <R>estart or <Q>uit ?");
+  EXPECT_TRUE(screen.bright(12, 26));
+  EXPECT_TRUE(screen.bright(12, 39));
+  EXPECT_FALSE(screen.bright(12, 27));
+}
+
+TEST_F(ErrorRouteTest, OtherFailuresLeaveTheScreenAsItWas) {
+  console::writeAt(screen, 10, 30, "** STANDBY **", console::LineEnd::Ends);
+  console::writeAt(screen, 12, 26, "Processing line #  17 ", console::LineEnd::Ends);
+  std::string before = screen.dump();
+  for (dos::FileOp op : {dos::FileOp::Write, dos::FileOp::Open, dos::FileOp::ReadLine, dos::FileOp::Create}) {
+    EXPECT_EQ(session::errorRoute(s, failureOf(Operation::Other, op)), Step::RestartWait);
+  }
+  EXPECT_EQ(screen.dump(), before);
+  EXPECT_EQ(screen.tones(), 0);
+}
+
+TEST_F(ErrorRouteTest, FailureWhileClosingIsPassedOver) {
+  console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
+  std::string before = screen.dump();
+  EXPECT_EQ(session::errorRoute(s, failureOf(Operation::FinishClose, dos::FileOp::Close)), Step::FinishAfterClose);
+  EXPECT_EQ(screen.dump(), before);
+  EXPECT_EQ(screen.tones(), 0);
+
+  // The finishing step goes on with its question, the title kept.
+  screen.press("n");
+  EXPECT_EQ(session::finishStep(s, Step::FinishAfterClose), Step::End);
+  screen.press("x");
+  s.settings.importMode = "S";
+  console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
+  EXPECT_EQ(session::finishStep(s, Step::FinishAfterClose), Step::Terminated);
+  EXPECT_EQ(s.settings.importMode, "");
+}
+
+TEST_F(ErrorRouteTest, OnlyRAndQActInRestartWait) {
+  struct Case {
+    console::Key key;
+    Step next;
+    bool quit;
+  };
+  const Case cases[] = {{"R", Step::SetupRestart, false},
+                        {"r", Step::SetupRestart, false},
+                        {"Q", Step::FinishUntitled, true},
+                        {"q", Step::FinishUntitled, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    s.settings = {};
+    screen.press({Enter, console::keys::Escape, console::keys::Up, console::keys::function(1), "y", "n", " ", c.key});
+    std::string before = screen.dump();
+    EXPECT_EQ(session::restartWait(s), c.next);
+    EXPECT_EQ(screen.keysLeft(), 0u);
+    EXPECT_EQ(s.settings.quitRequested, c.quit);
+    EXPECT_EQ(screen.dump(), before);
+  }
+}
+
+TEST_F(ErrorRouteTest, RestartStartsFromAnEmptySession) {
+  s.settings.dataDir = "PAF\\";
+  s.settings.indivFile = "PAF\\indiv2.dat";
+  s.settings.nameFile = "PAF\\name2.dat";
+  s.settings.textDir = "TEXT\\";
+  s.settings.textName = "NOTES.TXT";
+  s.settings.textFile = "TEXT\\NOTES.TXT";
+  s.settings.currentRin = 25;
+  s.settings.lastRin = 40;
+  s.settings.noteLineCount = 3;
+  s.spots.dataDir = {3, 47};
+  screen.press("R");
+  EXPECT_EQ(session::restartWait(s), Step::SetupRestart);
+  EXPECT_EQ(s.settings, session::SessionSettings{});
+  EXPECT_EQ(s.spots.dataDir, console::FieldSpot{});
+
+  // All three fields are asked, the data directory first.
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::Setup);
+  EXPECT_EQ(screen.text(3, 14, 5), "Drive");
+  EXPECT_EQ(screen.text(5, 14, 5), "Drive");
+  EXPECT_EQ(screen.text(7, 14, 8), "Name.ext");
+  EXPECT_EQ(screen.cursor(), (console::FieldSpot{3, 47}));
+}
+
+TEST_F(ErrorRouteTest, QuitInRestartWaitEndsTerminatedWithoutTheTitle) {
+  screen.press("q");
+  EXPECT_EQ(runFrom(Step::RestartWait), Step::End);
+  EXPECT_EQ(screen.text(2, 34, 14), "* TERMINATED *");
+  EXPECT_EQ(screen.rowTrimmed(8), "");
+}
+
+// A failure in an all-individuals run says which RINs have the text.
+TEST_F(ErrorRouteTest, StoppedAllIndividualsRunIsReported) {
+  struct Case {
+    double currentRin;
+    const char* done;
+    const char* left;
+  };
+  const Case cases[] = {
+      {1, "The run stopped. The text was added to no RIN.", "RIN 1 kept its note pad as it was; later RINs were not done."},
+      {2, "The run stopped. The text was added to RIN 1.", "RIN 2 kept its note pad as it was; later RINs were not done."},
+      {25, "The run stopped. The text was added to RIN 1 to 24.",
+       "RIN 25 kept its note pad as it was; later RINs were not done."},
+  };
+  for (const Case& c : cases) {
+    for (Operation operation : {Operation::Other, Operation::TextCleaning}) {
+      screen.clear();
+      s.settings.importMode = "A";
+      s.settings.currentRin = c.currentRin;
+      EXPECT_EQ(session::errorRoute(s, failureOf(operation)), Step::RestartWait);
+      EXPECT_EQ(screen.rowTrimmed(20), std::string(9, ' ') + c.done);
+      EXPECT_EQ(screen.rowTrimmed(21), std::string(9, ' ') + c.left);
+      EXPECT_TRUE(screen.allColour(20, 1, 80, Colour::Normal));
+    }
+  }
+  // The longest RIN still fits the row.
+  EXPECT_LE(9 + session::stoppedRunLeftLine(32767).size(), 80u);
+
+  // One individual: nothing of the kind.
+  screen.clear();
+  s.settings.importMode = "S";
+  session::errorRoute(s, failureOf(Operation::Other));
+  EXPECT_EQ(screen.rowTrimmed(20), "");
+}
+
+}  // namespace

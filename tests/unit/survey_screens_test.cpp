@@ -1,0 +1,141 @@
+// The look at the text file before the import: the size warning and the long-line note.
+#include <gtest/gtest.h>
+
+#include "append_fixture.h"
+
+namespace appendtest {
+namespace {
+
+using console::Colour;
+using session::Step;
+
+class SurveyTest : public AppendTest {
+ protected:
+  // A text of `size` bytes whose lines are short.
+  static std::string textOfSize(std::size_t size) {
+    std::string text;
+    while (text.size() + 10 <= size) text += "123456789\n";
+    return text + std::string(size - text.size(), 'x');
+  }
+  std::optional<Step> survey() { return append::textFileSurvey(s); }
+};
+
+TEST_F(SurveyTest, ASmallFileWithShortLinesShowsNothing) {
+  for (const std::string& text : {textOfSize(19999), lines({"a", "b", "c"}), std::string()}) {
+    setText(text);
+    EXPECT_EQ(survey(), std::nullopt);
+  }
+  EXPECT_EQ(screen.clears(), 0);
+  EXPECT_EQ(screen.tones(), 0);
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SurveyTest, SizeWarningAt20000Bytes) {
+  setText(textOfSize(20000));
+  screen.press("p");
+  EXPECT_EQ(survey(), std::nullopt);
+  EXPECT_EQ(screen.clears(), 1);
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(26, ' ') + "**  STANDBY  **");
+  EXPECT_TRUE(screen.allColour(12, 27, 15, Colour::Bright));
+  for (int row = 8; row <= 18; ++row)
+    if (row != 12) {
+      EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+    }
+  EXPECT_EQ(screen.colour(), Colour::Normal);
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SurveyTest, SizeWarningScreen) {
+  setText(textOfSize(20000));
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.rowTrimmed(9), std::string(29, ' ') + "*** WARNING ***");
+  EXPECT_TRUE(screen.allColour(9, 30, 15, Colour::Bright));
+  EXPECT_EQ(screen.text(11, 12, 49), "The file you are importing is  20000  bytes long.");
+  EXPECT_TRUE(screen.allColour(11, 12, 30, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(11, 42, 7, Colour::Bright));
+  EXPECT_TRUE(screen.allColour(11, 49, 12, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(11, ' ') + "If the total of lines in the text you are adding and");
+  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "the lines already in this individuals note pad are");
+  EXPECT_EQ(screen.row(14).substr(11), "more than 704 then input will terminate with " + std::string(24, ' '));
+  EXPECT_TRUE(screen.allColour(14, 12, 10, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(14, 22, 4, Colour::Bright));
+  EXPECT_TRUE(screen.allColour(14, 26, 31, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(15), std::string(11, ' ') + "the input of line number 704.");
+  EXPECT_TRUE(screen.allColour(15, 37, 3, Colour::Bright));
+  EXPECT_TRUE(screen.allColour(15, 40, 1, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(18), std::string(19, ' ') + "Do you want to <P>roceed or <Q>uit ?");
+  EXPECT_TRUE(screen.bright(18, 36));
+  EXPECT_TRUE(screen.bright(18, 49));
+  EXPECT_FALSE(screen.bright(18, 37));
+}
+
+TEST_F(SurveyTest, AnyOtherKeyAtTheSizeWarningQuits) {
+  for (const console::Key& key : {console::Key("q"), console::Key("Q"), console::keys::Enter, console::keys::Down}) {
+    setText(textOfSize(25000));
+    s.settings.quitRequested = false;
+    screen.press(key);
+    EXPECT_EQ(survey(), Step::FinishUntitled);
+    EXPECT_TRUE(s.settings.quitRequested);
+    EXPECT_EQ(files.openCount(), 0u);
+  }
+}
+
+TEST_F(SurveyTest, LongLineNote) {
+  setText(lines({"short", std::string(81, 'x'), "short"}));
+  screen.moveTo(10, 1);
+  screen.write(std::string(80, '#'));
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.clears(), 0);
+  EXPECT_EQ(screen.tones(), 2);
+  EXPECT_EQ(screen.row(10), std::string(14, '#') + std::string(14, ' ') + "***  NOTE  ***" +
+                                std::string(12, ' ') + std::string(26, '#'));
+  EXPECT_TRUE(screen.allColour(10, 29, 14, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(14, ' ') + "Your lines are more than 80 characters long !");
+  EXPECT_EQ(screen.rowTrimmed(13), std::string(13, ' ') + "Proper display formatting in PAF may not occur !");
+  EXPECT_EQ(screen.row(15).substr(17, 36), "Do you want to <P>roceed or <Q>uit  ");
+  EXPECT_TRUE(screen.bright(15, 34));
+  EXPECT_TRUE(screen.bright(15, 47));
+  EXPECT_TRUE(screen.allColour(12, 1, 80, Colour::Normal));
+}
+
+TEST_F(SurveyTest, PGoesOnFromTheNoteAndBlanksIt) {
+  setText(lines({std::string(81, 'x')}));
+  screen.press("P");
+  EXPECT_EQ(survey(), std::nullopt);
+  for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SurveyTest, AnyOtherKeyAtTheNoteEndsTerminated) {
+  setText(lines({std::string(200, 'x')}));
+  screen.press("q");
+  EXPECT_EQ(survey(), Step::Terminated);
+  EXPECT_FALSE(s.settings.quitRequested);
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SurveyTest, OnlyTheFirstTenLinesAreLookedAt) {
+  std::vector<std::string> text(10, std::string(80, 'x'));
+  text.push_back(std::string(200, 'y'));
+  setText(lines(text));
+  EXPECT_EQ(survey(), std::nullopt);
+  EXPECT_EQ(screen.tones(), 0);
+  text[9] = std::string(81, 'z');
+  setText(lines(text));
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.tones(), 2);
+}
+
+TEST_F(SurveyTest, LargeFileWithALongLineShowsBothInTurn) {
+  std::string text = std::string(100, 'L') + "\r\n" + textOfSize(20000);
+  setText(text);
+  screen.press("p");
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.clears(), 1);
+  EXPECT_EQ(screen.rowTrimmed(9), "");  // the warning was blanked; the note is drawn over it
+  EXPECT_EQ(screen.text(10, 29, 14), "***  NOTE  ***");
+  EXPECT_EQ(screen.text(12, 15, 45), "Your lines are more than 80 characters long !");
+}
+
+}  // namespace
+}  // namespace appendtest

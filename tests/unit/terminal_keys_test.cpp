@@ -1,0 +1,52 @@
+#define NCURSES_NOMACROS 1
+#include "console/terminal_keys.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+namespace keys = console::keys;
+using console::Key;
+using console::keyFromCharacter;
+using console::keyFromCursesCode;
+
+TEST(TerminalKeys, KeysWithoutACharacterArriveAsZeroAndTheDosScanCode) {
+  struct Case {
+    int code;
+    Key key;
+  };
+  const Case kCases[] = {
+      {KEY_UP, Key("\0H", 2)},     {KEY_DOWN, Key("\0P", 2)},  {KEY_LEFT, Key("\0K", 2)},
+      {KEY_RIGHT, Key("\0M", 2)},  {KEY_HOME, Key("\0G", 2)},  {KEY_END, Key("\0O", 2)},
+      {KEY_PPAGE, Key("\0I", 2)},  {KEY_NPAGE, Key("\0Q", 2)}, {KEY_IC, Key("\0R", 2)},
+      {KEY_DC, Key("\0S", 2)},     {KEY_F(1), Key("\0;", 2)},  {KEY_F(10), Key("\0D", 2)},
+      {KEY_F(11), Key("\0\x85", 2)}, {KEY_F(12), Key("\0\x86", 2)},
+      {KEY_A1, keys::Home},        {KEY_C3, keys::PageDown},   {KEY_ENTER, keys::Enter},
+      {KEY_BACKSPACE, keys::Backspace},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(keyFromCursesCode(c.code), c.key) << c.code;
+}
+
+TEST(TerminalKeys, CursesCodesWithoutADosKeyAreNone) {
+  for (int code : {KEY_RESIZE, KEY_MOUSE, KEY_F(13), KEY_B2, KEY_SLEFT, KEY_MAX + 5})
+    EXPECT_FALSE(keyFromCursesCode(code)) << code;
+}
+
+TEST(TerminalKeys, TypedCharactersBecomeCodePage437Bytes) {
+  struct Case {
+    char32_t typed;
+    Key key;
+  };
+  const Case kCases[] = {
+      {U'a', "a"},       {U'Z', "Z"},       {U' ', " "},        {U'~', "~"},     {U'\r', keys::Enter},
+      {U'\n', keys::Enter}, {127, keys::Backspace}, {8, keys::Backspace}, {27, keys::Escape}, {3, "\x03"},
+      {9, "\t"},         {U'\u00E9', "\x82"}, {U'\u00DC', "\x9A"}, {U'\u2502', "\xB3"}, {U'\u00A0', "\xFF"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(keyFromCharacter(c.typed), c.key) << std::hex << int(c.typed);
+}
+
+// A glyph of the code page's control bytes or the house sign would arrive as a
+// control key (Backspace, Enter...), and a character it lacks has no byte.
+TEST(TerminalKeys, CharactersThatWouldMisleadOrAreMissingAreNone) {
+  for (char32_t c : {char32_t{0}, U'\u25D8', U'\u263A', U'\u2302', U'\u20AC', U'\U0001F600'})
+    EXPECT_FALSE(keyFromCharacter(c)) << std::hex << int(c);
+}

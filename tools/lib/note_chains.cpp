@@ -1,0 +1,162 @@
+#include "note_chains.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "note_text.h"
+#include "paf/individual_file.h"
+
+namespace paftools {
+
+namespace {
+
+constexpr std::size_t kBlockText = 254;
+
+std::string range(std::int32_t highestBlock) { return "1.." + std::to_string(highestBlock); }
+
+struct OpenDatabase {
+  std::unique_ptr<dos::RecordFile> indiv, notesRecords;
+  std::unique_ptr<paf::NotesFile> notes;
+  std::int32_t individuals = 0;
+  std::int32_t highestBlock = 0;
+
+  OpenDatabase(dos::FileSystem& files, const std::string& dir) {
+    indiv = files.openRecords(dir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
+    notesRecords = files.openRecords(dir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
+    notes = std::make_unique<paf::NotesFile>(*notesRecords);
+    individuals = static_cast<std::int32_t>(indiv->length() / paf::kIndividualRecordLength) - 1;
+    highestBlock = notes->readHighestBlock();
+  }
+  std::int16_t notesRef(std::int32_t rin) { return paf::readIndividual(*indiv, rin).notesRef; }
+};
+
+// The fault of a chain's start, if any.
+std::optional<std::string> startFault(std::int16_t notesRef, std::int32_t highestBlock) {
+  if (notesRef < 0) return "notesRef " + std::to_string(notesRef) + " is negative";
+  if (notesRef > highestBlock) return "notesRef " + std::to_string(notesRef) + " is outside " + range(highestBlock);
+  return std::nullopt;
+}
+
+std::string hex(std::uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+// Where text byte t of a chain lies.
+std::string place(const ChainWalk& walk, std::size_t t) {
+  return "block " + std::to_string(walk.blocks[t / kBlockText]) + " offset " + std::to_string(2 + t % kBlockText);
+}
+
+void checkTextBytes(const ChainWalk& walk, const std::string& who, std::vector<std::string>& faults) {
+  for (std::size_t k = 0; k < walk.blocks.size(); ++k) {
+    std::size_t bad = 0, first = 0;
+    for (std::size_t i = k * kBlockText; i < (k + 1) * kBlockText; ++i) {
+      if (isStoredLineByte(walk.text[i])) continue;
+      if (bad++ == 0) first = i;
+    }
+    if (bad > 0)
+      faults.push_back(who + std::to_string(bad) + " byte(s) in the text area of block " +
+                       std::to_string(walk.blocks[k]) + " are not stored-line bytes, the first " +
+                       hex(walk.text[first]) + " at " + place(walk, first));
+  }
+}
+
+void checkTextEnd(const ChainWalk& walk, const std::string& who, std::vector<std::string>& faults) {
+  NoteText decoded = decodeNoteText(walk.text);
+  if (decoded.unterminated) faults.push_back(who + "the last stored line has no end byte");
+  for (std::size_t i = decoded.end; i < walk.text.size(); ++i) {
+    if (walk.text[i] == 0) continue;
+    faults.push_back(who + "non-zero bytes after the end of the text, the first " + hex(walk.text[i]) + " at " +
+                     place(walk, i));
+    break;
+  }
+}
+
+}  // namespace
+
+ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t highestBlock) {
+  ChainWalk walk;
+  std::set<std::int32_t> seen;
+  std::int32_t block = first;
+  while (true) {
+    seen.insert(block);
+    walk.blocks.push_back(block);
+    std::int64_t record = paf::NotesFile::firstRecordOf(block);
+    dos::Bytes head = notes.readRecord(record), tail = notes.readRecord(record + 1);
+    walk.text.insert(walk.text.end(), head.begin() + 2, head.end());
+    walk.text.insert(walk.text.end(), tail.begin(), tail.end());
+    std::int16_t next = paf::readInt16(head, 0);
+    if (next == 0) break;
+    if (next < 1 || next > highestBlock) {
+      walk.fault = "block " + std::to_string(block) + " links to block " + std::to_string(next) + ", outside " +
+                   range(highestBlock);
+      break;
+    }
+    if (seen.count(next)) {
+      walk.fault = "the note chain loops: block " + std::to_string(block) + " links back to block " +
+                   std::to_string(next);
+      break;
+    }
+    block = next;
+  }
+  return walk;
+}
+
+NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t rin) {
+  OpenDatabase db(files, dir);
+  NotePad pad;
+  if (rin < 1 || rin > db.individuals) {
+    pad.fault = "RIN " + std::to_string(rin) + " is not in the database (1.." + std::to_string(db.individuals) + ")";
+    return pad;
+  }
+  std::int16_t ref = db.notesRef(rin);
+  if (ref == 0) return pad;
+  if ((pad.fault = startFault(ref, db.highestBlock))) return pad;
+  ChainWalk walk = walkChain(*db.notes, ref, db.highestBlock);
+  pad.lines = decodeNoteText(walk.text).lines;
+  pad.fault = walk.fault;
+  return pad;
+}
+
+std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& dir) {
+  OpenDatabase db(files, dir);
+  std::vector<std::string> faults;
+  std::map<std::int32_t, ChainWalk> walks;    // RIN -> its chain
+  std::map<std::int32_t, std::int32_t> ownerOf;  // block -> first RIN whose chain holds it
+  std::map<std::int32_t, std::size_t> users;   // block -> number of chains that hold it
+  for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
+    std::int16_t ref = db.notesRef(rin);
+    if (ref == 0 || startFault(ref, db.highestBlock)) continue;
+    ChainWalk& walk = walks[rin] = walkChain(*db.notes, ref, db.highestBlock);
+    for (std::int32_t block : walk.blocks) {
+      ownerOf.emplace(block, rin);
+      ++users[block];
+    }
+  }
+  for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
+    std::string who = "RIN " + std::to_string(rin) + ": ";
+    if (auto fault = startFault(db.notesRef(rin), db.highestBlock)) faults.push_back(who + *fault);
+    auto found = walks.find(rin);
+    if (found == walks.end()) continue;
+    const ChainWalk& walk = found->second;
+    if (walk.fault) faults.push_back(who + *walk.fault);
+    bool shared = false;
+    for (std::int32_t block : walk.blocks) {
+      if (users[block] == 1) continue;
+      shared = true;
+      if (ownerOf[block] == rin) continue;
+      faults.push_back(who + "block " + std::to_string(block) + " is also in the note chain of RIN " +
+                       std::to_string(ownerOf[block]));
+      break;  // the rest of a shared tail is the same fault
+    }
+    checkTextBytes(walk, who, faults);
+    // A chain cut short or merged into another has no end of its own to check.
+    if (!walk.fault && !shared) checkTextEnd(walk, who, faults);
+  }
+  return faults;
+}
+
+}  // namespace paftools
