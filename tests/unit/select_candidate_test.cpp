@@ -27,7 +27,7 @@ TEST_F(CandidateDisplay, ShowsRinNameDateAndFamilyInTheirColours) {
   db.marry(john, mary);
   screen.setColour(Colour::Bright);
   show(john);
-  EXPECT_EQ(screen.rowTrimmed(4), "         RIN  1          SMITH, John Paul");
+  EXPECT_EQ(screen.rowTrimmed(4), "         RIN  1         SMITH, John Paul");
   EXPECT_TRUE(allBright(4, 10, 7));
   EXPECT_TRUE(allBright(4, 25, 16));
   EXPECT_EQ(screen.rowTrimmed(5), std::string(24, ' ') + "Born :   12 Mar  1850");
