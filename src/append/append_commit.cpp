@@ -44,56 +44,47 @@ constexpr std::int64_t kHeaderRecord = 1;
 
 // A guard on the appender itself: an append changes the header, the old last
 // block and fresh blocks only, and the individual record only for a new pad.
-void checkOnlyExpectedRecords(const StagedAppend& append, std::int64_t firstFresh) {
+void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFresh) {
   for (const auto& [record, bytes] : append.notes.staged()) {
-    bool expected = record == kHeaderRecord || record >= firstFresh ||
-                    (append.lastBlock && paf::NotesFile::blockOfFirstRecord(record) == *append.lastBlock);
+    std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
+    bool expected = record == kHeaderRecord || block >= firstFresh || (append.lastBlock && block == *append.lastBlock);
     if (!expected) throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   }
   if (append.lastBlock && !append.indiv.staged().empty())
     throw dos::Failure(dos::FileOp::Check, append.indiv.name(), "append changed an individual that has notes");
 }
 
-void writeFreshBlocks(const StagedAppend& append, std::int64_t firstFresh) {
-  bool any = false;
-  for (const auto& [record, bytes] : append.notes.staged()) {
-    if (record < firstFresh) continue;
-    append.notes.file().write(record, bytes);
-    any = true;
-  }
-  if (any) append.notes.file().flush();
+// Block b's 256 bytes as the append left them.
+dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
+  std::int64_t first = paf::NotesFile::firstRecordOf(block);
+  dos::Bytes bytes = notes.read(first);
+  dos::Bytes second = notes.read(first + 1);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  return bytes;
 }
 
-void overwriteStaged(UndoLog& undo, StagedRecordFile& staged, std::int64_t record) {
-  if (const dos::Bytes* bytes = staged.stagedRecord(record)) undo.overwrite(staged.file(), record, *bytes);
-}
+std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
-// The old last block takes its new text while its nextBlock keeps the value
-// on disk, 0: the note pad still ends in it.
-void extendLastBlock(UndoLog& undo, StagedRecordFile& notes, std::int32_t lastBlock) {
-  std::int64_t first = paf::NotesFile::firstRecordOf(lastBlock);
-  if (const dos::Bytes* staged = notes.stagedRecord(first)) {
-    dos::Bytes unlinked = *staged;
-    dos::Bytes onDisk = notes.file().read(first);
-    unlinked[0] = onDisk[0];
-    unlinked[1] = onDisk[1];
-    undo.overwrite(notes.file(), first, unlinked);
-  }
-  overwriteStaged(undo, notes, first + 1);
+void writeFreshBlocks(const StagedAppend& append, std::int32_t firstFresh) {
+  if (append.notes.staged().empty()) return;
+  std::int32_t last = paf::NotesFile::blockOfFirstRecord(append.notes.staged().rbegin()->first);
+  for (std::int32_t block = firstFresh; block <= last; ++block)
+    append.noteBlocks.write(blockRecord(block), stagedBlock(append.notes, block));
+  if (last >= firstFresh) append.noteBlocks.flush();
 }
 
 }  // namespace
 
 void commitAppend(const StagedAppend& append) {
-  std::int64_t firstFresh = paf::NotesFile::firstRecordOf(0) + 2 * (append.oldHighestBlock + 1);
+  auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
   checkOnlyExpectedRecords(append, firstFresh);
   UndoLog undo;
   try {
     writeFreshBlocks(append, firstFresh);
-    overwriteStaged(undo, append.notes, kHeaderRecord);
+    if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
+      undo.overwrite(append.notes.file(), kHeaderRecord, *header);
     if (append.lastBlock) {
-      extendLastBlock(undo, append.notes, *append.lastBlock);
-      overwriteStaged(undo, append.notes, paf::NotesFile::firstRecordOf(*append.lastBlock));
+      undo.overwrite(append.noteBlocks, blockRecord(*append.lastBlock), stagedBlock(append.notes, *append.lastBlock));
     } else {
       for (const auto& [record, bytes] : append.indiv.staged()) undo.overwrite(append.indiv.file(), record, bytes);
     }

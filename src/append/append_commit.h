@@ -1,6 +1,7 @@
 #pragma once
 // Bringing a staged append onto the disk so that the database stays sound at
-// every moment: a run cut off anywhere leaves every note pad whole.
+// every moment: a run cut off anywhere leaves every note pad either exactly as
+// it was or with the whole new text.
 #include <cstdint>
 #include <optional>
 
@@ -10,23 +11,25 @@ namespace append {
 
 struct StagedAppend {
   StagedRecordFile& notes;
+  // notes2.dat once more, as 256-byte note blocks (block b is record b + 1).
+  dos::RecordFile& noteBlocks;
   StagedRecordFile& indiv;
   std::int64_t oldHighestBlock;
   // The last block of the existing note pad; none for a new note pad.
   std::optional<std::int32_t> lastBlock;
 };
 
-// Writes the staged records in an order in which every state in between is a
-// sound database, flushing between the phases:
+// Writes the staged records in three phases, each flushed before the next:
 //  1. the fresh blocks past the old highestBlock, which nothing refers to yet;
 //  2. the notes header with the raised highestBlock;
-//  3. the old last block's records, its nextBlock still 0, so the note pad
-//     still ends there (first record, then second, each flushed);
-//  4. the one link that makes the new text part of the note pad: the old last
-//     block's nextBlock, or the individual's notesRef.
-// When a write fails, what the commit had overwritten is put back (newest
-// first) and the failure goes on; the only trace left is blocks past the old
-// end that no chain uses.
+//  3. the one write that makes the new text part of the note pad: the old
+//     last block whole (its text and its nextBlock in a single 256-byte
+//     write, which lies within one disk sector), or for a new note pad the
+//     individual record with its notesRef.
+// Until the third phase the note pads read as before; after it, with the new
+// text. When a write fails, what the commit had overwritten is put back
+// (newest first) and the failure goes on; the only trace left is blocks past
+// the old end that no chain uses.
 void commitAppend(const StagedAppend& append);
 
 }  // namespace append

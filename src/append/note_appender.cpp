@@ -24,10 +24,12 @@ namespace {
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
   std::unique_ptr<dos::RecordFile> notes;
+  std::unique_ptr<dos::RecordFile> noteBlocks;  // the same file by whole blocks, for the commit
   std::unique_ptr<dos::TextFile> text;
 
   void close() {
     text->close();
+    noteBlocks->close();
     notes->close();
     indiv->close();
   }
@@ -40,6 +42,7 @@ ImportFiles openImportFiles(Session& s) {
   files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
   set.lastRin = paf::individualCountFromLength(*files.indiv);
   files.notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.noteBlocks = s.files.openRecords(set.notesFile, 2 * paf::kNotesRecordLength, dos::Access::ReadWrite);
   files.text = s.files.openText(set.textFile);
   return files;
 }
@@ -102,7 +105,7 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  commitAppend({notesRecords, indiv, highestBlock, lastBlock});
+  commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
 }
 
 }  // namespace
