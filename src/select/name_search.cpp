@@ -1,0 +1,95 @@
+// The name search: the typed names are looked up in the name tree, then every
+// individual is read in RIN order and those bearing both names are offered.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "console/screen.h"
+#include "paf/name_file.h"
+#include "select/selection.h"
+#include "session/steps.h"
+
+namespace selection {
+
+using console::Colour;
+using console::LineEnd;
+using session::Step;
+
+namespace {
+
+// The first name as the not-found line shows it: only its first byte folded.
+std::string shownFirstName(std::string_view firstName) {
+  std::string shown(firstName);
+  if (!shown.empty()) shown = paf::foldNameCase(shown.substr(0, 1)) + shown.substr(1);
+  return shown;
+}
+
+void notFoundLine(console::Console& c, const std::string& surnameKey, std::string_view firstName) {
+  console::blankAt(c, 10, 24, 40);
+  console::writeAt(c, 10, 24, surnameKey + ", " + shownFirstName(firstName) + " not found.", LineEnd::Ends);
+}
+
+// The last RIN worth reading: records past the end of the file read as zeros
+// and refer to no name, so a header count beyond the file adds nothing.
+double lastRinToScan(dos::RecordFile& indiv, double lastRin) {
+  double recordsHeld = std::ceil(static_cast<double>(indiv.length()) / paf::kIndividualRecordLength);
+  return std::min(lastRin, recordsHeld - 1);
+}
+
+// Offers each match in RIN order; nothing when the scan ends unanswered.
+std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
+                                 std::optional<std::int64_t> givenNameRecord) {
+  double last = lastRinToScan(*files.indiv, s.settings.lastRin);
+  for (double rin = 1; rin <= last; ++rin) {
+    paf::IndividualRecord individual = paf::readIndividual(*files.indiv, rin);
+    if (individual.surnameRef + 1 != surnameRecord) continue;
+    if (givenNameRecord && individual.givenNameRef + 1 != *givenNameRecord) continue;
+    s.settings.currentRin = rin;
+    switch (showCandidate(s, files, CandidateMode::Search)) {
+      case CandidateAnswer::Accepted: return Step::Append;
+      case CandidateAnswer::Quit: s.settings.quitRequested = true; return Step::FinishUntitled;
+      case CandidateAnswer::Continue:
+      case CandidateAnswer::Rejected: break;
+    }
+  }
+  return std::nullopt;
+}
+
+// Both walks, then the scan; nothing when no individual was taken.
+std::optional<Step> search(session::Session& s, SelectionFiles& files, const std::string& surnameKey,
+                           std::string_view firstName) {
+  std::optional<std::int64_t> surnameRecord = paf::findNameRecord(*files.names, surnameKey);
+  if (!surnameRecord) return std::nullopt;
+  std::optional<std::int64_t> givenNameRecord;
+  if (!firstName.empty()) {
+    givenNameRecord = paf::findNameRecord(*files.names, paf::foldNameCase(firstName));
+    if (!givenNameRecord) return std::nullopt;
+  }
+  console::Console& c = s.screen;
+  c.setColour(Colour::Bright);
+  console::writeAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends);
+  c.setColour(Colour::Normal);
+  return offerMatches(s, files, *surnameRecord, givenNameRecord);
+}
+
+}  // namespace
+
+Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName) {
+  SelectionFiles files = openSelectionFiles(s);
+  std::string surnameKey = paf::foldNameCase(lastName);
+  std::optional<Step> taken = search(s, files, surnameKey, firstName);
+  files.close();
+  if (taken) return *taken;
+  // In the colour in effect: still the fields' bright white when a walk failed.
+  notFoundLine(s.screen, surnameKey, firstName);
+  return searchAgainPrompt(s);
+}
+
+Step searchAgainPrompt(session::Session& s) {
+  console::writeAt(s.screen, 14, 20, "Press <S>earch again or <Q>uit.", LineEnd::Ends);
+  if (console::waitChoice(s.screen, "SsQq") <= 2) return Step::SelectIndividual;
+  s.settings.quitRequested = true;
+  return Step::FinishUntitled;
+}
+
+}  // namespace selection

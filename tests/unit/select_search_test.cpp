@@ -1,0 +1,238 @@
+#include <memory>
+#include <vector>
+
+#include "select_fixture.h"
+
+using console::Colour;
+using console::keys::Enter;
+using console::keys::Escape;
+using console::keys::Up;
+using session::Step;
+
+namespace {
+
+class NameSearch : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    db.add({.surname = "Smith", .givenName = "John", .secondGivenName = "Paul"});  // 1
+    db.add({.surname = "Jones", .givenName = "Mary", .sex = 'F'});                // 2
+    db.add({.surname = "SMITH", .givenName = "Ann", .sex = 'F'});                 // 3
+    db.add({.surname = "Brown", .givenName = "Paul", .secondGivenName = "Orphan"});  // 4
+    db.add({.surname = "smith", .givenName = "john"});                           // 5
+    db.add({.surname = "Name", .givenName = "Ed"});                              // 6
+  }
+
+  // Rejects `count` candidates with N and C.
+  void passOver(int count) {
+    for (int i = 0; i < count; ++i) screen.press({"n", "c"});
+  }
+};
+
+TEST_F(NameSearch, LowerCaseLastNameFindsTheMixedCaseSurname) {
+  typeNames("smith", "john");
+  screen.press("y");
+  EXPECT_EQ(select(), Step::Append);
+  EXPECT_EQ(s.settings.currentRin, 1);
+  EXPECT_EQ(screen.text(4, 10, 7), "RIN  1 ");
+  EXPECT_EQ(screen.text(4, 25, 16), "SMITH, John Paul");
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(NameSearch, NamesakesAreOfferedInRinOrderEachOnce) {
+  const double expected[] = {1, 3, 5};
+  for (int passed = 0; passed < 3; ++passed) {
+    typeNames("Smith", "");
+    passOver(passed);
+    selectUntilWaiting();
+    EXPECT_EQ(s.settings.currentRin, expected[passed]);
+    EXPECT_EQ(screen.text(4, 10, 7), "RIN  " + console::plainNumberText(expected[passed]) + " ");
+  }
+}
+
+TEST_F(NameSearch, NotFoundAfterTheLastRejectedCandidateKeepsItOnScreen) {
+  typeNames("smith", "");
+  passOver(3);
+  selectUntilWaiting();
+  EXPECT_EQ(screen.tones(), 3);
+  EXPECT_EQ(screen.text(4, 25, 12), "SMITH, John ");  // one record for both spellings
+  EXPECT_EQ(screen.row(10), std::string(23, ' ') + "SMITH,  not found." + std::string(39, ' '));
+  EXPECT_TRUE(allNormal(10, 24, 40));
+  EXPECT_EQ(screen.rowTrimmed(14), "                   Press <S>earch again or <Q>uit.");
+  EXPECT_TRUE(allNormal(14, 20, 31));
+}
+
+TEST_F(NameSearch, WalkThatFailsShowsNotFoundInBrightUnderTheForm) {
+  struct Case {
+    const char* last;
+    const char* first;
+    const char* line;
+  } cases[] = {
+      {"SMITH ", "John", "SMITH , John not found."},   // stored names are trimmed, keys are not
+      {"smith", "  ", "SMITH,    not found."},        // blanks count as a first name
+      {"Smyth", "", "SMYTH,  not found."},
+      {"smith", "xavier", "SMITH, Xavier not found."},  // only the first letter folded
+      {" smith", "JOHN", " SMITH, JOHN not found."},
+  };
+  for (const Case& c : cases) {
+    screen.clear();
+    typeNames(c.last, c.first);
+    selectUntilWaiting();
+    EXPECT_EQ(screen.text(10, 24, 40), c.line + std::string(40 - std::string(c.line).size(), ' ')) << c.line;
+    EXPECT_TRUE(allBright(10, 24, std::string(c.line).size())) << c.line;
+    EXPECT_TRUE(allBright(14, 20, 31)) << c.line;
+    EXPECT_EQ(screen.text(1, 20, 25), "NOTES TO PRINT or TRANFER");
+    EXPECT_EQ(screen.tones(), 0);
+  }
+}
+
+TEST_F(NameSearch, NoMatchAfterAScanShowsNotFoundInNormal) {
+  struct Case {
+    const char* last;
+    const char* first;
+    const char* line;
+  } cases[] = {
+      {"smith", "paul", "SMITH, Paul not found."},  // John Smith's second given name is not compared
+      {"orphan", "", "ORPHAN,  not found."},      // in the tree, but nobody's surname
+  };
+  for (const Case& c : cases) {
+    screen.clear();
+    typeNames(c.last, c.first);
+    selectUntilWaiting();
+    EXPECT_EQ(screen.text(10, 24, 40), c.line + std::string(40 - std::string(c.line).size(), ' ')) << c.line;
+    EXPECT_TRUE(allNormal(10, 24, 40)) << c.line;
+    EXPECT_TRUE(allNormal(14, 20, 31)) << c.line;
+    EXPECT_EQ(screen.tones(), 0);
+  }
+}
+
+TEST_F(NameSearch, EmptyDatabaseOffersNobody) {
+  db.setHighestRinText("");
+  typeNames("smith", "");
+  selectUntilWaiting();
+  EXPECT_EQ(screen.text(10, 24, 18), "SMITH,  not found.");
+  EXPECT_EQ(screen.tones(), 0);
+}
+
+TEST_F(NameSearch, HighestRinBeyondTheFileScansOnlyTheRecordsHeld) {
+  db.setHighestRinText("999999999");
+  typeNames("smith", "");
+  passOver(3);
+  selectUntilWaiting();
+  EXPECT_EQ(screen.text(10, 24, 18), "SMITH,  not found.");
+  EXPECT_EQ(screen.tones(), 3);
+}
+
+TEST_F(NameSearch, KeyNameIsLookedForLeftOfTheRoot) {
+  typeNames("name", "");
+  selectUntilWaiting();
+  EXPECT_EQ(s.settings.currentRin, 6);
+  EXPECT_EQ(screen.text(4, 25, 9), "NAME, Ed ");
+}
+
+TEST_F(NameSearch, RejectingInSearchModeAsksContinueOrQuit) {
+  typeNames("smith", "john");
+  screen.press({"N", Enter, Escape, Up, "y", "n", "s"});
+  selectUntilWaiting();
+  EXPECT_EQ(screen.row(10), std::string(23, ' ') + "<C>ontinue or <Q>uit ?" + std::string(35, ' '));
+  EXPECT_TRUE(allNormal(10, 15, 10));
+  EXPECT_TRUE(allBright(10, 25, 1));
+  EXPECT_TRUE(allNormal(10, 26, 13));
+  EXPECT_TRUE(allBright(10, 39, 1));
+  EXPECT_TRUE(allNormal(10, 40, 6));
+  EXPECT_EQ(screen.cursor(), (console::FieldSpot{10, 46}));
+  EXPECT_EQ(s.settings.currentRin, 1);
+}
+
+TEST_F(NameSearch, QuitAtTheContinueQuestionFinishesWithoutTheTitle) {
+  for (const char* key : {"q", "Q"}) {
+    s.settings.quitRequested = false;
+    typeNames("smith", "");
+    screen.press({"n", key});
+    EXPECT_EQ(select(), Step::FinishUntitled);
+    EXPECT_TRUE(s.settings.quitRequested);
+    EXPECT_EQ(files.openCount(), 0u);
+  }
+}
+
+TEST_F(NameSearch, LaterNamesakeCanBeTaken) {
+  typeNames("SMITH", "JOHN");
+  screen.press({"n", "C", "Y"});
+  EXPECT_EQ(select(), Step::Append);
+  EXPECT_EQ(s.settings.currentRin, 5);
+  EXPECT_EQ(screen.tones(), 2);
+}
+
+TEST_F(NameSearch, SearchAgainPromptAfterNotFound) {
+  struct Case {
+    const char* key;
+    Step next;
+    bool quit;
+  } cases[] = {{"s", Step::SelectIndividual, false}, {"S", Step::SelectIndividual, false},
+               {"q", Step::FinishUntitled, true}, {"Q", Step::FinishUntitled, true}};
+  for (const Case& c : cases) {
+    s.settings.quitRequested = false;
+    typeNames("nobody", "");
+    screen.press({Enter, Up, console::keys::function(3), "y", "n", c.key});
+    EXPECT_EQ(select(), c.next) << c.key;
+    EXPECT_EQ(s.settings.quitRequested, c.quit) << c.key;
+    EXPECT_EQ(screen.keysLeft(), 0u);
+    EXPECT_EQ(files.openCount(), 0u);
+  }
+}
+
+TEST_F(NameSearch, SearchAgainAfterAFailedWalkRedrawsTheFormWithABrightTitle) {
+  typeNames("nobody", "");
+  screen.press("s");
+  EXPECT_EQ(select(), Step::SelectIndividual);
+  selectUntilWaiting();
+  EXPECT_TRUE(allBright(1, 20, 25));
+  EXPECT_EQ(screen.rowTrimmed(10), "");
+}
+
+TEST_F(NameSearch, SearchAgainAfterAScanRedrawsTheFormWithANormalTitle) {
+  typeNames("orphan", "");
+  screen.press("s");
+  EXPECT_EQ(select(), Step::SelectIndividual);
+  selectUntilWaiting();
+  EXPECT_TRUE(allNormal(1, 20, 25));
+}
+
+// A candidate whose marriage file has gone fails while it is being read,
+// leaving on screen what was drawn before it.
+class SearchFailure : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    db.add({.surname = "Smith", .givenName = "John"});
+    int ann = db.add({.surname = "Smith", .givenName = "Ann", .sex = 'F'});
+    int tom = db.add({.surname = "Brown", .givenName = "Tom"});
+    db.marry(tom, ann);
+    writeDatabase();
+    files.remove("PAF\\marr2.dat");
+  }
+};
+
+TEST_F(SearchFailure, SearchingIsShownUnderTheFormBeforeTheScan) {
+  typeNames("smith", "ann");
+  EXPECT_THROW(selection::selectIndividual(s), dos::Failure);
+  EXPECT_EQ(screen.text(4, 43, 5), "smith");
+  EXPECT_EQ(screen.row(10), std::string(29, ' ') + "** SEARCHING **" + std::string(36, ' '));
+  EXPECT_TRUE(allBright(10, 30, 15));
+  EXPECT_EQ(screen.colour(), Colour::Normal);
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SearchFailure, ContinueShowsSearchingUnderTheLastCandidate) {
+  typeNames("smith", "");
+  screen.press({"n", "c"});
+  EXPECT_THROW(selection::selectIndividual(s), dos::Failure);
+  EXPECT_EQ(screen.text(4, 25, 13), "SMITH, John  ");
+  EXPECT_EQ(screen.row(10), std::string(29, ' ') + "** SEARCHING **" + std::string(36, ' '));
+  EXPECT_TRUE(allBright(10, 30, 15));
+  EXPECT_TRUE(allNormal(10, 15, 15));
+  EXPECT_EQ(screen.colour(), Colour::Normal);
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+}  // namespace
