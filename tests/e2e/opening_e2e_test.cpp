@@ -6,10 +6,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <memory>
 
-#include "pty_terminal.h"
+#include "program_run.h"
 
 namespace e2e {
 namespace {
@@ -36,17 +34,10 @@ const Placed kWarning[] = {
     {19, 10, "The author assumes no liability for files damaged by the"},
     {20, 10, "use of this program."},
 };
-constexpr const char* kPrompt = "Press <C>ontinue, any other key aborts.";
+constexpr const char* kPrompt = kContinuePrompt;
 
-class TerminalRun : public ::testing::Test {
+class TerminalRun : public ProgramRun {
  protected:
-  ScratchDirectory folder;
-
-  std::unique_ptr<PtyTerminal> start(int rows = console::kRows, int columns = console::kColumns,
-                                     std::map<std::string, std::string> environment = {}) {
-    return std::make_unique<PtyTerminal>(Launch{NOTEIN_BINARY, folder.path(), rows, columns, std::move(environment)});
-  }
-
   static void expectOpeningScreen(PtyTerminal& t) {
     ASSERT_TRUE(t.waitForText(23, 15, kPrompt)) << t.dump();
     t.settle();

@@ -1,0 +1,35 @@
+#pragma once
+// A test that runs the built program in a terminal, in a scratch folder of its
+// own, with the database tools at hand.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "pty_terminal.h"
+
+namespace e2e {
+
+constexpr const char* kContinuePrompt = "Press <C>ontinue, any other key aborts.";
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  ScratchDirectory folder;
+
+  std::unique_ptr<PtyTerminal> start(int rows = console::kRows, int columns = console::kColumns,
+                                     std::map<std::string, std::string> environment = {});
+  // Starts the program and waits for the opening screen.
+  std::unique_ptr<PtyTerminal> startAtOpening();
+
+  // A file in the folder (directories made as needed).
+  void writeFile(const std::string& name, const std::string& text);
+  // Builds a database in the folder's `directory` with paf-make.
+  void makeDatabase(const std::string& directory, const std::string& description);
+  // paf-notes: the note pad of `rin` as printed, one line each.
+  std::string notesOf(const std::string& directory, int rin);
+  // paf-notes --check: its exit status, with what it printed in `report`.
+  int checkNotes(const std::string& directory, std::string* report);
+};
+
+}  // namespace e2e
