@@ -107,6 +107,8 @@ std::string lines(const std::vector<std::string>& text) {
 }
 
 void AppendTest::SetUp() {
+  files.addDirectory(kDataDir);
+  files.addDirectory(kTextDir);
   s.settings.dataDir = kDataDir;
   s.settings.indivFile = kIndiv;
   s.settings.nameFile = kDataDir + "name2.dat";

@@ -109,7 +109,7 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
   OpenDatabase db(files, dir);
   NotePad pad;
   if (rin < 1 || rin > db.individuals) {
-    pad.fault = "RIN " + std::to_string(rin) + " is not in the database (1.." + std::to_string(db.individuals) + ")";
+    pad.fault = "not in the database (RINs 1.." + std::to_string(db.individuals) + ")";
     return pad;
   }
   std::int16_t ref = db.notesRef(rin);

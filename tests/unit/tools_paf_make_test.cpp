@@ -1,0 +1,269 @@
+// The description that paf-make reads, and the two tools on real files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "database_description.h"
+#include "dos/memory_file_system.h"
+#include "dos/posix_file_system.h"
+#include "note_chains.h"
+#include "paf/individual_file.h"
+#include "paf/marriage_file.h"
+#include "paf/name_file.h"
+#include "tool_commands.h"
+
+namespace fs = std::filesystem;
+using namespace paftools;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+paf::IndividualRecord individual(const Database& db, int rin) {
+  return paf::decodeIndividual(dos::Bytes(db.indiv.begin() + rin * 92, db.indiv.begin() + rin * 92 + 92));
+}
+
+const char* kFamily = R"(# a family
+individual 1 Smith / John / Henry
+  sex M
+  born 12 Mar 1850
+  christened abt Apr 1850
+  note Farmer.
+  note
+  note   indented, and a blank at the end 
+individual 2 JONES/Mary
+  SEX f
+  born bytes 7C 80 96 00
+  christened bef 1749/1750
+marriage 1 husband 1 wife 2
+individual 3 Smith / Ann
+  sex F
+  parents 1
+  married 2
+  blocks 5 7
+  note x
+individual 4 Smith
+  sex ?
+  parents 1
+marriage 2 wife 3
+damage nextblock 7 0
+)";
+
+struct TempDir {
+  fs::path root;
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "paf-tools-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    root = pattern;
+  }
+  ~TempDir() { fs::remove_all(root); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(root / name, std::ios::binary) << text;
+    return (root / name).string();
+  }
+};
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun pafNotes(const std::vector<std::string>& args) {
+  dos::PosixFileSystem files;
+  std::ostringstream out, err;
+  int status = runPafNotes(args, files, out, err);
+  return {status, out.str(), err.str()};
+}
+
+ToolRun pafMake(const std::vector<std::string>& args) {
+  dos::PosixFileSystem files;
+  std::ostringstream err;
+  int status = runPafMake(args, files, err);
+  return {status, "", err.str()};
+}
+
+fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+}  // namespace
+
+TEST(Description, EveryItem) {
+  Database db = parseDescription(lines(kFamily)).build();
+  paf::IndividualRecord john = individual(db, 1), mary = individual(db, 2), ann = individual(db, 3),
+                        tom = individual(db, 4);
+  EXPECT_EQ(std::string(db.indiv.begin() + 1, db.indiv.begin() + 11), " 4        ");
+  EXPECT_EQ(john.surnameRef, db.nameRef("SMITH"));
+  EXPECT_EQ(john.secondGivenNameRef, db.nameRef("Henry"));
+  EXPECT_EQ(mary.surnameRef, db.nameRef("Jones"));
+  EXPECT_EQ(mary.givenNameRef, db.nameRef("Mary"));
+  EXPECT_EQ(tom.givenNameRef, 0);
+  EXPECT_EQ(john.sex, 'M');
+  EXPECT_EQ(mary.sex, 'f');
+  EXPECT_EQ(tom.sex, '?');
+  EXPECT_EQ(paf::pafDateText(john.birthDate), "  12 Mar  1850");
+  EXPECT_EQ(paf::pafDateText(john.christeningDate), "Abt  Apr  1850");
+  EXPECT_EQ(mary.birthDate.bytes, (std::array<std::uint8_t, 4>{0x7C, 0x80, 0x96, 0x00}));
+  EXPECT_EQ(paf::pafDateText(mary.christeningDate), "Bef    1749/1750");
+  EXPECT_EQ(john.marriageRef, 1);
+  EXPECT_EQ(mary.marriageRef, 1);
+  EXPECT_EQ(ann.marriageRef, 2);
+  EXPECT_EQ(ann.parentsMarriageRef, 1);
+  EXPECT_EQ(tom.marriageRef, 0);
+  EXPECT_EQ(paf::readInt16(db.marriages, 28 * 2), 0);      // marriage 2: no husband
+  EXPECT_EQ(paf::readInt16(db.marriages, 28 * 2 + 2), 3);  // wife RIN 3
+  EXPECT_EQ(db.blocksOfRin[3], (std::vector<std::int32_t>{5, 7}));
+  EXPECT_EQ(db.highestBlock, 7);
+  dos::Bytes expected = packNoteLines({"Farmer.", "", "  indented, and a blank at the end "});
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), db.notes.begin() + 256 + 2));
+}
+
+TEST(Description, MistakesNameTheirLine) {
+  struct Case { std::string text; std::string message; };
+  const Case cases[] = {
+      {"individual 2 Smith", "line 1: expected \"individual 1\" (RINs go up by one)"},
+      {"sex M", "line 1: an attribute line must follow an individual line"},
+      {"individual 1 A\nmarriage 1 husband 1\nsex M", "line 3: an attribute line must follow an individual line"},
+      {"individual 1 A\n  born 31 Foo 1850", "line 2: \"Foo\" is not a month (Jan to Dec)"},
+      {"individual 1 A\n  born 32 Jan 1850", "line 2: 32 is outside 1..31"},
+      {"individual 1 A\n  born", "line 2: a date needs at least a year"},
+      {"individual 1 A\n  born bytes 7C 70 9G 00", "line 2: \"9G\" is not a byte in hexadecimal"},
+      {"individual 1 A\n  sex MF", "line 2: sex takes one character"},
+      {"individual 1 A / B / C / D", "line 1: a name has at most three parts: surname / given name / second given name"},
+      {"individual 1 Abcdefghijklmnopqr", "line 1: the name \"Abcdefghijklmnopqr\" is longer than 17 characters"},
+      {"individual 1 A\nmarriage 1 husband 2", "line 2: marriage 1 names RIN 2, which is not described"},
+      {"marriage 2", "line 1: expected \"marriage 1\" (marriages go up by one)"},
+      {"individual 1 A\n  wed 2", "line 2: unknown item \"wed\""},
+      {"damage notesref 1", "line 1: expected \"damage notesref RIN VALUE\", \"damage nextblock BLOCK VALUE\", "
+                            "\"damage highestrin TEXT\", \"damage highestblock TEXT\" or \"damage orphan\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseDescription(lines(c.text));
+      ADD_FAILURE() << c.text;
+    } catch (const DescriptionError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(Tools, MakeThenNotesRoundTripsOnRealFiles) {
+  TempDir dir;
+  std::string description = dir.write("family.txt", kFamily);
+  fs::create_directory(dir.root / "PAF");
+  std::string paf = (dir.root / "PAF").string();
+  ASSERT_EQ(pafMake({description, paf}).status, 0);
+  ToolRun john = pafNotes({paf, "1"});
+  EXPECT_EQ(john.status, 0);
+  EXPECT_EQ(john.out, "Farmer.\n\n  indented, and a blank at the end \n");
+  ToolRun ann = pafNotes({paf + "/", "3"});
+  EXPECT_EQ(ann.out, "x\n");
+  ToolRun mary = pafNotes({paf, "2"});
+  EXPECT_EQ(mary.status, 0);
+  EXPECT_EQ(mary.out, "");
+  ToolRun check = pafNotes({"--check", paf});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(pafNotes({paf, "5"}).err, "paf-notes: RIN 5: not in the database (RINs 1..4)\n");
+}
+
+TEST(Tools, CheckNamesThePlantedFaultsOfADamagedCopy) {
+  TempDir dir;
+  std::string description = dir.write("damaged.txt", std::string(kFamily) +
+                                                         "damage notesref 2 -3\n"
+                                                         "damage nextblock 1 1\n"
+                                                         "damage highestrin 99x\n"
+                                                         "damage orphan\n");
+  fs::create_directory(dir.root / "PAF");
+  std::string paf = (dir.root / "PAF").string();
+  ASSERT_EQ(pafMake({description, paf}).status, 0);
+  ToolRun check = pafNotes({"--check", paf});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "RIN 1: the note chain loops: block 1 links back to block 1\n"
+            "RIN 2: notesRef -3 is negative\n");
+  ToolRun looped = pafNotes({paf, "1"});
+  EXPECT_EQ(looped.status, 1);
+  EXPECT_EQ(looped.err, "paf-notes: RIN 1: the note chain loops: block 1 links back to block 1\n");
+  ToolRun negative = pafNotes({paf, "2"});
+  EXPECT_EQ(negative.status, 1);
+  EXPECT_EQ(negative.err, "paf-notes: RIN 2: notesRef -3 is negative\n");
+}
+
+TEST(Tools, WrongCallsAndMissingFiles) {
+  TempDir dir;
+  std::string missing = (dir.root / "nothing").string();
+  struct Case { ToolRun run; std::string err; };
+  const Case cases[] = {
+      {pafNotes({}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n"},
+      {pafNotes({"--verbose", "x"}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n"},
+      {pafNotes({missing, "x1"}), "paf-notes: \"x1\" is not a RIN\n"},
+      {pafMake({"only-one"}), "usage: paf-make DESCRIPTION DIR\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run.status, 2);
+    EXPECT_EQ(c.run.err, c.err);
+  }
+  ToolRun noDatabase = pafNotes({"--check", missing});
+  EXPECT_EQ(noDatabase.status, 2);
+  EXPECT_NE(noDatabase.err.find("indiv2.dat"), std::string::npos);
+  std::string bad = dir.write("bad.txt", "individual 1 A\n  born soon\n");
+  EXPECT_EQ(pafMake({bad, dir.root.string()}).err, "paf-make: " + bad + ", line 2: \"soon\" is not a number\n");
+  EXPECT_FALSE(fs::exists(dir.root / "indiv2.dat"));
+  EXPECT_EQ(pafMake({dir.write("ok.txt", "individual 1 A\n"), missing}).status, 2);
+}
+
+TEST(Tools, TheSampleDatabaseIsSoundAndRin25IsAMarriedMan) {
+  std::ifstream in(sourceDir() / "scripts" / "sample-database.txt");
+  ASSERT_TRUE(in) << "scripts/sample-database.txt";
+  std::stringstream text;
+  text << in.rdbuf();
+  Database db = parseDescription(lines(text.str())).build();
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  DatabaseBuilder::write(db, files, "PAF\\");
+  EXPECT_TRUE(checkNotes(files, "PAF\\").empty());
+
+  paf::IndividualRecord thomas = individual(db, 25);
+  EXPECT_EQ(thomas.sex, 'M');
+  EXPECT_FALSE(paf::pafDateText(thomas.birthDate).empty());
+  auto link = paf::familyLink(files, "PAF\\marr2.dat", thomas);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->role, paf::Relation::Spouse);
+  EXPECT_EQ(individual(db, link->rin).sex, 'F');
+  int bakers = 0, withNotes = 0;
+  for (int rin = 1; rin * 92 < static_cast<int>(db.indiv.size()); ++rin) {
+    bakers += individual(db, rin).surnameRef == db.nameRef("Baker");
+    withNotes += individual(db, rin).notesRef != 0;
+  }
+  EXPECT_GE(bakers, 3);
+  EXPECT_GE(withNotes, 3);
+}
+
+TEST(Tools, TheProgramsAsBuilt) {
+  fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  if (!fs::exists(bin / "paf-make") || !fs::exists(bin / "paf-notes")) GTEST_SKIP() << "tools not built";
+  TempDir dir;
+  std::string description = dir.write("family.txt", kFamily);
+  std::string out = (dir.root / "out.txt").string();
+  auto run = [&](const std::string& command) {
+    int status = std::system((command + " >" + out + " 2>&1").c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str(), ""};
+  };
+  std::string root = dir.root.string();
+  EXPECT_EQ(run((bin / "paf-make").string() + " " + description + " " + root).status, 0);
+  ToolRun notes = run((bin / "paf-notes").string() + " " + root + " 1");
+  EXPECT_EQ(notes.status, 0);
+  EXPECT_EQ(notes.out, "Farmer.\n\n  indented, and a blank at the end \n");
+  EXPECT_EQ(run((bin / "paf-notes").string() + " --check " + root).status, 0);
+  EXPECT_EQ(run((bin / "paf-notes").string() + " --check " + root + "/none").status, 2);
+}

@@ -1,0 +1,78 @@
+#include "tool_commands.h"
+
+#include "database_description.h"
+#include "note_chains.h"
+
+namespace paftools {
+
+namespace {
+
+// A directory as given, with the separator the file names are joined with.
+std::string directory(const std::string& dir) {
+  if (dir.empty()) return dir;
+  char last = dir.back();
+  return last == '/' || last == '\\' || last == ':' ? dir : dir + "/";
+}
+
+std::vector<std::string> textLines(dos::FileSystem& files, const std::string& name) {
+  auto text = files.openText(name);
+  std::vector<std::string> lines;
+  while (!text->atEnd()) lines.push_back(text->readLine());
+  text->close();
+  return lines;
+}
+
+bool wholeNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int notePad(const std::string& dir, const std::string& rinText, dos::FileSystem& files, std::ostream& out,
+            std::ostream& err) {
+  if (!wholeNumber(rinText)) {
+    err << "paf-notes: \"" << rinText << "\" is not a RIN\n";
+    return 2;
+  }
+  NotePad pad = readNotePad(files, directory(dir), std::stoi(rinText));
+  for (const std::string& line : pad.lines) out << line << '\n';
+  if (!pad.fault) return 0;
+  err << "paf-notes: RIN " << rinText << ": " << *pad.fault << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& err) {
+  if (args.size() != 2) {
+    err << "usage: paf-make DESCRIPTION DIR\n";
+    return 2;
+  }
+  try {
+    DatabaseBuilder builder = parseDescription(textLines(files, args[0]));
+    builder.write(files, directory(args[1]));
+    return 0;
+  } catch (const DescriptionError& e) {
+    err << "paf-make: " << args[0] << ", " << e.what() << '\n';
+  } catch (const std::invalid_argument& e) {
+    err << "paf-make: " << args[0] << ": " << e.what() << '\n';
+  } catch (const dos::Failure& e) {
+    err << "paf-make: " << e.what() << '\n';
+  }
+  return 2;
+}
+
+int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  try {
+    if (args.size() == 2 && args[0] == "--check") {
+      std::vector<std::string> faults = checkNotes(files, directory(args[1]));
+      for (const std::string& fault : faults) out << fault << '\n';
+      return faults.empty() ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0].rfind("--", 0) != 0) return notePad(args[0], args[1], files, out, err);
+    err << "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n";
+  } catch (const dos::Failure& e) {
+    err << "paf-notes: " << e.what() << '\n';
+  }
+  return 2;
+}
+
+}  // namespace paftools

@@ -1,0 +1,14 @@
+// paf-notes DIR RIN: prints the note pad of one individual as text lines, an
+// empty line where a stored line begins with 0x01, nothing for an individual
+// without notes.
+// paf-notes --check DIR: checks every note chain of the database; exits 0 when
+// the notes file is sound, 1 with one line per fault otherwise.
+#include <iostream>
+
+#include "dos/posix_file_system.h"
+#include "tool_commands.h"
+
+int main(int argc, char** argv) {
+  dos::PosixFileSystem files;
+  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), files, std::cout, std::cerr);
+}
