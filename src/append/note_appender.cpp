@@ -81,7 +81,8 @@ bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, No
 
 // The whole import against staged copies of the two data files, so that every
 // failure that can be known (the chain, the text, the block limit) shows
-// before the first write; then the commit writes the changes in a safe order.
+// before the first write; then the commit brings the changes to the disk in
+// an order in which each note pad changes in one single write.
 void importIntoNotePad(Session& s, ImportFiles& files) {
   SessionSettings& set = s.settings;
   StagedRecordFile indiv(*files.indiv, set.indivFile);

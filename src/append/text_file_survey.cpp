@@ -60,7 +60,8 @@ bool longLineNote(console::Console& c) {
 
 std::optional<Step> textFileSurvey(session::Session& s) {
   auto text = s.files.openText(s.settings.textFile);
-  if (text->length() >= kLargeTextBytes && !largeFileWarning(s.screen, text->length())) {
+  std::uint64_t size = text->length();
+  if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) {
     text->close();
     s.settings.quitRequested = true;
     return Step::FinishUntitled;

@@ -113,6 +113,8 @@ std::vector<PackingCase> packingCases() {
       // going to the front of the fresh block.
       {"PadWithAFullLastBlockGrows", 4, notesHeader(4), with({{4, noteBlock(0, fullSecond)}}), lines({"X"}), 4,
        notesHeader(5), with({{4, noteBlock(5, fullSecond)}, {5, noteBlock(0, kEnd + storedText({"X"}))}})},
+      {"PadWithAFullLastBlockAndAnEmptyText", 4, notesHeader(4), with({{4, noteBlock(0, fullSecond)}}), "", 4,
+       notesHeader(4), with({{4, noteBlock(0, fullSecond)}})},
       // Growing: the old last block (4) links to f = 6, then 7; highestBlock
       // becomes the last block written, left-justified. Block 5 is in use.
       {"GrowingPadTakesFreshBlocksInOrder", 4, notesHeader("         5"),

@@ -95,5 +95,17 @@ TEST_F(AppendTest, TextPastTheLimitIsNotLookedAt) {
   EXPECT_EQ(append(), session::Step::FinishTitled);
 }
 
+// Through the program loop: a text that is not ASCII gets its own message.
+TEST_F(AppendTest, NotAsciiTextIsReportedAsSuch) {
+  files.setFile(kIndiv, individualsFile({0}));
+  files.setFile(kNotes, notesFile(notesHeader(0), {}));
+  setText(std::string("A\0B\0\r\0\n\0", 8));
+  dos::Bytes notesBefore = notes();
+  EXPECT_EQ(runFrom(session::Step::Append), session::Step::RestartWait);
+  EXPECT_EQ(screen.text(10, 15, 45), "Your file seems to not be an ASCII text file.");
+  EXPECT_EQ(notes(), notesBefore);
+  EXPECT_EQ(indiv(), individualsFile({0}));
+}
+
 }  // namespace
 }  // namespace appendtest

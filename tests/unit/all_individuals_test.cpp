@@ -1,0 +1,282 @@
+// The all-individuals run as the session drives it: from the confirmation,
+// one import per RIN through the carry-over, and one finishing screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/screen.h"
+#include "console/virtual_console.h"
+#include "dos/fault_file_system.h"
+#include "dos/memory_file_system.h"
+#include "note_chains.h"
+#include "session/steps.h"
+
+using session::Step;
+
+namespace {
+
+// Remembers every text written, to see what was shown and in which order.
+class RecordingConsole : public console::VirtualConsole {
+ public:
+  void write(std::string_view text) override {
+    written.emplace_back(text);
+    VirtualConsole::write(text);
+  }
+  int count(std::string_view text) const {
+    return static_cast<int>(std::count(written.begin(), written.end(), text));
+  }
+  std::vector<std::string> written;
+};
+
+// A database of `individuals` records without notes, `highestBlock` blocks in
+// use, and `extraBytes` of a last part record.
+void makeDatabase(dos::MemoryFileSystem& files, int individuals, int highestBlock, int extraBytes = 0) {
+  dos::Bytes indiv(92 * static_cast<std::size_t>(individuals + 1) + static_cast<std::size_t>(extraBytes), 0);
+  std::string highest = std::to_string(individuals);
+  std::copy(highest.begin(), highest.end(), indiv.begin() + 1);
+  files.setFile("PAF\\INDIV2.DAT", indiv);
+  dos::Bytes notes(256 * static_cast<std::size_t>(highestBlock + 1), 0);
+  std::string block = std::to_string(highestBlock);
+  std::fill(notes.begin() + 1, notes.begin() + 11, ' ');
+  std::copy(block.begin(), block.end(), notes.begin() + 1);
+  files.setFile("PAF\\NOTES2.DAT", notes);
+  files.setFile("NOTES.TXT", std::string_view("A first line\r\nA second line\r\n"));
+}
+
+int notesRefOf(const dos::MemoryFileSystem& files, int rin) {
+  dos::Bytes indiv = files.bytes("PAF\\INDIV2.DAT");
+  std::size_t at = 92 * static_cast<std::size_t>(rin) + 90;
+  return indiv[at] | indiv[at + 1] << 8;
+}
+
+class AllIndividualsTest : public ::testing::Test {
+ protected:
+  RecordingConsole screen;
+  dos::MemoryFileSystem memory;
+
+  // The session as the setup leaves it before the confirmation.
+  void chooseAll(session::Session& s) {
+    s.settings.dataDir = "PAF\\";
+    s.settings.indivFile = "PAF\\indiv2.dat";
+    s.settings.nameFile = "PAF\\name2.dat";
+    s.settings.marrFile = "PAF\\marr2.dat";
+    s.settings.textName = "NOTES.TXT";
+    s.settings.textFile = "NOTES.TXT";
+    s.settings.importMode = "A";
+  }
+  // Runs the program loop from the confirmation with `keys` until it ends or
+  // the keys run out; returns the step it stopped at.
+  Step run(session::Session& s, std::initializer_list<console::Key> keys) {
+    screen.press(keys);
+    Step step = Step::AllConfirm;
+    while (step != Step::End) {
+      try {
+        step = session::runStep(s, step);
+      } catch (const dos::Failure& failure) {
+        step = session::errorRoute(s, failure);
+      } catch (const console::ScriptExhausted&) {
+        break;
+      }
+    }
+    return step;
+  }
+};
+
+TEST_F(AllIndividualsTest, ConfirmationScreenAndItsKeys) {
+  session::Session s(screen, memory);
+  chooseAll(s);
+  screen.press("x");
+  EXPECT_EQ(session::allConfirmScreen(s), Step::FinishTitled);
+  EXPECT_FALSE(s.settings.quitRequested);
+  EXPECT_EQ(screen.dump(), std::string(25, '\n'));  // cleared after the key
+
+  struct Case {
+    console::Key key;
+    Step next;
+    bool quit;
+  };
+  const Case cases[] = {{"Y", Step::Append, false},          {"y", Step::Append, false},
+                        {"R", Step::SetupRestart, false},    {"r", Step::SetupRestart, false},
+                        {"Q", Step::FinishTitled, true},     {"q", Step::FinishTitled, true},
+                        {console::keys::Enter, Step::FinishTitled, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    s.settings = {};
+    chooseAll(s);
+    s.settings.lastRin = 7;
+    int clears = screen.clears();
+    screen.press(c.key);
+    EXPECT_EQ(session::allConfirmScreen(s), c.next);
+    EXPECT_EQ(screen.clears(), clears + 2);
+    EXPECT_EQ(s.settings.quitRequested, c.quit);
+    if (c.next == Step::Append) {
+      EXPECT_EQ(s.settings.currentRin, 1);
+    }
+    if (c.next == Step::SetupRestart) {
+      EXPECT_EQ(s.settings, session::SessionSettings{});
+    }
+  }
+}
+
+TEST_F(AllIndividualsTest, ConfirmationTexts) {
+  session::Session s(screen, memory);
+  chooseAll(s);
+  try {
+    session::allConfirmScreen(s);
+  } catch (const console::ScriptExhausted&) {
+  }
+  EXPECT_EQ(screen.rowTrimmed(4), std::string(17, ' ') + "You have just request to add NOTES.TXT");
+  EXPECT_EQ(screen.rowTrimmed(5), std::string(17, ' ') + "to ALL INDIVIDUALS in your data base.");
+  EXPECT_EQ(screen.text(7, 18, 44), "Are your sure this is what you want to do ? ");
+  EXPECT_EQ(screen.text(9, 18, 40), "<Y>es, <R>e-enter selection, or <Q>uit  ");
+  EXPECT_TRUE(screen.bright(9, 19));
+  EXPECT_TRUE(screen.bright(9, 26));
+  EXPECT_TRUE(screen.bright(9, 51));
+  EXPECT_FALSE(screen.bright(9, 20));
+  EXPECT_TRUE(screen.allColour(4, 1, 80, console::Colour::Normal));
+}
+
+TEST_F(AllIndividualsTest, ThreeIndividualsInOrderThenOneFinish) {
+  makeDatabase(memory, 3, 5);
+  session::Session s(screen, memory);
+  chooseAll(s);
+  EXPECT_EQ(run(s, {"Y", "n"}), Step::End);
+  EXPECT_EQ(notesRefOf(memory, 1), 6);
+  EXPECT_EQ(notesRefOf(memory, 2), 7);
+  EXPECT_EQ(notesRefOf(memory, 3), 8);
+  EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  EXPECT_EQ(screen.count("Would you like to add another file ["), 1);
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+  EXPECT_EQ(memory.openCount(), 0u);
+  // The progress line showed the RINs in order, and the screen was not cleared
+  // between them: the confirmation's two clears, the finish and the end.
+  std::vector<std::string> rins;
+  for (const std::string& text : screen.written)
+    if (text == " 1 " || text == " 2 " || text == " 3 ") rins.push_back(text);
+  rins.erase(std::unique(rins.begin(), rins.end()), rins.end());
+  EXPECT_EQ(rins, (std::vector<std::string>{" 1 ", " 2 ", " 3 "}));
+  auto finished = std::find(screen.written.begin(), screen.written.end(), "** FINISHED **");
+  EXPECT_EQ(std::find(finished, screen.written.end(), " 3 "), screen.written.end());
+  EXPECT_EQ(screen.clears(), 4);
+}
+
+TEST_F(AllIndividualsTest, NoIndividualsWritesNothing) {
+  makeDatabase(memory, 0, 2);
+  dos::Bytes indiv = memory.bytes("PAF\\INDIV2.DAT");
+  dos::Bytes notes = memory.bytes("PAF\\NOTES2.DAT");
+  session::Session s(screen, memory);
+  chooseAll(s);
+  run(s, {"Y", "n"});
+  EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indiv);
+  EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notes);
+  EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+}
+
+TEST_F(AllIndividualsTest, APartRecordAtTheEndIsNoIndividual) {
+  makeDatabase(memory, 2, 0, 46);
+  session::Session s(screen, memory);
+  chooseAll(s);
+  run(s, {"Y", "n"});
+  EXPECT_EQ(notesRefOf(memory, 1), 1);
+  EXPECT_EQ(notesRefOf(memory, 2), 2);
+  EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT").size(), 92u * 3 + 46);
+  dos::Bytes indiv = memory.bytes("PAF\\INDIV2.DAT");
+  EXPECT_TRUE(std::all_of(indiv.begin() + 92 * 3, indiv.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+}
+
+// A write that fails for the second individual stops the run: the first keeps
+// its text, the second its note pad as it was, the third is not done; the
+// foot of the screen says so and only R or Q go on.
+TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
+  makeDatabase(memory, 3, 0);
+  std::uint64_t writesPerIndividual = 0;
+  {
+    dos::MemoryFileSystem probe;
+    makeDatabase(probe, 1, 0);
+    dos::FaultFileSystem counting(probe);
+    RecordingConsole quiet;
+    session::Session one(quiet, counting);
+    chooseAll(one);
+    quiet.press({"Y", "n"});
+    Step step = Step::AllConfirm;
+    while (step != Step::End) step = session::runStep(one, step);
+    writesPerIndividual = counting.writeCount();
+  }
+  ASSERT_GT(writesPerIndividual, 0u);
+  for (std::uint64_t k = writesPerIndividual + 1; k <= 2 * writesPerIndividual; ++k) {
+    SCOPED_TRACE(k);
+    makeDatabase(memory, 3, 0);
+    dos::FaultFileSystem files(memory);
+    files.failWrite(k);
+    screen.clear();
+    session::Session s(screen, files);
+    chooseAll(s);
+    EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+    EXPECT_EQ(notesRefOf(memory, 1), 1);
+    EXPECT_EQ(notesRefOf(memory, 2), 0);
+    EXPECT_EQ(notesRefOf(memory, 3), 0);
+    EXPECT_EQ(memory.text("PAF\\NOTES2.DAT").substr(1, 10), "1         ");
+    EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1.");
+    EXPECT_EQ(screen.rowTrimmed(21), "         RIN 2 kept its note pad as it was; later RINs were not done.");
+    EXPECT_EQ(screen.count("** FINISHED **"), 0);
+    EXPECT_FALSE(memory.exists(session::kRepeatFile));
+    EXPECT_EQ(memory.openCount(), 0u);
+  }
+}
+
+TEST_F(AllIndividualsTest, RestartAfterAStoppedRunAsksEverything) {
+  makeDatabase(memory, 3, 0);
+  memory.setReadOnly("PAF\\NOTES2.DAT");
+  session::Session s(screen, memory);
+  chooseAll(s);
+  EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+  EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to no RIN.");
+  screen.press({"x", "R"});
+  EXPECT_EQ(session::restartWait(s), Step::SetupRestart);
+  EXPECT_EQ(s.settings, session::SessionSettings{});
+  EXPECT_EQ(notesRefOf(memory, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AllIndividualsTest, ALongTextStopsAtTheLimitForEveryIndividual) {
+  makeDatabase(memory, 3, 4);
+  std::string text;
+  for (int i = 1; i <= 800; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  memory.setFile("NOTES.TXT", text);
+  session::Session s(screen, memory);
+  chooseAll(s);
+  EXPECT_EQ(run(s, {"Y", "q", console::keys::Enter, "x", "n"}), Step::End);  // a key for each limit screen
+  EXPECT_EQ(screen.count("Press any key to continue "), 3);
+  EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  for (int rin = 1; rin <= 3; ++rin) {
+    SCOPED_TRACE(rin);
+    std::vector<std::string> pad = paftools::readNotePad(memory, "PAF\\", rin).lines;
+    ASSERT_EQ(pad.size(), 705u);  // the empty line before the text, then 704 lines
+    EXPECT_EQ(pad.back(), "Line 704");
+  }
+  EXPECT_TRUE(paftools::checkNotes(memory, "PAF\\").empty());
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+}
+
+// The run is a loop over steps, so the largest database a note file can serve
+// (every block a new note pad) runs without growing the stack.
+TEST_F(AllIndividualsTest, EveryIndividualOfTheLargestDatabase) {
+  const int individuals = 32767;
+  makeDatabase(memory, individuals, 0);
+  session::Session s(screen, memory);
+  chooseAll(s);
+  EXPECT_EQ(run(s, {"Y", "n"}), Step::End);
+  EXPECT_EQ(notesRefOf(memory, 1), 1);
+  EXPECT_EQ(notesRefOf(memory, individuals), individuals);
+  EXPECT_EQ(memory.text("PAF\\NOTES2.DAT").substr(1, 10), "32767     ");
+  EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+}
+
+}  // namespace
