@@ -170,6 +170,9 @@ std::optional<std::string> terminalProblem() {
 void chooseLocale() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // Only the character set comes from the locale: numbers are shown and carried
+  // over with a decimal point, as on DOS.
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 // The program's screen must stay in the terminal after it ends, as it did on
