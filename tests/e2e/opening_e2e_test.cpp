@@ -140,6 +140,24 @@ TEST_F(TerminalRun, TypedFieldEchoesBrightWithBackspaceAndCodePage437) {
   EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 52}));
 }
 
+// Cursor and function keys do nothing in a field, in whichever form the
+// terminal sends them; none may leak into the field as Escape and letters.
+TEST_F(TerminalRun, CursorKeysInEitherFormDoNothingInAField) {
+  auto t = start();
+  ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  for (const char* sent : {"\x1b[A", "\x1bOB", "\x1b[H", "\x1bOF", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~",
+                           "\x1b[5~", "\x1b[6~", "\x1bOP", "\x1b[15~", "\x1b[24~", "\x1b[1;2A"})
+    t->send(sent);
+  for (int n = 1; n <= 12; ++n) t->press(keys::function(n));
+  t->press(keys::Left);
+  t->type("x");
+  ASSERT_TRUE(t->waitForText(3, 47, "x")) << t->dump();
+  t->settle();
+  EXPECT_EQ(t->rowTrimmed(3), std::string(13, ' ') + "Drive:\\path\\ of PAF Data Files : x");
+}
+
 // A directory without a database sounds the error tone: the bell here, the
 // Linux console's own pitch and length there.
 TEST_F(TerminalRun, ErrorToneRingsTheBell) {

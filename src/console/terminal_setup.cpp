@@ -1,0 +1,177 @@
+#include "console/terminal_setup.h"
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "console/terminal_restore.h"
+
+namespace console::terminal_setup {
+namespace {
+
+constexpr short kNormalPair = 1, kBrightPair = 2;
+
+bool present(const char* capability) {
+  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+// A capability's text without its padding marks ("$<5>"), for writing it
+// ourselves; empty when the terminal lacks it.
+std::string withoutPadding(const char* text) {
+  std::string out;
+  if (!present(text)) return out;
+  for (const char* p = text; *p; ++p) {
+    const char* end = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+    if (end) {
+      p = end;
+      continue;
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+std::string capability(const char* name) { return withoutPadding(tigetstr(name)); }
+
+void writeOut(const std::string& bytes) {
+  ssize_t ignored = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+bool isLinuxConsole() { return std::strncmp(termname(), "linux", 5) == 0; }
+
+// The program's screen must stay in the terminal after it ends, as it did on
+// DOS. Curses has already asked for the alternate screen when it starts, so
+// that is sent out and answered by leaving it, and neither is sent again; the
+// screen is drawn afresh next time.
+void stayOnMainScreen() {
+  std::string leave = capability("rmcup");
+  for (const char* name : {"smcup", "rmcup"}) {
+    char* text = tigetstr(name);
+    if (present(text)) text[0] = '\0';
+  }
+  if (leave.empty()) return;
+  wrefresh(stdscr);
+  writeOut(leave);
+  clearok(curscr, TRUE);
+}
+
+// Keys as the cursor keys send them in either cursor mode and on common
+// terminals, so that none arrives as a stray Escape.
+void knowMoreKeys() {
+  struct Extra {
+    const char* bytes;
+    int code;
+  };
+  static const Extra kExtras[] = {
+      {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},   {"\x1b[D", KEY_LEFT},
+      {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},
+      {"\x1b[H", KEY_HOME},   {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},   {"\x1b[7~", KEY_HOME},   {"\x1b[8~", KEY_END},
+      {"\x1b[2~", KEY_IC},    {"\x1b[3~", KEY_DC},    {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
+      {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},   {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
+      {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},
+      {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)},
+      {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},   {"\x1b[[D", KEY_F(4)},
+      {"\x1b[[E", KEY_F(5)},
+  };
+  for (const Extra& extra : kExtras)
+    if (key_defined(extra.bytes) == 0) define_key(extra.bytes, extra.code);
+}
+
+// Normal white is 7 on black; bright white is bold and, where the terminal has
+// sixteen colours, colour 15 as well.
+void chooseLooks(Screen& screen) {
+  screen.normal = {A_NORMAL, 0};
+  screen.bright = {A_BOLD, 0};
+  if (!has_colors() || start_color() != OK) return;
+  use_default_colors();  // curses then leaves the bottom row alone at the end
+  init_pair(kNormalPair, COLOR_WHITE, COLOR_BLACK);
+  init_pair(kBrightPair, COLORS >= 16 ? 15 : COLOR_WHITE, COLOR_BLACK);
+  screen.normal.pair = kNormalPair;
+  screen.bright.pair = kBrightPair;
+}
+
+// What the signal path writes: plain colours, keypad and cursor as usual, the
+// Linux bell back to its own pitch, and a fresh line.
+std::string resetBytes(bool linuxConsole) {
+  std::string bytes = capability("sgr0") + capability("rmkx") + capability("cnorm");
+  if (linuxConsole) bytes += "\x1b[10]\x1b[11]";
+  return bytes + "\r\n";
+}
+
+struct Open {
+  SCREEN* curses = nullptr;
+  Screen screen;
+};
+std::optional<Open> current;
+
+}  // namespace
+
+void chooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::optional<std::string> terminalProblem() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    return std::string("notein: needs a terminal for its screen and keyboard.");
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::string("notein: cannot tell the size of this terminal.");
+  if (size.ws_col < kColumns || size.ws_row < kRows)
+    return "notein: needs a terminal of at least 80 columns by 25 rows; this one has " + std::to_string(size.ws_col) +
+           " columns by " + std::to_string(size.ws_row) + " rows.";
+  return std::nullopt;
+}
+
+std::optional<Screen> open() {
+  terminal_restore::arm(STDIN_FILENO);
+  use_tioctl(TRUE);
+  SCREEN* curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr) {
+    terminal_restore::disarm();
+    return std::nullopt;
+  }
+  current = Open{curses, {}};
+  Screen& screen = current->screen;
+  screen.linuxConsole = isLinuxConsole();
+  stayOnMainScreen();
+  raw();  // Ctrl-C is a key, never an end in the middle of a write
+  noecho();
+  nonl();
+  typeahead(-1);  // draw every screen in full even while keys are waiting
+  set_escdelay(25);
+  chooseLooks(screen);
+  screen.window = newwin(kRows, kColumns, 0, 0);
+  keypad(screen.window, TRUE);
+  knowMoreKeys();
+  cchar_t blank;
+  wchar_t space[2] = {L' ', 0};
+  setcchar(&blank, space, screen.normal.attributes, screen.normal.pair, nullptr);
+  wbkgrndset(screen.window, &blank);
+  werase(screen.window);
+  wnoutrefresh(stdscr);
+  terminal_restore::setResetBytes(resetBytes(screen.linuxConsole));
+  return screen;
+}
+
+void close(std::optional<FieldSpot> cursor) {
+  if (!current) return;
+  Open closing = *current;
+  current.reset();
+  std::string after;
+  const char* cup = tigetstr("cup");
+  if (cursor && present(cup)) after = withoutPadding(tiparm(cup, cursor->row - 1, cursor->column - 1));
+  if (closing.screen.linuxConsole) after += "\x1b[10]\x1b[11]";
+  endwin();
+  writeOut(after);
+  delwin(closing.screen.window);
+  delscreen(closing.curses);
+  terminal_restore::disarm();
+}
+
+}  // namespace console::terminal_setup

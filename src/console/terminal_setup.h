@@ -1,0 +1,42 @@
+#pragma once
+// Taking the terminal over through curses and giving it back: the size check,
+// the locale, the colours, the keys, the main screen kept.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#ifndef NCURSES_NOMACROS
+#define NCURSES_NOMACROS 1
+#endif
+#include <curses.h>
+
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+
+namespace console::terminal_setup {
+
+// How one of the two colours is drawn.
+struct Look {
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+};
+
+struct Screen {
+  WINDOW* window = nullptr;  // 80x25 at the terminal's top left
+  Look normal, bright;
+  bool linuxConsole = false;  // its bell's pitch and length can be set
+};
+
+// Characters above 127 are drawn as Unicode, which needs a UTF-8 locale.
+void chooseLocale();
+// Why the program cannot run here (no terminal, one smaller than 80x25), as
+// the message for the user; none when it can.
+std::optional<std::string> terminalProblem();
+// Curses on the terminal, the screen cleared; none for an unknown terminal type.
+std::optional<Screen> open();
+// Gives the terminal back with the last screen left on it; the cursor is put at
+// `cursor` when given. Does nothing when the terminal is not open.
+void close(std::optional<FieldSpot> cursor);
+
+}  // namespace console::terminal_setup
