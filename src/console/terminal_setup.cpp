@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <term.h>
 
 #include "console/terminal_restore.h"
 
@@ -42,6 +44,29 @@ void writeOut(const std::string& bytes) {
 }
 
 bool isLinuxConsole() { return std::strncmp(termname(), "linux", 5) == 0; }
+
+// Whether curses knows `type` and can clear the screen and place the cursor on
+// it: all the DOS screen asks of a terminal.
+bool canDrawOn(const char* type) {
+  int status = 0;
+  TERMINAL* before = cur_term;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK) return false;
+  bool can = present(tigetstr("cup")) && present(tigetstr("clear"));
+  del_curterm(cur_term);
+  set_curterm(before);
+  return can;
+}
+
+// The terminal type to draw with. The screen needs nothing beyond what every
+// ANSI terminal does, so where the terminal names no type, or one that cannot
+// place the cursor ("dumb"), a common ANSI type serves instead.
+std::string terminalType() {
+  const char* named = std::getenv("TERM");
+  if (named != nullptr && *named != '\0' && canDrawOn(named)) return named;
+  for (const char* common : {"xterm-256color", "xterm", "ansi", "vt100"})
+    if (canDrawOn(common)) return common;
+  return named != nullptr ? named : "";
+}
 
 // The program's screen must stay in the terminal after it ends, as it did on
 // DOS. Curses has already asked for the alternate screen when it starts, so
@@ -122,6 +147,13 @@ std::optional<std::string> terminalProblem() {
     return std::string("notein: needs a terminal for its screen and keyboard.");
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::string("notein: cannot tell the size of this terminal.");
+  if (size.ws_col == 0 && size.ws_row == 0) {
+    // A terminal that has never been given a size (a fresh pseudo-terminal)
+    // is taken to be the DOS screen itself, and told so for curses' sake.
+    size.ws_row = kRows;
+    size.ws_col = kColumns;
+    if (ioctl(STDOUT_FILENO, TIOCSWINSZ, &size) != 0) return std::string("notein: cannot set the size of this terminal.");
+  }
   if (size.ws_col < kColumns || size.ws_row < kRows)
     return "notein: needs a terminal of at least 80 columns by 25 rows; this one has " + std::to_string(size.ws_col) +
            " columns by " + std::to_string(size.ws_row) + " rows.";
@@ -131,7 +163,8 @@ std::optional<std::string> terminalProblem() {
 std::optional<Screen> open() {
   terminal_restore::arm(STDIN_FILENO);
   use_tioctl(TRUE);
-  SCREEN* curses = newterm(nullptr, stdout, stdin);
+  std::string type = terminalType();
+  SCREEN* curses = newterm(type.c_str(), stdout, stdin);
   if (curses == nullptr) {
     terminal_restore::disarm();
     return std::nullopt;

@@ -191,6 +191,41 @@ TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
   }
 }
 
+// A pseudo-terminal that was never given a size, or an environment that names
+// no terminal type or one that cannot place the cursor, still gets the whole
+// DOS screen, in its colours, and takes keys.
+TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
+  struct Case {
+    const char* what;
+    bool sizeTold;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> unset;
+  };
+  const Case cases[] = {
+      {"no size", false, {}, {}},
+      {"no TERM", true, {}, {"TERM"}},
+      {"empty TERM", true, {{"TERM", ""}}, {}},
+      {"dumb", true, {{"TERM", "dumb"}}, {}},
+      {"unknown type", true, {{"TERM", "no-such-terminal"}}, {}},
+      {"no size and no TERM", false, {}, {"TERM"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Launch launch;
+    launch.sizeTold = c.sizeTold;
+    launch.environment = c.environment;
+    launch.unset = c.unset;
+    auto t = start(launch);
+    expectOpeningScreen(*t);
+    t->press("c");
+    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
+    t->type("PAF");
+    ASSERT_TRUE(t->waitForText(3, 47, "PAF")) << t->dump();
+    EXPECT_TRUE(t->allBright(3, 47, 3));
+  }
+}
+
 // A signal ends the program as it would any other, but the terminal gets its
 // line settings back first.
 TEST_F(TerminalRun, SignalsPutTheTerminalBack) {

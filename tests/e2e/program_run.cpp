@@ -6,7 +6,17 @@
 namespace e2e {
 
 std::unique_ptr<PtyTerminal> ProgramRun::start(int rows, int columns, std::map<std::string, std::string> environment) {
-  return std::make_unique<PtyTerminal>(Launch{NOTEIN_BINARY, folder.path(), rows, columns, std::move(environment)});
+  Launch launch;
+  launch.rows = rows;
+  launch.columns = columns;
+  launch.environment = std::move(environment);
+  return start(std::move(launch));
+}
+
+std::unique_ptr<PtyTerminal> ProgramRun::start(Launch launch) {
+  launch.program = NOTEIN_BINARY;
+  launch.directory = folder.path();
+  return std::make_unique<PtyTerminal>(launch);
 }
 
 std::unique_ptr<PtyTerminal> ProgramRun::startAtOpening() {

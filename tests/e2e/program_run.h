@@ -19,6 +19,8 @@ class ProgramRun : public ::testing::Test {
 
   std::unique_ptr<PtyTerminal> start(int rows = console::kRows, int columns = console::kColumns,
                                      std::map<std::string, std::string> environment = {});
+  // The program in this folder with the rest of `launch` as given.
+  std::unique_ptr<PtyTerminal> start(Launch launch);
   // Starts the program and waits for the opening screen.
   std::unique_ptr<PtyTerminal> startAtOpening();
 

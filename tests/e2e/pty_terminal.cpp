@@ -29,6 +29,7 @@ const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"
   for (const char* name : kLocaleVariables) unsetenv(name);
   setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
+  for (const std::string& name : launch.unset) unsetenv(name.c_str());
   execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
@@ -76,8 +77,10 @@ PtyTerminal::PtyTerminal(const Launch& launch) : rows_(launch.rows), columns_(la
   vterm_screen_reset(screen_, 1);
 
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  if (launch.sizeTold) {
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+  }
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) startProgram(launch);

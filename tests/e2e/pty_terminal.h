@@ -41,6 +41,10 @@ struct Launch {
   // Extra environment; TERM is xterm-256color and the locale variables are
   // removed unless set here.
   std::map<std::string, std::string> environment;
+  std::vector<std::string> unset;  // variables removed after that, TERM included
+  // False: the pseudo-terminal is left without a size (0x0), as a fresh one is;
+  // the emulated screen still has `rows` and `columns`.
+  bool sizeTold = true;
 };
 
 // How the program ended: its exit status, or the signal that stopped it.
