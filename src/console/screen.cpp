@@ -5,11 +5,21 @@
 
 namespace console {
 
+namespace {
+
+// To column 1 of the row after the last character written. Text that filled
+// its row up to column 80 has already put the cursor there.
+void endLine(Console& c, bool wroteSomething) {
+  if (!(wroteSomething && c.cursor().column == 1)) c.newLine();
+}
+
+}  // namespace
+
 void clearScreen(Console& c) { c.clear(); }
 
 void writeText(Console& c, std::string_view text, LineEnd end) {
   c.write(text);
-  if (end == LineEnd::Ends) c.newLine();
+  if (end == LineEnd::Ends) endLine(c, !text.empty());
 }
 
 void writeAt(Console& c, int row, int column, std::string_view text, LineEnd end) {
@@ -20,13 +30,15 @@ void writeAt(Console& c, int row, int column, std::string_view text, LineEnd end
 void showHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end) {
   c.moveTo(row, column);
   bool keyLetter = false;
+  bool wroteSomething = false;
   for (std::string_view piece : pieces) {
     c.setColour(keyLetter ? Colour::Bright : Colour::Normal);
     c.write(piece);
+    wroteSomething = wroteSomething || !piece.empty();
     keyLetter = !keyLetter;
   }
   c.setColour(Colour::Normal);
-  if (end == LineEnd::Ends) c.newLine();
+  if (end == LineEnd::Ends) endLine(c, wroteSomething);
 }
 
 Key waitKey(Console& c) { return c.waitKey(); }
@@ -65,6 +77,8 @@ std::string readField(Console& c, FieldSpot spot) {
     typed.push_back(static_cast<char>(ch));
     c.write(key);
   }
+  // The field never runs past its row, even when it reaches column 80.
+  c.moveTo(spot.row, 1);
   c.newLine();
   return typed;
 }

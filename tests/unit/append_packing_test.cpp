@@ -150,3 +150,31 @@ INSTANTIATE_TEST_SUITE_P(Append, PackingTest, ::testing::ValuesIn(packingCases()
 
 }  // namespace
 }  // namespace appendtest
+
+namespace appendtest {
+namespace {
+
+// The stored bytes spelled out, not built by the test's own packing: an
+// empty line, A, an empty line and B; and the same without the second empty line.
+TEST_F(AppendTest, OneBlockPadBytesSpelledOut) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint8_t> firstBytes;
+  } cases[] = {
+      {"\r\nA\r\n\r\nB\r\n", {0x00, 0x00, 0x01, 0x41, 0x00, 0x01, 0x42, 0x00}},
+      {"\r\nA\r\nB\r\n", {0x00, 0x00, 0x01, 0x41, 0x00, 0x00, 0x42, 0x00}},
+  };
+  for (const Case& c : cases) {
+    files.setFile(kIndiv, individualsFile({0}));
+    files.setFile(kNotes, notesHeader("2") + dos::Bytes(128, 0xEE) + dos::Bytes(512, 0x77));
+    setText(c.text);
+    EXPECT_EQ(append(), Step::FinishTitled);
+    dos::Bytes block3(256, 0);
+    std::copy(c.firstBytes.begin(), c.firstBytes.end(), block3.begin());
+    EXPECT_TRUE(sameBytes(notes(), notesHeader("3") + dos::Bytes(128, 0xEE) + dos::Bytes(512, 0x77) + block3));
+    EXPECT_EQ(indiv(), individualsFile({3}));
+  }
+}
+
+}  // namespace
+}  // namespace appendtest

@@ -131,3 +131,22 @@ TEST_F(AppendScreenTest, AllIndividualsPassesOverAPartRecordAtTheEnd) {
 
 }  // namespace
 }  // namespace appendtest
+
+namespace appendtest {
+namespace {
+
+// Exactly 704 lines, the last one ended by CR LF, are all taken without the
+// limit screen: the key stays unread and the screen is never cleared.
+TEST_F(AppendScreenTest, Exactly704LinesShowNoLimitScreen) {
+  givenIndividuals(1);
+  setText(lines(manyLines(704)));
+  screen.press("x");
+  EXPECT_EQ(append(), Step::FinishTitled);
+  EXPECT_EQ(screen.keysLeft(), 1u);
+  EXPECT_EQ(screen.clears(), 0);
+  EXPECT_EQ(screen.text(12, 26, 22), "Processing line #  704");
+  EXPECT_EQ(s.settings.noteLineCount, 704);
+}
+
+}  // namespace
+}  // namespace appendtest

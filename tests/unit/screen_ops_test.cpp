@@ -68,3 +68,30 @@ TEST(ErrorBeep, SoundsOneTone) {
   errorBeep(screen);
   EXPECT_EQ(screen.tones(), 1);
 }
+
+// A line that reaches column 80 has already moved the cursor to the next row:
+// ending it must not skip a further row.
+TEST(EndingTheLine, TextUpToColumn80LeavesTheCursorOnTheNextRow) {
+  VirtualConsole screen;
+  writeAt(screen, 6, 25, std::string(56, 'x'), LineEnd::Ends);
+  EXPECT_EQ(screen.cursor(), (FieldSpot{7, 1}));
+  writeAt(screen, 9, 1, std::string(100, 'y'), LineEnd::Ends);  // runs on to row 10
+  EXPECT_EQ(screen.cursor(), (FieldSpot{11, 1}));
+  writeAt(screen, 12, 5, "", LineEnd::Ends);
+  EXPECT_EQ(screen.cursor(), (FieldSpot{13, 1}));
+  blankAt(screen, 14, 1, 80);
+  EXPECT_EQ(screen.cursor(), (FieldSpot{15, 1}));
+  showHotKeys(screen, 16, 41, {std::string(39, 'a'), "B"}, LineEnd::Ends);
+  EXPECT_EQ(screen.cursor(), (FieldSpot{17, 1}));
+  writeAt(screen, 25, 71, "0123456789", LineEnd::Ends);  // nothing scrolls
+  EXPECT_EQ(screen.cursor(), (FieldSpot{25, 1}));
+}
+
+TEST(ReadField, AFieldTypedUpToColumn80EndsOnTheNextRow) {
+  VirtualConsole screen;
+  screen.typeLine(std::string(40, 'z'));  // one more than fits from column 47
+  EXPECT_EQ(readField(screen, {3, 47}), std::string(34, 'z'));
+  EXPECT_EQ(screen.text(3, 47, 34), std::string(34, 'z'));
+  EXPECT_EQ(screen.rowTrimmed(4), "");
+  EXPECT_EQ(screen.cursor(), (FieldSpot{4, 1}));
+}
