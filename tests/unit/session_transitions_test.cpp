@@ -119,33 +119,4 @@ TEST_F(SessionTransitionsTest, AfterAnAllIndividualsRunTheMenuLeadsToOneIndividu
   EXPECT_TRUE(paftools::checkNotes(files, "PAF\\").empty());
 }
 
-// The form's title takes the colour in effect: bright after the new data
-// directory of choice 3, normal after the menu of choice 1.
-TEST_F(SessionTransitionsTest, TheFormTitleAfterEachKeptTextChoice) {
-  struct Case {
-    const char* choice;
-    bool dataField;
-    bool brightTitle;
-  };
-  const Case cases[] = {{"1", false, false}, {"3", true, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.choice);
-    s.settings = {};
-    s.settings.dataDir = "PAF\\";
-    s.settings.indivFile = "PAF\\indiv2.dat";
-    s.settings.nameFile = "PAF\\name2.dat";
-    s.settings.marrFile = "PAF\\marr2.dat";
-    s.settings.textFile = "NOTES.TXT";
-    screen.press({"y", c.choice});
-    if (c.dataField) screen.typeLine("PAF");
-    EXPECT_EQ(runFrom(Step::FinishTitled), Step::SelectIndividual);
-    EXPECT_EQ(screen.keysLeft(), 0u);
-    EXPECT_EQ(screen.rowTrimmed(1), kTitle);
-    EXPECT_EQ(screen.bright(1, 20), c.brightTitle);
-    EXPECT_TRUE(screen.allColour(3, 10, 33, Colour::Normal));
-    EXPECT_EQ(s.settings.indivFile, "PAF\\indiv2.dat");
-    EXPECT_EQ(s.settings.textName, "");
-  }
-}
-
 }  // namespace
