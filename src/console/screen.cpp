@@ -54,6 +54,20 @@ int waitChoice(Console& c, std::string_view accepted) {
 
 FieldSpot captureSpot(const Console& c) { return c.cursor(); }
 
+namespace {
+
+// The longest line the DOS line input takes.
+constexpr std::size_t kLongestField = 255;
+
+// Where the character at `index` of a field begun at `spot` stands: a long
+// entry runs on into the following rows, as the DOS line input does.
+FieldSpot placeInField(FieldSpot spot, std::size_t index) {
+  int offset = spot.column - 1 + static_cast<int>(index);
+  return {spot.row + offset / kColumns, offset % kColumns + 1};
+}
+
+}  // namespace
+
 std::string readField(Console& c, FieldSpot spot) {
   c.moveTo(spot.row, spot.column);
   c.setColour(Colour::Bright);
@@ -66,19 +80,21 @@ std::string readField(Console& c, FieldSpot spot) {
     if (ch == '\b' || ch == 127) {
       if (typed.empty()) continue;
       typed.pop_back();
-      int column = spot.column + static_cast<int>(typed.size());
-      c.moveTo(spot.row, column);
+      FieldSpot at = placeInField(spot, typed.size());
+      c.moveTo(at.row, at.column);
       c.write(" ");
-      c.moveTo(spot.row, column);
+      c.moveTo(at.row, at.column);
       continue;
     }
     if (ch < 32) continue;
-    if (spot.column + static_cast<int>(typed.size()) > kColumns) continue;  // up to the right edge
+    // Nothing scrolls: the entry stops at the end of row 25.
+    if (typed.size() == kLongestField || placeInField(spot, typed.size()).row > kRows) continue;
     typed.push_back(static_cast<char>(ch));
     c.write(key);
   }
-  // The field never runs past its row, even when it reaches column 80.
-  c.moveTo(spot.row, 1);
+  // Column 1 of the row after the last character, even when that character
+  // stood in column 80.
+  c.moveTo(placeInField(spot, typed.empty() ? 0 : typed.size() - 1).row, 1);
   c.newLine();
   return typed;
 }

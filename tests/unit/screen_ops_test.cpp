@@ -87,11 +87,34 @@ TEST(EndingTheLine, TextUpToColumn80LeavesTheCursorOnTheNextRow) {
   EXPECT_EQ(screen.cursor(), (FieldSpot{25, 1}));
 }
 
-TEST(ReadField, AFieldTypedUpToColumn80EndsOnTheNextRow) {
+// A long entry runs on into the next row, as the DOS line input does, and
+// Backspace goes back across the row's end.
+TEST(ReadField, ALongEntryRunsOnIntoTheNextRow) {
   VirtualConsole screen;
-  screen.typeLine(std::string(40, 'z'));  // one more than fits from column 47
-  EXPECT_EQ(readField(screen, {3, 47}), std::string(34, 'z'));
+  screen.type(std::string(34, 'z'));
+  screen.typeLine("abcdeX");
+  EXPECT_EQ(readField(screen, {3, 47}), std::string(34, 'z') + "abcdeX");
   EXPECT_EQ(screen.text(3, 47, 34), std::string(34, 'z'));
-  EXPECT_EQ(screen.rowTrimmed(4), "");
-  EXPECT_EQ(screen.cursor(), (FieldSpot{4, 1}));
+  EXPECT_EQ(screen.rowTrimmed(4), "abcdeX");
+  EXPECT_TRUE(screen.allColour(4, 1, 6, Colour::Bright));
+  EXPECT_EQ(screen.cursor(), (FieldSpot{5, 1}));
+
+  screen.type(std::string(35, 'y'));  // the 35th goes to row 8
+  screen.press({keys::Backspace, keys::Backspace});
+  screen.typeLine("!");
+  EXPECT_EQ(readField(screen, {7, 47}), std::string(33, 'y') + "!");
+  EXPECT_EQ(screen.rowTrimmed(7), std::string(46, ' ') + std::string(33, 'y') + "!");
+  EXPECT_EQ(screen.rowTrimmed(8), "");
+  EXPECT_EQ(screen.cursor(), (FieldSpot{8, 1}));  // the last character stands in column 80
+}
+
+TEST(ReadField, EntryStopsAtTheEndOfTheScreenAnd255Characters) {
+  VirtualConsole screen;
+  screen.typeLine(std::string(20, 'e'));
+  EXPECT_EQ(readField(screen, {25, 71}), std::string(10, 'e'));
+  EXPECT_EQ(screen.cursor(), (FieldSpot{25, 1}));
+  screen.typeLine(std::string(300, 'f'));
+  EXPECT_EQ(readField(screen, {3, 1}), std::string(255, 'f'));
+  EXPECT_EQ(screen.rowTrimmed(6), std::string(15, 'f'));
+  EXPECT_EQ(screen.cursor(), (FieldSpot{7, 1}));
 }
