@@ -47,12 +47,27 @@ std::string readDirectory(console::Console& c, console::FieldSpot spot) {
   return directory;
 }
 
-// Present when the file can be opened as asked and holds at least one byte.
-// The probe never creates a file, so a test that finds nothing leaves nothing.
-bool filePresent(Session& s, const std::string& name, dos::Access access, dos::Operation operation) {
-  std::optional<std::uint64_t> length =
-      dos::asOperation(operation, [&] { return s.files.probeLength(name, access); });
-  return length.has_value() && *length > 0;
+// Present when the file holds at least one byte. The probe never creates a
+// file, so a test that finds nothing leaves nothing.
+bool lengthAboveZero(const std::optional<std::uint64_t>& length) { return length.has_value() && *length > 0; }
+
+// indiv2.dat must open for reading and writing; every failure of its test
+// (opening, length, closing) has the database route.
+bool databasePresent(Session& s, const std::string& name) {
+  return lengthAboveZero(dos::asOperation(dos::Operation::DatabaseExistenceTest,
+                                          [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
+}
+
+// The text file is only ever read, so it is tested for reading: a read-only
+// text file is a good one. Only a text file that cannot be opened is a bad
+// name; a failure in taking its length or closing it takes the general route.
+bool textPresent(Session& s, const std::string& name) {
+  try {
+    return lengthAboveZero(s.files.probeLength(name, dos::Access::Read));
+  } catch (dos::Failure& failure) {
+    if (failure.fileOp == dos::FileOp::Open) failure.operation = dos::Operation::TextExistenceTest;
+    throw;
+  }
 }
 
 // The R/Q prompt after a file was not found; true for R.
@@ -78,7 +93,7 @@ bool databaseFound(Session& s) {
   v.indivFile = v.dataDir + "indiv2.dat";
   v.nameFile = v.dataDir + "name2.dat";
   v.marrFile = v.dataDir + "marr2.dat";
-  return filePresent(s, v.indivFile, dos::Access::ReadWrite, dos::Operation::DatabaseExistenceTest);
+  return databasePresent(s, v.indivFile);
 }
 
 void showDatabaseNotFound(Session& s) {
@@ -133,8 +148,7 @@ bool missingTextReentered(Session& s) {
 }
 
 // Asks for the text directory and name until the text file is found; nothing
-// then, or the step a quit leads to. The text file is only ever read, so it is
-// tested for reading: a read-only text file is a good one.
+// then, or the step a quit leads to.
 std::optional<Step> askTextFile(Session& s) {
   SessionSettings& v = s.settings;
   while (true) {
@@ -146,7 +160,7 @@ std::optional<Step> askTextFile(Session& s) {
       continue;
     }
     v.textFile = v.textDir + v.textName;
-    if (filePresent(s, v.textFile, dos::Access::Read, dos::Operation::TextExistenceTest)) return std::nullopt;
+    if (textPresent(s, v.textFile)) return std::nullopt;
     if (!missingTextReentered(s)) return quit(s, Step::FinishTitled);
   }
 }

@@ -1,6 +1,8 @@
 // The error routing: each failed operation to its message and its next step.
 #include "console/screen.h"
 #include "screen_test.h"
+#include "console/virtual_console.h"
+#include "dos/memory_file_system.h"
 #include "session/run_report.h"
 
 using console::Colour;
@@ -78,6 +80,53 @@ TEST_F(ErrorRouteTest, MissingTextDirectoryIsABadTextFilename) {
   EXPECT_EQ(runFrom(Step::SetupTextEntry), Step::SetupTextEntry);  // at the data check
   EXPECT_EQ(s.settings.textFile, "TEXT\\NOTES.TXT");
   EXPECT_EQ(screen.text(10, 17, 34), "Is the above data correct ? [Y/N] ");
+}
+
+// A text file whose probe fails: only a failure to open it is a bad name.
+class FailingTextProbe : public dos::MemoryFileSystem {
+ public:
+  dos::FileOp failing = dos::FileOp::Open;
+  std::optional<std::uint64_t> probeLength(const std::string& name, dos::Access access) override {
+    if (name == "TEXT\\NOTES.TXT") throw dos::Failure(failing, name, "injected");
+    return MemoryFileSystem::probeLength(name, access);
+  }
+};
+
+TEST(ErrorRouteTextProbe, OnlyAFailureToOpenTheTextIsABadTextFilename) {
+  struct Case {
+    dos::FileOp failing;
+    Step waitingIn;
+    bool message;
+  };
+  const Case cases[] = {{dos::FileOp::Open, Step::SetupTextEntry, true},
+                        {dos::FileOp::Length, Step::RestartWait, false},
+                        {dos::FileOp::Close, Step::RestartWait, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.failing));
+    console::VirtualConsole screen;
+    FailingTextProbe files;
+    files.failing = c.failing;
+    files.setFile("PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
+    session::Session s(screen, files);
+    screen.typeLine("PAF");
+    screen.typeLine("TEXT");
+    screen.typeLine("NOTES.TXT");
+    Step step = Step::SetupRestart;
+    try {
+      while (true) {
+        try {
+          step = session::runStep(s, step);
+        } catch (const dos::Failure& failure) {
+          step = session::errorRoute(s, failure);
+        }
+      }
+    } catch (const console::ScriptExhausted&) {
+    }
+    EXPECT_EQ(step, c.waitingIn);
+    EXPECT_EQ(screen.text(10, 18, 33) == "Bad Text Filename please re-enter", c.message);
+    EXPECT_EQ(screen.tones(), c.message ? 1 : 0);
+    EXPECT_EQ(screen.text(7, 47, 9) == "NOTES.TXT", !c.message);  // the fields stay when nothing is said
+  }
 }
 
 TEST_F(ErrorRouteTest, NotAsciiTextShowsItsMessageAndWaits) {
