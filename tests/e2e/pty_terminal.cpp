@@ -26,6 +26,9 @@ const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"
 
 [[noreturn]] void startProgram(const Launch& launch) {
   if (!launch.directory.empty() && chdir(launch.directory.c_str()) != 0) _exit(126);
+  // A test run started in the background ignores SIGINT and SIGQUIT, and the
+  // program would inherit that; it is started as from a terminal instead.
+  for (int signal : {SIGINT, SIGQUIT}) ::signal(signal, SIG_DFL);
   for (const char* name : kLocaleVariables) unsetenv(name);
   setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
