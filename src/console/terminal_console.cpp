@@ -74,10 +74,24 @@ class TerminalConsole final : public Console {
         continue;
       }
       failures = 0;
+      if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
       std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
                                                     : keyFromCharacter(static_cast<char32_t>(code));
       if (key) return *key;
     }
+  }
+
+  // A CR LF pair arriving at once (pasted text, or a driver that ends its
+  // lines that way) is one Enter, not two: the second would answer the next
+  // question unasked.
+  void swallowLineFeedAfterReturn() {
+    nodelay(screen_.window, TRUE);
+    wint_t next = 0;
+    int kind = wget_wch(screen_.window, &next);
+    nodelay(screen_.window, FALSE);
+    if (kind == ERR || (kind == OK && next == '\n')) return;
+    if (kind == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    else unget_wch(static_cast<wchar_t>(next));
   }
 
   void tone(int hertz, int milliseconds) override {

@@ -1,0 +1,46 @@
+// Enter as different drivers send it: CR, LF, and CR LF at once.
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+
+namespace e2e {
+namespace {
+
+class LineEnds : public ProgramRun {
+ protected:
+  void SetUp() override {
+    writeFile("PAF/indiv2.dat", std::string(3 * 92, '\0'));
+    writeFile("letter.txt", "Dear Sarah,\r\n");
+  }
+};
+
+// A CR LF pair that arrives in one go ends the field once: the LF does not
+// answer the data check question ("Enter counts as yes") behind the user's back.
+TEST_F(LineEnds, ReturnLineFeedTogetherIsOneEnter) {
+  auto t = startAtOpening();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->send("PAF\r\n");
+  ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{5, 47}; })) << t->dump();
+  t->send("\r\n");
+  ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{7, 47}; })) << t->dump();
+  t->send("letter.txt\r\n");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  // The question still waits: N starts the setup again with every label.
+  t->send("n");
+  ASSERT_TRUE(t->waitUntil([&] { return t->text(3, 47, 4) == "    " && t->cursor() == console::FieldSpot{3, 47}; }))
+      << t->dump();
+}
+
+TEST_F(LineEnds, LineFeedAloneIsEnter) {
+  auto t = startAtOpening();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->send("PAF\n\nletter.txt\n");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->send("\n");
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+}
+
+}  // namespace
+}  // namespace e2e
