@@ -47,14 +47,22 @@ bool isLinuxConsole() { return std::strncmp(termname(), "linux", 5) == 0; }
 
 // Whether curses knows `type` and can clear the screen and place the cursor on
 // it: all the DOS screen asks of a terminal.
-bool canDrawOn(const char* type) {
+bool canDrawOn(const char* type, int* colours = nullptr) {
   int status = 0;
   TERMINAL* before = cur_term;
   if (setupterm(type, STDOUT_FILENO, &status) != OK) return false;
   bool can = present(tigetstr("cup")) && present(tigetstr("clear"));
+  if (colours) *colours = tigetnum("colors");
   del_curterm(cur_term);
   set_curterm(before);
   return can;
+}
+
+// Every terminal that calls itself plain "xterm" today shows sixteen colours,
+// though its description admits eight; bright white is colour 15, so the
+// fuller description of the same terminal is used for it.
+bool xtermWithFewColours(const char* type, int colours) {
+  return std::strncmp(type, "xterm", 5) == 0 && colours < 16;
 }
 
 // The terminal type to draw with. The screen needs nothing beyond what every
@@ -62,7 +70,11 @@ bool canDrawOn(const char* type) {
 // place the cursor ("dumb"), a common ANSI type serves instead.
 std::string terminalType() {
   const char* named = std::getenv("TERM");
-  if (named != nullptr && *named != '\0' && canDrawOn(named)) return named;
+  int colours = 0;
+  if (named != nullptr && *named != '\0' && canDrawOn(named, &colours)) {
+    if (xtermWithFewColours(named, colours) && canDrawOn("xterm-256color")) return "xterm-256color";
+    return named;
+  }
   for (const char* common : {"xterm-256color", "xterm", "ansi", "vt100"})
     if (canDrawOn(common)) return common;
   return named != nullptr ? named : "";

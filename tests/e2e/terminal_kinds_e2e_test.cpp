@@ -1,4 +1,5 @@
-// Enter as different drivers send it: CR, LF, and CR LF at once.
+// How the program meets the terminals and drivers it may run under: Enter as
+// CR, LF or CR LF at once, and the colours of a plain xterm.
 #include <gtest/gtest.h>
 
 #include "program_run.h"
@@ -40,6 +41,26 @@ TEST_F(LineEnds, LineFeedAloneIsEnter) {
   ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
   t->send("\n");
   ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Bright white is colour 15 and bold on every xterm, also one whose type name
+// admits only eight colours; normal white is colour 7.
+TEST_F(LineEnds, PlainXtermShowsBrightWhiteAsColourFifteen) {
+  for (const char* term : {"xterm", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
+    ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+    EXPECT_EQ(t->look(23, 22).foreground, 15);
+    EXPECT_TRUE(t->look(23, 22).bold);
+    EXPECT_EQ(t->look(23, 15).foreground, 7);
+    EXPECT_FALSE(t->look(23, 15).bold);
+  }
 }
 
 }  // namespace
