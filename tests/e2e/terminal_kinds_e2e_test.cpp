@@ -33,6 +33,18 @@ TEST_F(LineEnds, ReturnLineFeedTogetherIsOneEnter) {
       << t->dump();
 }
 
+// Keys sent in one burst keep their meaning: an Escape followed at once by
+// Enter is an ignored Escape and then a yes, not one unknown key.
+TEST_F(LineEnds, EscapeThenEnterInOneBurst) {
+  auto t = startAtOpening();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->send("PAF\r\rletter.txt\r");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->send("\x1b\r");
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+}
+
 TEST_F(LineEnds, LineFeedAloneIsEnter) {
   auto t = startAtOpening();
   t->press("C");
