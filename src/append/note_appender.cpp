@@ -14,6 +14,7 @@
 
 namespace append {
 
+using session::allIndividuals;
 using session::Session;
 using session::SessionSettings;
 using session::Step;

@@ -6,12 +6,11 @@
 namespace append {
 
 using console::LineEnd;
+using session::allIndividuals;
 
 namespace {
 constexpr int kCountColumn = 44;
 }
-
-bool allIndividuals(const session::SessionSettings& settings) { return settings.importMode == "A"; }
 
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings) {
   console::blankAt(c, 10, 15, 64);

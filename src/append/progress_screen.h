@@ -4,8 +4,6 @@
 
 namespace append {
 
-bool allIndividuals(const session::SessionSettings& settings);
-
 // "** STANDBY **" and the labels of the running count, drawn over the screen
 // that led here.
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings);

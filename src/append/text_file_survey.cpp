@@ -63,8 +63,7 @@ std::optional<Step> textFileSurvey(session::Session& s) {
   std::uint64_t size = text->length();
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) {
     text->close();
-    s.settings.quitRequested = true;
-    return Step::FinishUntitled;
+    return session::quit(s, Step::FinishUntitled);
   }
   if (hasLongLine(*text) && !longLineNote(s.screen)) {
     text->close();

@@ -47,7 +47,7 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
     s.settings.currentRin = rin;
     switch (showCandidate(s, files, CandidateMode::Search)) {
       case CandidateAnswer::Accepted: return Step::Append;
-      case CandidateAnswer::Quit: s.settings.quitRequested = true; return Step::FinishUntitled;
+      case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
       case CandidateAnswer::Continue:
       case CandidateAnswer::Rejected: break;
     }
@@ -88,8 +88,7 @@ Step nameSearch(session::Session& s, std::string_view lastName, std::string_view
 Step searchAgainPrompt(session::Session& s) {
   console::writeAt(s.screen, 14, 20, "Press <S>earch again or <Q>uit.", LineEnd::Ends);
   if (console::waitChoice(s.screen, "SsQq") <= 2) return Step::SelectIndividual;
-  s.settings.quitRequested = true;
-  return Step::FinishUntitled;
+  return session::quit(s, Step::FinishUntitled);
 }
 
 }  // namespace selection

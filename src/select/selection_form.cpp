@@ -47,10 +47,7 @@ Step emptyForm(session::Session& s) {
   while (true) {
     console::Key key = console::waitKey(c);
     if (console::isKey(key, 'R')) return Step::SelectIndividual;
-    if (console::isKey(key, 'Q')) {
-      s.settings.quitRequested = true;
-      return Step::FinishTitled;
-    }
+    if (console::isKey(key, 'Q')) return session::quit(s, Step::FinishTitled);
   }
 }
 

@@ -47,7 +47,7 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
     s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
     removeRepeatFileQuietly(s);
-    if (written.importMode == "A") {
+    if (allIndividuals(written)) {
       s.settings.importMode = written.importMode;
       s.settings.currentRin = written.currentRin;
     }
@@ -85,7 +85,7 @@ Step carryOver(Session& s) {
   fullReset(s);
   restoreFromRepeatFile(s, written);
   SessionSettings& v = s.settings;
-  if (v.importMode == "A") return Step::Append;  // the next individual, on the same screen
+  if (allIndividuals(v)) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;
   v.lastRin = 0;
   v.noteLineCount = 0;

@@ -49,7 +49,7 @@ Step errorRoute(Session& s, const dos::Failure& failure) {
     case dos::Operation::TextCleaning: notAsciiText(s); break;
     case dos::Operation::Other: break;
   }
-  if (s.settings.importMode == "A") showStoppedRun(s);
+  if (allIndividuals(s.settings)) showStoppedRun(s);
   return Step::RestartWait;
 }
 

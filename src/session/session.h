@@ -61,6 +61,9 @@ struct Session {
   SetupSpots spots;
 };
 
+// An import into every individual, one after another.
+inline bool allIndividuals(const SessionSettings& settings) { return settings.importMode == "A"; }
+
 // A quit: the finishing step, entered at `finish`, then the terminated screen.
 inline Step quit(Session& session, Step finish) {
   session.settings.quitRequested = true;

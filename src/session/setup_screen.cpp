@@ -180,7 +180,7 @@ Step specificOrAll(Session& s) {
   console::showHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
                        LineEnd::Keeps);
   s.settings.importMode = console::upperKey(console::waitKey(c));
-  if (s.settings.importMode == "A") return Step::AllConfirm;
+  if (allIndividuals(s.settings)) return Step::AllConfirm;
   console::writeAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   console::clearScreen(c);
   return Step::SelectIndividual;
