@@ -4,7 +4,6 @@
 
 namespace append {
 
-using console::Colour;
 using console::LineEnd;
 using session::Step;
 
@@ -15,9 +14,7 @@ bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 // A large file may run into the line limit of a note pad; true to go on.
 bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::clearScreen(c);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
   console::showHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
   console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
@@ -27,9 +24,7 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::showHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
   if (!proceeds(console::waitKey(c))) return false;
   for (int row = 8; row <= 18; ++row) console::blankAt(c, row, 10, 60);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
 }
 
@@ -45,9 +40,7 @@ bool longLineNote(console::Console& c) {
   console::errorBeep(c);
   console::errorBeep(c);
   console::blankAt(c, 10, 15, 40);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
   console::showHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);

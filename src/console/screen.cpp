@@ -27,6 +27,12 @@ void writeAt(Console& c, int row, int column, std::string_view text, LineEnd end
   writeText(c, text, end);
 }
 
+void writeBrightAt(Console& c, int row, int column, std::string_view text, LineEnd end) {
+  c.setColour(Colour::Bright);
+  writeAt(c, row, column, text, end);
+  c.setColour(Colour::Normal);
+}
+
 void showHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end) {
   c.moveTo(row, column);
   bool keyLetter = false;

@@ -14,6 +14,8 @@ void clearScreen(Console& c);
 // Writes at the cursor; Ends leaves the cursor at column 1 of the next row.
 void writeText(Console& c, std::string_view text, LineEnd end);
 void writeAt(Console& c, int row, int column, std::string_view text, LineEnd end);
+// The text in bright white; normal white stays in effect.
+void writeBrightAt(Console& c, int row, int column, std::string_view text, LineEnd end);
 // Pieces at odd places in normal white, at even places (the key letters) in
 // bright white; normal white stays in effect.
 void showHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end);

@@ -50,9 +50,7 @@ CandidateAnswer continueOrQuit(console::Console& c) {
   console::showHotKeys(c, 10, 24, {"<", "C", ">ontinue or <", "Q", ">uit ?"}, LineEnd::Keeps);
   if (console::waitChoice(c, "CcQq") > 2) return CandidateAnswer::Quit;
   console::blankAt(c, 10, 15, 40);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  showSearching(c);
   return CandidateAnswer::Continue;
 }
 

@@ -11,7 +11,6 @@
 
 namespace selection {
 
-using console::Colour;
 using console::LineEnd;
 using session::Step;
 
@@ -65,10 +64,7 @@ std::optional<Step> search(session::Session& s, SelectionFiles& files, const std
     givenNameRecord = paf::findNameRecord(*files.names, paf::foldNameCase(firstName));
     if (!givenNameRecord) return std::nullopt;
   }
-  console::Console& c = s.screen;
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  showSearching(s.screen);
   return offerMatches(s, files, *surnameRecord, givenNameRecord);
 }
 
@@ -84,6 +80,8 @@ Step nameSearch(session::Session& s, std::string_view lastName, std::string_view
   notFoundLine(s.screen, surnameKey, firstName);
   return searchAgainPrompt(s);
 }
+
+void showSearching(console::Console& c) { console::writeBrightAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends); }
 
 Step searchAgainPrompt(session::Session& s) {
   console::writeAt(s.screen, 14, 20, "Press <S>earch again or <Q>uit.", LineEnd::Ends);

@@ -38,6 +38,8 @@ std::string familyLine(session::Session& s, SelectionFiles& files, const paf::In
 
 // Looks the typed names up and offers every individual bearing them.
 session::Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName);
+// "** SEARCHING **" while the individuals are read.
+void showSearching(console::Console& c);
 // "Press <S>earch again or <Q>uit." in the colour in effect.
 session::Step searchAgainPrompt(session::Session& s);
 

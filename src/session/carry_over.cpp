@@ -7,7 +7,6 @@
 
 namespace session {
 
-using console::Colour;
 using console::LineEnd;
 
 namespace {
@@ -67,9 +66,7 @@ Step carryOverMenu(Session& s) {
       "> New Data Base, New Text File ? ",
   };
   for (int i = 0; i < 4; ++i) {
-    c.setColour(Colour::Bright);
-    console::writeAt(c, 2 + i, 15, std::string(1, static_cast<char>('1' + i)), LineEnd::Keeps);
-    c.setColour(Colour::Normal);
+    console::writeBrightAt(c, 2 + i, 15, std::string(1, static_cast<char>('1' + i)), LineEnd::Keeps);
     console::writeText(c, kChoices[i], LineEnd::Ends);
   }
   console::writeAt(c, 7, 15, "Select choice by number ", LineEnd::Ends);

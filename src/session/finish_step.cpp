@@ -3,19 +3,16 @@
 
 namespace session {
 
-using console::Colour;
 using console::LineEnd;
 
 Step finishStep(Session& s, Step entry) {
   console::Console& c = s.screen;
   if (entry == Step::FinishTitled) {
     console::clearScreen(c);
-    c.setColour(Colour::Bright);
-    console::writeAt(c, 2, 32, "** FINISHED **", LineEnd::Ends);
-    c.setColour(Colour::Normal);
+    console::writeBrightAt(c, 2, 32, "** FINISHED **", LineEnd::Ends);
   }
-  // Step 2 closes every data and text file; each step closes its own files
-  // before it hands over, so nothing is open here.
+  // Every step closes its own files before it hands over, so nothing is open
+  // here to close.
   if (s.settings.quitRequested) return Step::Terminated;
   s.settings.importMode.clear();
   console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
@@ -33,9 +30,7 @@ Step finishStep(Session& s, Step entry) {
 Step terminatedScreen(Session& s) {
   console::Console& c = s.screen;
   console::clearScreen(c);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 2, 34, "* TERMINATED *", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 2, 34, "* TERMINATED *", LineEnd::Ends);
   console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE but have not entered any text", LineEnd::Ends);
   console::writeAt(c, 6, 27, "files into your PAF notes.", LineEnd::Ends);
   return Step::End;

@@ -119,9 +119,7 @@ std::optional<Step> askDatabase(Session& s, bool atPrompt) {
 // fields are asked again.
 bool emptyNameReentered(Session& s) {
   console::Console& c = s.screen;
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
   console::showHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
   if (console::waitChoice(c, "RrQq") > 2) return false;
   console::blankAt(c, 10, 18, 40);
@@ -135,9 +133,7 @@ bool missingTextReentered(Session& s) {
   console::Console& c = s.screen;
   console::errorBeep(c);
   console::blankAt(c, 10, 15, 40);
-  c.setColour(Colour::Bright);
-  console::writeAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
-  c.setColour(Colour::Normal);
+  console::writeBrightAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
   if (!reenterChosen(c)) return false;
   s.settings.textDir.clear();
   console::blankAt(c, 10, 20, 40);
