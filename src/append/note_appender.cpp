@@ -60,12 +60,11 @@ Step afterImport(const SessionSettings& set) {
   return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
 }
 
-// Reads the text and stores its lines; true when the line limit stopped it.
-// Only the lines read in this run count toward the limit, not those already
+// Reads the text and stores its lines, counting on from the appender's 0;
+// true when the line limit stopped it. Only the lines read in this run count toward the limit, not those already
 // in the note pad: the limit is the one the run enforces, and the final bytes
 // stay those of the plain packing. The survey's warning is only a caution.
 bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
-  set.noteLineCount = 0;
   while (!text.atEnd()) {
     std::string line = text.readLine();
     set.noteLineCount += 1;

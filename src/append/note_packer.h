@@ -29,7 +29,6 @@ class NotePacker {
   void finish();
 
   std::int64_t currentBlock() const { return current_; }
-  std::size_t pendingCount() const { return pending_.size(); }
 
  private:
   enum class Half { First, Second };

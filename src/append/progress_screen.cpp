@@ -31,8 +31,7 @@ void showProgress(console::Console& c, const session::SessionSettings& settings)
 }
 
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings) {
-  if (allIndividuals(settings))
-    console::writeAt(c, 13, kCountColumn, console::numberText(settings.currentRin), LineEnd::Keeps);
+  if (allIndividuals(settings)) showProgress(c, settings);
 }
 
 void showLineLimit(console::Console& c, const session::SessionSettings& settings) {

@@ -16,11 +16,12 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::clearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
+  std::string limit = std::to_string(kNoteLineLimit);
   console::showHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
   console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
   console::writeAt(c, 13, 12, "the lines already in this individuals note pad are", LineEnd::Ends);
-  console::showHotKeys(c, 14, 12, {"more than ", "704 ", "then input will terminate with "}, LineEnd::Ends);
-  console::showHotKeys(c, 15, 12, {"the input of line number ", "704", "."}, LineEnd::Ends);
+  console::showHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
+  console::showHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
   console::showHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
   if (!proceeds(console::waitKey(c))) return false;
   for (int row = 8; row <= 18; ++row) console::blankAt(c, row, 10, 60);

@@ -31,7 +31,6 @@ class SelectTest : public ScreenTest {
     EXPECT_THROW(selection::selectIndividual(s), console::ScriptExhausted);
   }
 
-  void typeRin(const std::string& rin) { screen.typeLine(rin); }
   void typeNames(const std::string& last, const std::string& first) {
     screen.press(console::keys::Enter);
     screen.typeLine(last);
