@@ -27,6 +27,7 @@ class UndoLog {
         entry->file->write(entry->record, entry->before);
         entry->file->flush();
       } catch (...) {
+        // passed over: the first failure is the one that goes on
       }
     }
   }

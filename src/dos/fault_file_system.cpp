@@ -164,6 +164,7 @@ void FaultFileSystem::forwardClose(const std::string& name, const std::function<
     try {
       closeInner();  // a failing close still gives the file up
     } catch (const Failure&) {
+      // the injected failure is the one the caller is told of
     }
     throw;
   }

@@ -18,6 +18,7 @@ void removeRepeatFileQuietly(Session& s) {
   try {
     s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
+    // passed over: see above
   }
 }
 

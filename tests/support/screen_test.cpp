@@ -1,13 +1,13 @@
 #include "screen_test.h"
 
-session::Step ScreenTest::runFrom(session::Step step) {
+session::Step runUntilWaiting(session::Session& s, session::Step step) {
   while (step != session::Step::End) {
     try {
       step = session::runStep(s, step);
     } catch (const dos::Failure& failure) {
       step = session::errorRoute(s, failure);
     } catch (const console::ScriptExhausted&) {
-      return step;
+      return step;  // the screen waits for a key the script does not hold
     }
   }
   return step;

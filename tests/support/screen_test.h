@@ -8,13 +8,17 @@
 #include "session/session.h"
 #include "session/steps.h"
 
+// Runs the program loop over `s` from `step`, failures through the error route,
+// until it ends or the key script runs out. Returns the step that was running
+// when it stopped (End when it ended).
+session::Step runUntilWaiting(session::Session& s, session::Step step);
+
 class ScreenTest : public ::testing::Test {
  protected:
   console::VirtualConsole screen;
   dos::MemoryFileSystem files;
   session::Session s{screen, files};
 
-  // Runs the program from `step` until it ends or the key script runs out.
-  // Returns the step that was running when it stopped (End when it ended).
-  session::Step runFrom(session::Step step);
+  // runUntilWaiting on this fixture's session.
+  session::Step runFrom(session::Step step) { return runUntilWaiting(s, step); }
 };

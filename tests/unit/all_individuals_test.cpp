@@ -9,6 +9,7 @@
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "note_chains.h"
+#include "screen_test.h"
 #include "session/steps.h"
 
 using session::Step;
@@ -68,17 +69,7 @@ class AllIndividualsTest : public ::testing::Test {
   // the keys run out; returns the step it stopped at.
   Step run(session::Session& s, std::initializer_list<console::Key> keys) {
     screen.press(keys);
-    Step step = Step::AllConfirm;
-    while (step != Step::End) {
-      try {
-        step = session::runStep(s, step);
-      } catch (const dos::Failure& failure) {
-        step = session::errorRoute(s, failure);
-      } catch (const console::ScriptExhausted&) {
-        break;
-      }
-    }
-    return step;
+    return runUntilWaiting(s, Step::AllConfirm);
   }
 };
 
@@ -124,6 +115,7 @@ TEST_F(AllIndividualsTest, ConfirmationTexts) {
   try {
     session::allConfirmScreen(s);
   } catch (const console::ScriptExhausted&) {
+    // the screen waits for a key the script does not hold
   }
   EXPECT_EQ(screen.rowTrimmed(4), std::string(17, ' ') + "You have just request to add NOTES.TXT");
   EXPECT_EQ(screen.rowTrimmed(5), std::string(17, ' ') + "to ALL INDIVIDUALS in your data base.");

@@ -111,18 +111,7 @@ TEST(ErrorRouteTextProbe, OnlyAFailureToOpenTheTextIsABadTextFilename) {
     screen.typeLine("PAF");
     screen.typeLine("TEXT");
     screen.typeLine("NOTES.TXT");
-    Step step = Step::SetupRestart;
-    try {
-      while (true) {
-        try {
-          step = session::runStep(s, step);
-        } catch (const dos::Failure& failure) {
-          step = session::errorRoute(s, failure);
-        }
-      }
-    } catch (const console::ScriptExhausted&) {
-    }
-    EXPECT_EQ(step, c.waitingIn);
+    EXPECT_EQ(runUntilWaiting(s, Step::SetupRestart), c.waitingIn);
     EXPECT_EQ(screen.text(10, 18, 33) == "Bad Text Filename please re-enter", c.message);
     EXPECT_EQ(screen.tones(), c.message ? 1 : 0);
     EXPECT_EQ(screen.text(7, 47, 9) == "NOTES.TXT", !c.message);  // the fields stay when nothing is said

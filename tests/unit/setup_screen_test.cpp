@@ -33,6 +33,7 @@ TEST_F(SetupTest, FieldsBeginRightAfterTheirLabels) {
   try {
     setup();
   } catch (const console::ScriptExhausted&) {
+    // the screen waits for a key the script does not hold
   }
   EXPECT_EQ(screen.text(3, 14, 33), "Drive:\\path\\ of PAF Data Files : ");
   EXPECT_EQ(screen.text(5, 14, 33), "Drive\\Path\\ of input Text File : ");
@@ -152,6 +153,7 @@ TEST_F(SetupTest, MissingOrEmptyDatabaseIsNotFoundAndLeavesNothing) {
     try {
       setup();
     } catch (const console::ScriptExhausted&) {
+      // the screen waits for a key the script does not hold
     }
     EXPECT_EQ(screen.tones(), tonesBefore + 1);
     EXPECT_EQ(s.settings.indivFile, "PAF\\indiv2.dat");

@@ -153,6 +153,7 @@ class Parser {
         try {
           value = std::stoul(w[2 + i], &used, 16);
         } catch (const std::exception&) {
+          // used stays 0, so the line below names the bad byte
         }
         if (used != w[2 + i].size() || value > 255) fail("\"" + w[2 + i] + "\" is not a byte in hexadecimal");
         packed.bytes[i] = static_cast<std::uint8_t>(value);
