@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/cursor_place.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_restore.h"
 #include "console/terminal_setup.h"
@@ -29,13 +30,10 @@ class TerminalConsole final : public Console {
 
   void clear() override {
     werase(screen_.window);
-    row_ = column_ = 1;
+    cursor_.home();
   }
 
-  void moveTo(int row, int column) override {
-    row_ = row < 1 ? 1 : row > kRows ? kRows : row;
-    column_ = column < 1 ? 1 : column > kColumns ? kColumns : column;
-  }
+  void moveTo(int row, int column) override { cursor_.moveTo(row, column); }
 
   void write(std::string_view text) override {
     const terminal_setup::Look& look = colour_ == Colour::Bright ? screen_.bright : screen_.normal;
@@ -43,23 +41,18 @@ class TerminalConsole final : public Console {
       wchar_t shown[2] = {static_cast<wchar_t>(cp437::toUnicode(static_cast<unsigned char>(byte))), 0};
       cchar_t cell;
       setcchar(&cell, shown, look.attributes, look.pair, nullptr);
-      mvwadd_wch(screen_.window, row_ - 1, column_ - 1, &cell);  // the last cell reports an error but is drawn
-      if (++column_ > kColumns) {
-        column_ = 1;
-        if (row_ < kRows) ++row_;
-      }
+      // The last cell reports an error but is drawn.
+      mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cell);
+      cursor_.advance();
     }
     if (Clock::now() - shownAt_ >= kRefreshInterval) show();
   }
 
-  void newLine() override {
-    column_ = 1;
-    if (row_ < kRows) ++row_;
-  }
+  void newLine() override { cursor_.newLine(); }
 
   void setColour(Colour colour) override { colour_ = colour; }
   Colour colour() const override { return colour_; }
-  FieldSpot cursor() const override { return {row_, column_}; }
+  FieldSpot cursor() const override { return cursor_.spot(); }
 
   // Keys typed ahead wait in curses' queue and come out here in order.
   Key waitKey() override {
@@ -110,7 +103,7 @@ class TerminalConsole final : public Console {
 
  private:
   void show() {
-    wmove(screen_.window, row_ - 1, column_ - 1);
+    wmove(screen_.window, cursor_.row() - 1, cursor_.column() - 1);
     wrefresh(screen_.window);
     shownAt_ = Clock::now();
   }
@@ -129,7 +122,7 @@ class TerminalConsole final : public Console {
 
   terminal_setup::Screen screen_;
   Colour colour_ = Colour::Normal;
-  int row_ = 1, column_ = 1;
+  CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
 };
 

@@ -6,29 +6,20 @@ VirtualConsole::VirtualConsole() { clear(); clears_ = 0; }
 
 void VirtualConsole::clear() {
   for (auto& r : cells_) r.fill(Cell{});
-  row_ = column_ = 1;
+  cursor_.home();
   ++clears_;
 }
 
-void VirtualConsole::moveTo(int row, int column) {
-  row_ = row < 1 ? 1 : row > kRows ? kRows : row;
-  column_ = column < 1 ? 1 : column > kColumns ? kColumns : column;
-}
+void VirtualConsole::moveTo(int row, int column) { cursor_.moveTo(row, column); }
 
 void VirtualConsole::write(std::string_view text) {
   for (char ch : text) {
-    cells_[row_ - 1][column_ - 1] = Cell{ch, colour_};
-    if (++column_ > kColumns) {
-      column_ = 1;
-      if (row_ < kRows) ++row_;
-    }
+    cells_[cursor_.row() - 1][cursor_.column() - 1] = Cell{ch, colour_};
+    cursor_.advance();
   }
 }
 
-void VirtualConsole::newLine() {
-  column_ = 1;
-  if (row_ < kRows) ++row_;
-}
+void VirtualConsole::newLine() { cursor_.newLine(); }
 
 Key VirtualConsole::waitKey() {
   if (keys_.empty()) throw ScriptExhausted();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cursor_place.h"
 
 namespace console {
 
@@ -30,7 +31,7 @@ class VirtualConsole : public Console {
   void newLine() override;
   void setColour(Colour colour) override { colour_ = colour; }
   Colour colour() const override { return colour_; }
-  FieldSpot cursor() const override { return {row_, column_}; }
+  FieldSpot cursor() const override { return cursor_.spot(); }
   Key waitKey() override;
   void tone(int hertz, int milliseconds) override;
 
@@ -57,7 +58,7 @@ class VirtualConsole : public Console {
 
  private:
   std::array<std::array<Cell, kColumns>, kRows> cells_;
-  int row_ = 1, column_ = 1;
+  CursorPlace cursor_;
   Colour colour_ = Colour::Normal;
   std::deque<Key> keys_;
   int tones_ = 0;
