@@ -76,12 +76,17 @@ bool reenterChosen(console::Console& c) {
   return console::waitChoice(c, "RrQq") <= 2;
 }
 
+// After R: the not-found message and the R/Q prompt go.
+void clearNotFound(console::Console& c) {
+  console::blankAt(c, 10, 20, 40);
+  console::blankAt(c, 12, 26, 30);
+}
+
 // After R at the database prompt: the message, the prompt and the field go.
 void clearDataDirectory(Session& s) {
   console::Console& c = s.screen;
   s.settings.dataDir.clear();
-  console::blankAt(c, 10, 20, 40);
-  console::blankAt(c, 12, 26, 30);
+  clearNotFound(c);
   console::blankAt(c, s.spots.dataDir, kFieldWidth);
 }
 
@@ -136,8 +141,7 @@ bool missingTextReentered(Session& s) {
   console::writeBrightAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
   if (!reenterChosen(c)) return false;
   s.settings.textDir.clear();
-  console::blankAt(c, 10, 20, 40);
-  console::blankAt(c, 12, 26, 30);
+  clearNotFound(c);
   console::blankAt(c, s.spots.textDir, kFieldWidth);
   console::blankAt(c, s.spots.textName, kFieldWidth);
   return true;
