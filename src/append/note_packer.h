@@ -15,7 +15,7 @@ class NotePacker {
   // `freshBlock` is the first block past the header's highestBlock.
   NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName);
 
-  // The three starting states. A new note pad begins in the fresh block; an
+  // The two starting states. A new note pad begins in the fresh block; an
   // existing one continues after the last character of its last block.
   void startNewPad();
   void continueAfter(std::int32_t lastBlock);

@@ -9,10 +9,6 @@ namespace paf {
 
 constexpr std::size_t kIndividualRecordLength = 92;
 
-struct IndividualFileHeader {
-  double highestRin = 0;  // decimal text in bytes 1-10
-};
-
 struct IndividualRecord {
   std::int16_t surnameRef = 0;          // 0-1
   std::int16_t givenNameRef = 0;        // 2-3
@@ -37,6 +33,7 @@ std::int64_t rinRecord(double rin);
 
 IndividualRecord decodeIndividual(const dos::Bytes& raw);
 
+// The header's highestRin: decimal text in bytes 1-10 of record 1.
 double readHighestRin(dos::RecordFile& indiv);
 IndividualRecord readIndividual(dos::RecordFile& indiv, double rin);
 // File length / 92 - 1, with its fraction.
