@@ -52,10 +52,11 @@ IndividualRecord decodeIndividual(const dos::Bytes& raw) {
   return record;
 }
 
-double readHighestRin(dos::RecordFile& indiv) {
-  dos::Bytes header = indiv.read(1);
-  return decimalValue(std::string(header.begin() + 1, header.begin() + 11));
+IndividualFileHeader decodeIndividualFileHeader(const dos::Bytes& raw) {
+  return {decimalValue(std::string(raw.begin() + 1, raw.begin() + 11))};
 }
+
+double readHighestRin(dos::RecordFile& indiv) { return decodeIndividualFileHeader(indiv.read(1)).highestRin; }
 
 IndividualRecord readIndividual(dos::RecordFile& indiv, double rin) {
   return decodeIndividual(indiv.read(rinRecord(rin)));

@@ -9,6 +9,11 @@ namespace paf {
 
 constexpr std::size_t kIndividualRecordLength = 92;
 
+// Record 1. Only the highest RIN is read; the other bytes are PAF's own.
+struct IndividualFileHeader {
+  double highestRin = 0;  // decimal text in bytes 1-10
+};
+
 struct IndividualRecord {
   std::int16_t surnameRef = 0;          // 0-1
   std::int16_t givenNameRef = 0;        // 2-3
@@ -32,6 +37,7 @@ std::int64_t referencedRecord(std::int16_t reference);
 std::int64_t rinRecord(double rin);
 
 IndividualRecord decodeIndividual(const dos::Bytes& raw);
+IndividualFileHeader decodeIndividualFileHeader(const dos::Bytes& raw);
 
 // The header's highestRin: decimal text in bytes 1-10 of record 1.
 double readHighestRin(dos::RecordFile& indiv);
