@@ -88,7 +88,7 @@ void appendOnce(benchmark::State& state, double rin) {
     s.settings.importMode = "S";
     s.settings.currentRin = rin;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(append::noteAppender(s));
+    benchmark::DoNotOptimize(append::NoteAppender(s));
   }
 }
 

@@ -111,7 +111,7 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
 
 }  // namespace
 
-Step noteAppender(Session& s) {
+Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
   showProgressFrame(s.screen, set);
   ImportFiles files = openImportFiles(s);

@@ -13,7 +13,7 @@ constexpr int kCountColumn = 44;
 }
 
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings) {
-  console::blankAt(c, 10, 15, 64);
+  console::BlankAt(c, 10, 15, 64);
   console::writeAt(c, 10, 30, "** STANDBY **", LineEnd::Ends);
   if (allIndividuals(settings)) {
     console::writeAt(c, 12, 26, "Adding file: " + settings.textName, LineEnd::Ends);
@@ -35,21 +35,21 @@ void showFinishingProgress(console::Console& c, const session::SessionSettings& 
 }
 
 void showLineLimit(console::Console& c, const session::SessionSettings& settings) {
-  console::clearScreen(c);
+  console::ClearScreen(c);
   std::string limit = std::to_string(kNoteLineLimit) + " ";
   std::string rin = console::numberText(settings.currentRin);
   // showHotKeys gives every second piece in bright white.
-  console::showHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},
+  console::ShowHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},
                        LineEnd::Ends);
-  console::showHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
+  console::ShowHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
   console::writeAt(c, 6, 1, "Press any key to continue ", LineEnd::Ends);
-  console::waitKey(c);
+  console::WaitKey(c);
 }
 
 void showNoIndividuals(console::Console& c) {
   console::writeAt(c, 15, 15, "indiv2.dat holds no individual: no notes were added.", LineEnd::Ends);
   console::writeAt(c, 17, 15, "Press any key to continue ", LineEnd::Ends);
-  console::waitKey(c);
+  console::WaitKey(c);
 }
 
 }  // namespace append

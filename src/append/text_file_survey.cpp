@@ -13,18 +13,18 @@ bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 
 // A large file may run into the line limit of a note pad; true to go on.
 bool largeFileWarning(console::Console& c, std::uint64_t size) {
-  console::clearScreen(c);
+  console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
   std::string limit = std::to_string(kNoteLineLimit);
-  console::showHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
+  console::ShowHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
   console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
   console::writeAt(c, 13, 12, "the lines already in this individuals note pad are", LineEnd::Ends);
-  console::showHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
-  console::showHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
-  console::showHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::waitKey(c))) return false;
-  for (int row = 8; row <= 18; ++row) console::blankAt(c, row, 10, 60);
+  console::ShowHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
+  console::ShowHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
+  console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
+  if (!proceeds(console::WaitKey(c))) return false;
+  for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
 }
@@ -38,21 +38,21 @@ bool hasLongLine(dos::TextFile& text) {
 
 // Drawn over whatever the screen shows; true to go on.
 bool longLineNote(console::Console& c) {
-  console::errorBeep(c);
-  console::errorBeep(c);
-  console::blankAt(c, 10, 15, 40);
+  console::ErrorBeep(c);
+  console::ErrorBeep(c);
+  console::BlankAt(c, 10, 15, 40);
   console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
-  console::showHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(console::waitKey(c))) return false;
-  for (int row : {10, 12, 13, 15}) console::blankAt(c, row, 10, 55);
+  console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
+  if (!proceeds(console::WaitKey(c))) return false;
+  for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
   return true;
 }
 
 }  // namespace
 
-std::optional<Step> textFileSurvey(session::Session& s) {
+std::optional<Step> TextFileSurvey(session::Session& s) {
   auto text = s.files.openText(s.settings.textFile);
   std::uint64_t size = text->length();
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) {

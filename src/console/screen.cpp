@@ -15,7 +15,7 @@ void endLine(Console& c, bool wroteSomething) {
 
 }  // namespace
 
-void clearScreen(Console& c) { c.clear(); }
+void ClearScreen(Console& c) { c.clear(); }
 
 void writeText(Console& c, std::string_view text, LineEnd end) {
   c.write(text);
@@ -33,7 +33,7 @@ void writeBrightAt(Console& c, int row, int column, std::string_view text, LineE
   c.setColour(Colour::Normal);
 }
 
-void showHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end) {
+void ShowHotKeys(Console& c, int row, int column, std::initializer_list<std::string_view> pieces, LineEnd end) {
   c.moveTo(row, column);
   bool keyLetter = false;
   bool wroteSomething = false;
@@ -47,9 +47,9 @@ void showHotKeys(Console& c, int row, int column, std::initializer_list<std::str
   if (end == LineEnd::Ends) endLine(c, wroteSomething);
 }
 
-Key waitKey(Console& c) { return c.waitKey(); }
+Key WaitKey(Console& c) { return c.waitKey(); }
 
-int waitChoice(Console& c, std::string_view accepted) {
+int WaitChoice(Console& c, std::string_view accepted) {
   while (true) {
     Key key = c.waitKey();
     if (key.size() != 1) continue;
@@ -74,7 +74,7 @@ FieldSpot placeInField(FieldSpot spot, std::size_t index) {
 
 }  // namespace
 
-std::string readField(Console& c, FieldSpot spot) {
+std::string ReadField(Console& c, FieldSpot spot) {
   c.moveTo(spot.row, spot.column);
   c.setColour(Colour::Bright);
   std::string typed;
@@ -105,13 +105,13 @@ std::string readField(Console& c, FieldSpot spot) {
   return typed;
 }
 
-void blankAt(Console& c, int row, int column, int count) {
+void BlankAt(Console& c, int row, int column, int count) {
   writeAt(c, row, column, std::string(static_cast<std::size_t>(count), ' '), LineEnd::Ends);
 }
 
-void blankAt(Console& c, FieldSpot spot, int count) { blankAt(c, spot.row, spot.column, count); }
+void BlankAt(Console& c, FieldSpot spot, int count) { BlankAt(c, spot.row, spot.column, count); }
 
-void errorBeep(Console& c) { c.tone(900, static_cast<int>(std::lround(4 * 1000.0 / 18.2))); }
+void ErrorBeep(Console& c) { c.tone(900, static_cast<int>(std::lround(4 * 1000.0 / 18.2))); }
 
 Key upperKey(const Key& key) {
   Key upper = key;

@@ -32,7 +32,7 @@ std::string_view familyLabel(const paf::FamilyLink& link, const paf::IndividualR
 void drawCandidate(session::Session& s, const std::string& name, const std::string& date,
                    const std::string& family) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   c.setColour(Colour::Bright);
   console::writeAt(c, 4, 10, "RIN " + console::numberText(s.settings.currentRin), LineEnd::Keeps);
   console::writeAt(c, 4, 25, name, LineEnd::Ends);
@@ -46,10 +46,10 @@ void drawCandidate(session::Session& s, const std::string& name, const std::stri
 }
 
 CandidateAnswer continueOrQuit(console::Console& c) {
-  console::blankAt(c, 10, 15, 40);
-  console::showHotKeys(c, 10, 24, {"<", "C", ">ontinue or <", "Q", ">uit ?"}, LineEnd::Keeps);
-  if (console::waitChoice(c, "CcQq") > 2) return CandidateAnswer::Quit;
-  console::blankAt(c, 10, 15, 40);
+  console::BlankAt(c, 10, 15, 40);
+  console::ShowHotKeys(c, 10, 24, {"<", "C", ">ontinue or <", "Q", ">uit ?"}, LineEnd::Keeps);
+  if (console::WaitChoice(c, "CcQq") > 2) return CandidateAnswer::Quit;
+  console::BlankAt(c, 10, 15, 40);
   showSearching(c);
   return CandidateAnswer::Continue;
 }
@@ -78,9 +78,9 @@ CandidateAnswer showCandidate(session::Session& s, SelectionFiles& files, Candid
   drawCandidate(s, name, date, family);
 
   console::Console& c = s.screen;
-  console::showHotKeys(c, 10, 16, {"Is this the individual you want [", "Y", "/N] ? "}, LineEnd::Keeps);
-  console::errorBeep(c);
-  if (console::waitChoice(c, "NnYy") > 2) return CandidateAnswer::Accepted;
+  console::ShowHotKeys(c, 10, 16, {"Is this the individual you want [", "Y", "/N] ? "}, LineEnd::Keeps);
+  console::ErrorBeep(c);
+  if (console::WaitChoice(c, "NnYy") > 2) return CandidateAnswer::Accepted;
   if (mode == CandidateMode::TypedRin) return CandidateAnswer::Rejected;
   return continueOrQuit(c);
 }

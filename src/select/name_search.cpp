@@ -24,7 +24,7 @@ std::string shownFirstName(std::string_view firstName) {
 }
 
 void notFoundLine(console::Console& c, const std::string& surnameKey, std::string_view firstName) {
-  console::blankAt(c, 10, 24, 40);
+  console::BlankAt(c, 10, 24, 40);
   console::writeAt(c, 10, 24, surnameKey + ", " + shownFirstName(firstName) + " not found.", LineEnd::Ends);
 }
 
@@ -85,7 +85,7 @@ void showSearching(console::Console& c) { console::writeBrightAt(c, 10, 30, "** 
 
 Step searchAgainPrompt(session::Session& s) {
   console::writeAt(s.screen, 14, 20, "Press <S>earch again or <Q>uit.", LineEnd::Ends);
-  if (console::waitChoice(s.screen, "SsQq") <= 2) return Step::SelectIndividual;
+  if (console::WaitChoice(s.screen, "SsQq") <= 2) return Step::SelectIndividual;
   return session::quit(s, Step::FinishUntitled);
 }
 

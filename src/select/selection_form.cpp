@@ -20,7 +20,7 @@ struct FormEntry {
 // Draws the form and reads the fields it needs. The title takes the colour in
 // effect, so it is bright when a field was the last thing typed.
 FormEntry readForm(console::Console& c) {
-  console::clearScreen(c);
+  console::ClearScreen(c);
   console::writeAt(c, 1, 20, "NOTES TO PRINT or TRANFER", LineEnd::Ends);
   c.setColour(Colour::Normal);
   console::writeAt(c, 3, 10, "1> RIN if known, else [ENTER]  : ", LineEnd::Keeps);
@@ -31,11 +31,11 @@ FormEntry readForm(console::Console& c) {
   console::FieldSpot firstSpot = console::captureSpot(c);
 
   FormEntry entry;
-  entry.rinText = console::readField(c, rinSpot);
+  entry.rinText = console::ReadField(c, rinSpot);
   c.setColour(Colour::Normal);
   if (!entry.rinText.empty()) return entry;
-  entry.lastName = console::readField(c, lastSpot);
-  if (!entry.lastName.empty()) entry.firstName = console::readField(c, firstSpot);
+  entry.lastName = console::ReadField(c, lastSpot);
+  if (!entry.lastName.empty()) entry.firstName = console::ReadField(c, firstSpot);
   return entry;
 }
 
@@ -45,7 +45,7 @@ Step emptyForm(session::Session& s) {
   console::writeAt(c, 7, 16, "You must enter either a RIN or LAST name", LineEnd::Ends);
   console::writeAt(c, 9, 22, "Press <R>e-enter, or <Q>uit ", LineEnd::Ends);
   while (true) {
-    console::Key key = console::waitKey(c);
+    console::Key key = console::WaitKey(c);
     if (console::isKey(key, 'R')) return Step::SelectIndividual;
     if (console::isKey(key, 'Q')) return session::quit(s, Step::FinishTitled);
   }
@@ -53,7 +53,7 @@ Step emptyForm(session::Session& s) {
 
 void outOfRangeScreen(session::Session& s) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   c.setColour(Colour::Normal);
   console::writeAt(c, 4, 15, "***  RIN out of range, Press any key to continue  ***", LineEnd::Ends);
   console::writeAt(c, 5, 24, " RIN must be between ", LineEnd::Keeps);
@@ -64,7 +64,7 @@ void outOfRangeScreen(session::Session& s) {
   c.setColour(Colour::Bright);
   console::writeText(c, console::numberText(s.settings.lastRin), LineEnd::Ends);
   c.setColour(Colour::Normal);
-  console::waitKey(c);
+  console::WaitKey(c);
 }
 
 Step typedRin(session::Session& s, const std::string& rinText) {
@@ -73,7 +73,7 @@ Step typedRin(session::Session& s, const std::string& rinText) {
   if (s.settings.currentRin > s.settings.lastRin || s.settings.currentRin < 1) {
     outOfRangeScreen(s);
     files.close();
-    console::clearScreen(s.screen);
+    console::ClearScreen(s.screen);
     return Step::SelectIndividual;
   }
   CandidateAnswer answer = showCandidate(s, files, CandidateMode::TypedRin);

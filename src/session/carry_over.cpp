@@ -57,9 +57,9 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
 
 }  // namespace
 
-Step carryOverMenu(Session& s) {
+Step CarryOverMenu(Session& s) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   static const char* const kChoices[] = {
       "> Same Data Base, Same Text File ? ",
       "> Same Data Base, New Text File ? ",
@@ -71,16 +71,16 @@ Step carryOverMenu(Session& s) {
     console::writeText(c, kChoices[i], LineEnd::Ends);
   }
   console::writeAt(c, 7, 15, "Select choice by number ", LineEnd::Ends);
-  int choice = console::waitChoice(c, "1234");
+  int choice = console::WaitChoice(c, "1234");
   if (choice == 2 || choice == 4) s.settings.textFile.clear();
   if (choice == 3 || choice == 4) s.settings.indivFile.clear();
   return Step::CarryOver;
 }
 
-Step carryOver(Session& s) {
+Step CarryOver(Session& s) {
   const SessionSettings written = s.settings;
   writeRepeatFile(s);
-  fullReset(s);
+  FullReset(s);
   restoreFromRepeatFile(s, written);
   SessionSettings& v = s.settings;
   if (allIndividuals(v)) return Step::Append;  // the next individual, on the same screen
@@ -89,7 +89,7 @@ Step carryOver(Session& s) {
   v.noteLineCount = 0;
   v.importMode.clear();
   v.textName.clear();
-  console::clearScreen(s.screen);
+  console::ClearScreen(s.screen);
   return Step::Setup;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 Step databaseNotOpened(Session& s) {
   console::Console& c = s.screen;
-  console::errorBeep(c);
+  console::ErrorBeep(c);
   console::writeAt(c, 10, 25, "Path ", LineEnd::Keeps);  // still bright after the field
   c.setColour(Colour::Bright);
   console::writeText(c, s.settings.dataDir, LineEnd::Keeps);
@@ -24,24 +24,24 @@ Step databaseNotOpened(Session& s) {
 
 Step textNotOpened(Session& s) {
   console::Console& c = s.screen;
-  console::errorBeep(c);
+  console::ErrorBeep(c);
   console::writeAt(c, 10, 18, "Bad Text Filename please re-enter", LineEnd::Ends);
-  console::blankAt(c, s.spots.textName, 15);
-  console::blankAt(c, s.spots.textDir, 20);
+  console::BlankAt(c, s.spots.textName, 15);
+  console::BlankAt(c, s.spots.textDir, 20);
   return Step::SetupTextEntry;
 }
 
 void notAsciiText(Session& s) {
   console::Console& c = s.screen;
-  console::errorBeep(c);
+  console::ErrorBeep(c);
   c.setColour(Colour::Normal);
   console::writeAt(c, 10, 15, "Your file seems to not be an ASCII text file.", LineEnd::Ends);
-  console::showHotKeys(c, 12, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
+  console::ShowHotKeys(c, 12, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
 }
 
 }  // namespace
 
-Step errorRoute(Session& s, const dos::Failure& failure) {
+Step ErrorRoute(Session& s, const dos::Failure& failure) {
   switch (failure.operation) {
     case dos::Operation::DatabaseExistenceTest: return databaseNotOpened(s);
     case dos::Operation::FinishClose: return Step::FinishAfterClose;
@@ -54,11 +54,11 @@ Step errorRoute(Session& s, const dos::Failure& failure) {
 }
 
 // Only R and Q act; R starts again from an empty session.
-Step restartWait(Session& s) {
+Step RestartWait(Session& s) {
   while (true) {
-    console::Key key = console::waitKey(s.screen);
+    console::Key key = console::WaitKey(s.screen);
     if (console::isKey(key, 'R')) {
-      fullReset(s);
+      FullReset(s);
       return Step::SetupRestart;
     }
     if (console::isKey(key, 'Q')) return quit(s, Step::FinishUntitled);

@@ -5,10 +5,10 @@ namespace session {
 
 using console::LineEnd;
 
-Step finishStep(Session& s, Step entry) {
+Step FinishStep(Session& s, Step entry) {
   console::Console& c = s.screen;
   if (entry == Step::FinishTitled) {
-    console::clearScreen(c);
+    console::ClearScreen(c);
     console::writeBrightAt(c, 2, 32, "** FINISHED **", LineEnd::Ends);
   }
   // Every step closes its own files before it hands over, so nothing is open
@@ -17,19 +17,19 @@ Step finishStep(Session& s, Step entry) {
   s.settings.importMode.clear();
   console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
   console::writeAt(c, 6, 30, "using NOTEIN.EXE", LineEnd::Ends);
-  console::showHotKeys(c, 8, 20, {"Would you like to add another file [", "Y", "/N] ? "}, LineEnd::Keeps);
-  console::Key key = console::waitKey(c);
+  console::ShowHotKeys(c, 8, 20, {"Would you like to add another file [", "Y", "/N] ? "}, LineEnd::Keeps);
+  console::Key key = console::WaitKey(c);
   if (console::isKey(key, 'Y')) return Step::CarryOverMenu;
   if (console::isKey(key, 'N')) {
-    console::clearScreen(c);
+    console::ClearScreen(c);
     return Step::End;
   }
   return Step::Terminated;
 }
 
-Step terminatedScreen(Session& s) {
+Step TerminatedScreen(Session& s) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   console::writeBrightAt(c, 2, 34, "* TERMINATED *", LineEnd::Ends);
   console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE but have not entered any text", LineEnd::Ends);
   console::writeAt(c, 6, 27, "files into your PAF notes.", LineEnd::Ends);

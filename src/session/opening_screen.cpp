@@ -5,9 +5,9 @@ namespace session {
 
 using console::LineEnd;
 
-Step openingScreen(Session& s) {
+Step OpeningScreen(Session& s) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   struct Line {
     int row, column;
     const char* text;
@@ -29,8 +29,8 @@ Step openingScreen(Session& s) {
   };
   c.setColour(console::Colour::Normal);
   for (const Line& line : kLines) console::writeAt(c, line.row, line.column, line.text, LineEnd::Ends);
-  console::showHotKeys(c, 23, 15, {"Press <", "C", ">ontinue, any other key aborts."}, LineEnd::Ends);
-  console::Key key = console::waitKey(c);
+  console::ShowHotKeys(c, 23, 15, {"Press <", "C", ">ontinue, any other key aborts."}, LineEnd::Ends);
+  console::Key key = console::WaitKey(c);
   return console::isKey(key, 'C') ? Step::SetupRestart : Step::Terminated;
 }
 

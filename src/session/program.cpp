@@ -2,29 +2,29 @@
 
 namespace session {
 
-void fullReset(Session& session) {
+void FullReset(Session& session) {
   session.settings = SessionSettings{};
   session.spots = SetupSpots{};
 }
 
 Step runStep(Session& s, Step step) {
   switch (step) {
-    case Step::Opening: return openingScreen(s);
+    case Step::Opening: return OpeningScreen(s);
     case Step::SetupRestart: return setupRestart(s);
     case Step::Setup:
     case Step::SetupDataReentry:
-    case Step::SetupTextEntry: return setupScreen(s, step);
+    case Step::SetupTextEntry: return SetupScreen(s, step);
     case Step::SelectIndividual: return selection::selectIndividual(s);
-    case Step::AllConfirm: return allConfirmScreen(s);
-    case Step::Append: return append::noteAppender(s);
+    case Step::AllConfirm: return AllConfirmScreen(s);
+    case Step::Append: return append::NoteAppender(s);
     case Step::NextIndividual: return nextIndividual(s);
     case Step::FinishTitled:
     case Step::FinishUntitled:
-    case Step::FinishAfterClose: return finishStep(s, step);
-    case Step::CarryOverMenu: return carryOverMenu(s);
-    case Step::CarryOver: return carryOver(s);
-    case Step::RestartWait: return restartWait(s);
-    case Step::Terminated: return terminatedScreen(s);
+    case Step::FinishAfterClose: return FinishStep(s, step);
+    case Step::CarryOverMenu: return CarryOverMenu(s);
+    case Step::CarryOver: return CarryOver(s);
+    case Step::RestartWait: return RestartWait(s);
+    case Step::Terminated: return TerminatedScreen(s);
     case Step::End: return Step::End;
   }
   return Step::End;
@@ -37,7 +37,7 @@ int runProgram(console::Console& screen, dos::FileSystem& files) {
     try {
       step = runStep(s, step);
     } catch (const dos::Failure& failure) {
-      step = errorRoute(s, failure);
+      step = ErrorRoute(s, failure);
     }
   }
   screen.refresh();

@@ -72,7 +72,7 @@ inline Step quit(Session& session, Step finish) {
 
 // Every value of the session and of every screen back to its reset value.
 // Files are only ever open inside one step, so none is left to close here.
-void fullReset(Session& session);
+void FullReset(Session& session);
 
 // The name of the carry-over file in the current directory.
 inline constexpr const char* kRepeatFile = "REPEAT.$$$";

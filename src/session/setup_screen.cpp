@@ -37,7 +37,7 @@ void drawLabels(Session& s) {
 // Reads a directory field and shows it as it will be used: with the backslash
 // added, or "default" for the current directory. Bright white stays in effect.
 std::string readDirectory(console::Console& c, console::FieldSpot spot) {
-  std::string typed = console::readField(c, spot);
+  std::string typed = console::ReadField(c, spot);
   std::string directory = withBackslash(typed);
   if (directory.empty()) {
     console::writeAt(c, spot.row, spot.column, "default", LineEnd::Ends);
@@ -72,14 +72,14 @@ bool textPresent(Session& s, const std::string& name) {
 
 // The R/Q prompt after a file was not found; true for R.
 bool reenterChosen(console::Console& c) {
-  console::showHotKeys(c, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
-  return console::waitChoice(c, "RrQq") <= 2;
+  console::ShowHotKeys(c, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
+  return console::WaitChoice(c, "RrQq") <= 2;
 }
 
 // After R: the not-found message and the R/Q prompt go.
 void clearNotFound(console::Console& c) {
-  console::blankAt(c, 10, 20, 40);
-  console::blankAt(c, 12, 26, 30);
+  console::BlankAt(c, 10, 20, 40);
+  console::BlankAt(c, 12, 26, 30);
 }
 
 // After R at the database prompt: the message, the prompt and the field go.
@@ -87,7 +87,7 @@ void clearDataDirectory(Session& s) {
   console::Console& c = s.screen;
   s.settings.dataDir.clear();
   clearNotFound(c);
-  console::blankAt(c, s.spots.dataDir, kFieldWidth);
+  console::BlankAt(c, s.spots.dataDir, kFieldWidth);
 }
 
 // Reads the data directory and tests indiv2.dat; true when it is there. A
@@ -102,7 +102,7 @@ bool databaseFound(Session& s) {
 }
 
 void showDatabaseNotFound(Session& s) {
-  console::errorBeep(s.screen);
+  console::ErrorBeep(s.screen);
   console::writeAt(s.screen, 10, 22, "PAF DATA not found at " + s.settings.dataDir, LineEnd::Ends);
 }
 
@@ -125,25 +125,25 @@ std::optional<Step> askDatabase(Session& s, bool atPrompt) {
 bool emptyNameReentered(Session& s) {
   console::Console& c = s.screen;
   console::writeBrightAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
-  console::showHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
-  if (console::waitChoice(c, "RrQq") > 2) return false;
-  console::blankAt(c, 10, 18, 40);
-  console::blankAt(c, 12, 18, 40);
-  console::blankAt(c, s.spots.textDir, kFieldWidth);
+  console::ShowHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
+  if (console::WaitChoice(c, "RrQq") > 2) return false;
+  console::BlankAt(c, 10, 18, 40);
+  console::BlankAt(c, 12, 18, 40);
+  console::BlankAt(c, s.spots.textDir, kFieldWidth);
   return true;
 }
 
 // The not-found message and its prompt; true for R.
 bool missingTextReentered(Session& s) {
   console::Console& c = s.screen;
-  console::errorBeep(c);
-  console::blankAt(c, 10, 15, 40);
+  console::ErrorBeep(c);
+  console::BlankAt(c, 10, 15, 40);
   console::writeBrightAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
   if (!reenterChosen(c)) return false;
   s.settings.textDir.clear();
   clearNotFound(c);
-  console::blankAt(c, s.spots.textDir, kFieldWidth);
-  console::blankAt(c, s.spots.textName, kFieldWidth);
+  console::BlankAt(c, s.spots.textDir, kFieldWidth);
+  console::BlankAt(c, s.spots.textName, kFieldWidth);
   return true;
 }
 
@@ -154,7 +154,7 @@ std::optional<Step> askTextFile(Session& s) {
   while (true) {
     s.screen.setColour(Colour::Bright);
     v.textDir = readDirectory(s.screen, s.spots.textDir);
-    v.textName = console::readField(s.screen, s.spots.textName);
+    v.textName = console::ReadField(s.screen, s.spots.textName);
     if (v.textName.empty()) {
       if (!emptyNameReentered(s)) return quit(s, Step::FinishUntitled);
       continue;
@@ -167,9 +167,9 @@ std::optional<Step> askTextFile(Session& s) {
 
 // "Is the above data correct ?": Enter counts as yes; keys outside YyNn wait on.
 bool dataConfirmed(console::Console& c) {
-  console::showHotKeys(c, 10, 17, {"Is the above data correct ? [", "Y", "/N] "}, LineEnd::Ends);
+  console::ShowHotKeys(c, 10, 17, {"Is the above data correct ? [", "Y", "/N] "}, LineEnd::Ends);
   while (true) {
-    console::Key key = console::waitKey(c);
+    console::Key key = console::WaitKey(c);
     if (key == console::keys::Enter || console::isKey(key, 'Y')) return true;
     if (console::isKey(key, 'N')) return false;
   }
@@ -177,19 +177,19 @@ bool dataConfirmed(console::Console& c) {
 
 Step specificOrAll(Session& s) {
   console::Console& c = s.screen;
-  console::showHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
+  console::ShowHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
                        LineEnd::Keeps);
-  s.settings.importMode = console::upperKey(console::waitKey(c));
+  s.settings.importMode = console::upperKey(console::WaitKey(c));
   if (allIndividuals(s.settings)) return Step::AllConfirm;
   console::writeAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
-  console::clearScreen(c);
+  console::ClearScreen(c);
   return Step::SelectIndividual;
 }
 
 }  // namespace
 
 Step setupRestart(Session& s) {
-  console::clearScreen(s.screen);
+  console::ClearScreen(s.screen);
   SessionSettings& v = s.settings;
   v.indivFile.clear();
   v.notesFile.clear();
@@ -201,7 +201,7 @@ Step setupRestart(Session& s) {
 // Which fields are asked follows from the file names kept at entry: an empty
 // indivFile asks for the database, an empty textFile for the text file, and a
 // kept text file goes straight on to the selection form.
-Step setupScreen(Session& s, Step entry) {
+Step SetupScreen(Session& s, Step entry) {
   if (entry == Step::Setup) drawLabels(s);
   if (entry != Step::SetupTextEntry) {
     if (entry == Step::SetupDataReentry || s.settings.indivFile.empty()) {
@@ -211,27 +211,27 @@ Step setupScreen(Session& s, Step entry) {
   }
   if (auto finish = askTextFile(s)) return *finish;
   if (!dataConfirmed(s.screen)) return Step::SetupRestart;
-  if (auto finish = append::textFileSurvey(s)) return *finish;
+  if (auto finish = append::TextFileSurvey(s)) return *finish;
   return specificOrAll(s);
 }
 
-Step allConfirmScreen(Session& s) {
+Step AllConfirmScreen(Session& s) {
   console::Console& c = s.screen;
-  console::clearScreen(c);
+  console::ClearScreen(c);
   c.setColour(Colour::Normal);
   console::writeAt(c, 4, 18, "You have just request to add " + s.settings.textName, LineEnd::Ends);
   console::writeAt(c, 5, 18, "to ALL INDIVIDUALS in your data base.", LineEnd::Ends);
   console::writeAt(c, 7, 18, "Are your sure this is what you want to do ? ", LineEnd::Ends);
-  console::showHotKeys(c, 9, 18, {"<", "Y", ">es, <", "R", ">e-enter selection, or <", "Q", ">uit "}, LineEnd::Ends);
-  console::Key key = console::upperKey(console::waitKey(c));
+  console::ShowHotKeys(c, 9, 18, {"<", "Y", ">es, <", "R", ">e-enter selection, or <", "Q", ">uit "}, LineEnd::Ends);
+  console::Key key = console::upperKey(console::WaitKey(c));
   c.setColour(Colour::Normal);
-  console::clearScreen(c);
+  console::ClearScreen(c);
   if (key == "Y") {
     s.settings.currentRin = 1;
     return Step::Append;
   }
   if (key == "R") {
-    fullReset(s);
+    FullReset(s);
     return Step::SetupRestart;
   }
   if (key == "Q") return quit(s, Step::FinishTitled);

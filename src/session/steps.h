@@ -8,16 +8,16 @@
 namespace session {
 
 // session/
-Step openingScreen(Session& s);
-Step finishStep(Session& s, Step entry);  // FinishTitled, FinishUntitled or FinishAfterClose
-Step terminatedScreen(Session& s);
+Step OpeningScreen(Session& s);
+Step FinishStep(Session& s, Step entry);  // FinishTitled, FinishUntitled or FinishAfterClose
+Step TerminatedScreen(Session& s);
 Step setupRestart(Session& s);
-Step setupScreen(Session& s, Step entry);  // Setup, SetupDataReentry or SetupTextEntry
-Step allConfirmScreen(Session& s);
-Step errorRoute(Session& s, const dos::Failure& failure);
-Step restartWait(Session& s);
-Step carryOverMenu(Session& s);
-Step carryOver(Session& s);
+Step SetupScreen(Session& s, Step entry);  // Setup, SetupDataReentry or SetupTextEntry
+Step AllConfirmScreen(Session& s);
+Step ErrorRoute(Session& s, const dos::Failure& failure);
+Step RestartWait(Session& s);
+Step CarryOverMenu(Session& s);
+Step CarryOver(Session& s);
 Step nextIndividual(Session& s);
 
 // Drives the steps from the opening screen to the end; returns the exit status.
@@ -33,8 +33,8 @@ session::Step selectIndividual(session::Session& s);
 
 namespace append {
 // The import of the text file into the note pad of currentRin.
-session::Step noteAppender(session::Session& s);
+session::Step NoteAppender(session::Session& s);
 // Looks at the text file before anything is written: nothing when the user
 // goes on, otherwise the step the quit leads to.
-std::optional<session::Step> textFileSurvey(session::Session& s);
+std::optional<session::Step> TextFileSurvey(session::Session& s);
 }

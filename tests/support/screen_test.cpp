@@ -5,7 +5,7 @@ session::Step runUntilWaiting(session::Session& s, session::Step step) {
     try {
       step = session::runStep(s, step);
     } catch (const dos::Failure& failure) {
-      step = session::errorRoute(s, failure);
+      step = session::ErrorRoute(s, failure);
     } catch (const console::ScriptExhausted&) {
       return step;  // the screen waits for a key the script does not hold
     }

@@ -77,7 +77,7 @@ TEST_F(AllIndividualsTest, ConfirmationScreenAndItsKeys) {
   session::Session s(screen, memory);
   chooseAll(s);
   screen.press("x");
-  EXPECT_EQ(session::allConfirmScreen(s), Step::FinishTitled);
+  EXPECT_EQ(session::AllConfirmScreen(s), Step::FinishTitled);
   EXPECT_FALSE(s.settings.quitRequested);
   EXPECT_EQ(screen.dump(), std::string(25, '\n'));  // cleared after the key
 
@@ -97,7 +97,7 @@ TEST_F(AllIndividualsTest, ConfirmationScreenAndItsKeys) {
     s.settings.lastRin = 7;
     int clears = screen.clears();
     screen.press(c.key);
-    EXPECT_EQ(session::allConfirmScreen(s), c.next);
+    EXPECT_EQ(session::AllConfirmScreen(s), c.next);
     EXPECT_EQ(screen.clears(), clears + 2);
     EXPECT_EQ(s.settings.quitRequested, c.quit);
     if (c.next == Step::Append) {
@@ -113,7 +113,7 @@ TEST_F(AllIndividualsTest, ConfirmationTexts) {
   session::Session s(screen, memory);
   chooseAll(s);
   try {
-    session::allConfirmScreen(s);
+    session::AllConfirmScreen(s);
   } catch (const console::ScriptExhausted&) {
     // the screen waits for a key the script does not hold
   }
@@ -227,7 +227,7 @@ TEST_F(AllIndividualsTest, RestartAfterAStoppedRunAsksEverything) {
   EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
   EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to no RIN.");
   screen.press({"x", "R"});
-  EXPECT_EQ(session::restartWait(s), Step::SetupRestart);
+  EXPECT_EQ(session::RestartWait(s), Step::SetupRestart);
   EXPECT_EQ(s.settings, session::SessionSettings{});
   EXPECT_EQ(notesRefOf(memory, 1), 0);
 }

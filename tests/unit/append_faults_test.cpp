@@ -79,7 +79,7 @@ struct FaultRun {
   // True when the run went through.
   bool run() {
     try {
-      append::noteAppender(session);
+      append::NoteAppender(session);
       return true;
     } catch (const dos::Failure&) {
       return false;

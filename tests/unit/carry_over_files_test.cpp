@@ -42,7 +42,7 @@ TEST(CarryOverOnDisk, ALinkNamedRepeatIsReplacedAndItsTargetLeftAlone) {
   session::Session s(screen, files);
   s.settings = someSession();
   s.settings.importMode = "A";
-  EXPECT_EQ(session::carryOver(s), Step::Append);
+  EXPECT_EQ(session::CarryOver(s), Step::Append);
   EXPECT_EQ(s.settings.currentRin, 7);
 
   std::ifstream in(root / "OUTSIDE.TXT", std::ios::binary);
@@ -62,7 +62,7 @@ TEST(CarryOverUnderFailures, EveryFailingOperationLeavesNoRepeatFile) {
     dos::FaultFileSystem files(memory);
     session::Session s(screen, files);
     s.settings = someSession();
-    session::carryOver(s);
+    session::CarryOver(s);
     operations = files.operationCount();
   }
   ASSERT_GE(operations, 4u);  // create, open, read, remove at the least
@@ -74,7 +74,7 @@ TEST(CarryOverUnderFailures, EveryFailingOperationLeavesNoRepeatFile) {
     session::Session s(screen, files);
     s.settings = someSession();
     SCOPED_TRACE(k);
-    EXPECT_THROW(session::carryOver(s), dos::Failure);
+    EXPECT_THROW(session::CarryOver(s), dos::Failure);
     EXPECT_FALSE(memory.exists(kRepeatFile));
     EXPECT_EQ(memory.openCount(), 0u);
   }

@@ -133,7 +133,7 @@ class CarryOverTest : public ::testing::Test {
 TEST_F(CarryOverTest, MenuShowsItsFourChoicesAndIgnoresOtherKeys) {
   console::writeAt(screen, 20, 1, "old", console::LineEnd::Ends);
   screen.press({"5", "0", console::keys::Enter, "a", console::keys::function(1), "1"});
-  EXPECT_EQ(session::carryOverMenu(s), Step::CarryOver);
+  EXPECT_EQ(session::CarryOverMenu(s), Step::CarryOver);
   EXPECT_EQ(screen.keysLeft(), 0u);
   EXPECT_EQ(screen.rowTrimmed(20), "");
   EXPECT_EQ(screen.rowTrimmed(1), "");
@@ -161,7 +161,7 @@ TEST_F(CarryOverTest, EachChoiceClearsItsFileNames) {
     SCOPED_TRACE(c.key);
     s.settings = afterAnImport();
     screen.press(c.key);
-    session::carryOverMenu(s);
+    session::CarryOverMenu(s);
     EXPECT_EQ(s.settings.indivFile.empty(), !c.indivKept);
     EXPECT_EQ(s.settings.textFile.empty(), !c.textKept);
     EXPECT_EQ(s.settings.dataDir, "C:\\PAF\\");
@@ -172,8 +172,8 @@ TEST_F(CarryOverTest, FromTheMenuTheRecordIsWrittenResetReadAndDeleted) {
   files.memory.setFile(kRepeatFile, std::string_view("an old REPEAT file, longer than the new record will be ........."));
   s.settings.quitRequested = false;
   screen.press("1");
-  ASSERT_EQ(session::carryOverMenu(s), Step::CarryOver);
-  EXPECT_EQ(session::carryOver(s), Step::Setup);
+  ASSERT_EQ(session::CarryOverMenu(s), Step::CarryOver);
+  EXPECT_EQ(session::CarryOver(s), Step::Setup);
   ASSERT_EQ(files.created.size(), 1u);
   EXPECT_EQ(files.created[0].first, kRepeatFile);
   EXPECT_EQ(files.created[0].second, session::repeatRecord(afterAnImport()));
@@ -228,11 +228,11 @@ TEST_F(CarryOverTest, EachChoiceLeadsToItsScreens) {
 
 TEST_F(CarryOverTest, ChoiceTwoAsksOnlyTheTextAndSurveysIt) {
   screen.press("2");
-  session::carryOverMenu(s);
-  session::carryOver(s);
+  session::CarryOverMenu(s);
+  session::CarryOver(s);
   screen.typeLine("C:\\TEXT");
   screen.typeLine("FAMILY.TXT");
-  EXPECT_THROW(session::setupScreen(s, Step::Setup), console::ScriptExhausted);  // at the data check
+  EXPECT_THROW(session::SetupScreen(s, Step::Setup), console::ScriptExhausted);  // at the data check
   EXPECT_EQ(screen.rowTrimmed(3), "");
   EXPECT_EQ(screen.text(5, 14, 5), "Drive");
   EXPECT_EQ(screen.text(7, 14, 8), "Name.ext");
@@ -246,7 +246,7 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
   console::writeAt(screen, 13, 26, "To notes in Rin #  1 ", console::LineEnd::Ends);
   EXPECT_EQ(session::nextIndividual(s), Step::CarryOver);
   EXPECT_EQ(s.settings.currentRin, 2);
-  EXPECT_EQ(session::carryOver(s), Step::Append);
+  EXPECT_EQ(session::CarryOver(s), Step::Append);
   ASSERT_EQ(files.created.size(), 1u);
   EXPECT_NE(files.created[0].second.find(",2,3,\"A\",12,\"FAMILY.TXT\"\r\n"), std::string::npos);
   EXPECT_FALSE(repeatFileLeft());
@@ -262,21 +262,21 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
 
 TEST_F(CarryOverTest, AFailedWriteLeavesNoFileAndTheValuesIntact) {
   files.failing = {WatchedFiles::Fail::Replace};
-  EXPECT_THROW(session::carryOver(s), dos::Failure);
+  EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(s.settings, afterAnImport());
 }
 
 TEST_F(CarryOverTest, AFailedReadLeavesNoFile) {
   files.failing = {WatchedFiles::Fail::OpenText};
-  EXPECT_THROW(session::carryOver(s), dos::Failure);
+  EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(s.settings, SessionSettings{});  // already reset; R starts from empty anyway
 }
 
 TEST_F(CarryOverTest, AFailedDeleteIsTriedOnceMore) {
   files.failing = {WatchedFiles::Fail::RemoveOnce};
-  EXPECT_THROW(session::carryOver(s), dos::Failure);
+  EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
 }
 
@@ -292,7 +292,7 @@ TEST_F(CarryOverTest, AFailureBetweenIndividualsStopsTheRunAndSaysWhere) {
     session::runStep(s, step);
     FAIL() << "no failure";
   } catch (const dos::Failure& failure) {
-    EXPECT_EQ(session::errorRoute(s, failure), Step::RestartWait);
+    EXPECT_EQ(session::ErrorRoute(s, failure), Step::RestartWait);
   }
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 4.");

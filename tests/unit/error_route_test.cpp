@@ -121,7 +121,7 @@ TEST(ErrorRouteTextProbe, OnlyAFailureToOpenTheTextIsABadTextFilename) {
 TEST_F(ErrorRouteTest, NotAsciiTextShowsItsMessageAndWaits) {
   console::writeAt(screen, 12, 26, "Processing line # ", console::LineEnd::Ends);
   screen.setColour(Colour::Bright);
-  EXPECT_EQ(session::errorRoute(s, failureOf(Operation::TextCleaning, dos::FileOp::Check)), Step::RestartWait);
+  EXPECT_EQ(session::ErrorRoute(s, failureOf(Operation::TextCleaning, dos::FileOp::Check)), Step::RestartWait);
   EXPECT_EQ(screen.tones(), 1);
   EXPECT_EQ(screen.text(10, 15, 45), "Your file seems to not be an ASCII text file.");
   EXPECT_TRUE(screen.allColour(10, 15, 45, Colour::Normal));
@@ -136,7 +136,7 @@ TEST_F(ErrorRouteTest, OtherFailuresLeaveTheScreenAsItWas) {
   console::writeAt(screen, 12, 26, "Processing line #  17 ", console::LineEnd::Ends);
   std::string before = screen.dump();
   for (dos::FileOp op : {dos::FileOp::Write, dos::FileOp::Open, dos::FileOp::ReadLine, dos::FileOp::Create}) {
-    EXPECT_EQ(session::errorRoute(s, failureOf(Operation::Other, op)), Step::RestartWait);
+    EXPECT_EQ(session::ErrorRoute(s, failureOf(Operation::Other, op)), Step::RestartWait);
   }
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(screen.tones(), 0);
@@ -145,17 +145,17 @@ TEST_F(ErrorRouteTest, OtherFailuresLeaveTheScreenAsItWas) {
 TEST_F(ErrorRouteTest, FailureWhileClosingIsPassedOver) {
   console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
   std::string before = screen.dump();
-  EXPECT_EQ(session::errorRoute(s, failureOf(Operation::FinishClose, dos::FileOp::Close)), Step::FinishAfterClose);
+  EXPECT_EQ(session::ErrorRoute(s, failureOf(Operation::FinishClose, dos::FileOp::Close)), Step::FinishAfterClose);
   EXPECT_EQ(screen.dump(), before);
   EXPECT_EQ(screen.tones(), 0);
 
   // The finishing step goes on with its question, the title kept.
   screen.press("n");
-  EXPECT_EQ(session::finishStep(s, Step::FinishAfterClose), Step::End);
+  EXPECT_EQ(session::FinishStep(s, Step::FinishAfterClose), Step::End);
   screen.press("x");
   s.settings.importMode = "S";
   console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
-  EXPECT_EQ(session::finishStep(s, Step::FinishAfterClose), Step::Terminated);
+  EXPECT_EQ(session::FinishStep(s, Step::FinishAfterClose), Step::Terminated);
   EXPECT_EQ(s.settings.importMode, "");
 }
 
@@ -174,7 +174,7 @@ TEST_F(ErrorRouteTest, OnlyRAndQActInRestartWait) {
     s.settings = {};
     screen.press({Enter, console::keys::Escape, console::keys::Up, console::keys::function(1), "y", "n", " ", c.key});
     std::string before = screen.dump();
-    EXPECT_EQ(session::restartWait(s), c.next);
+    EXPECT_EQ(session::RestartWait(s), c.next);
     EXPECT_EQ(screen.keysLeft(), 0u);
     EXPECT_EQ(s.settings.quitRequested, c.quit);
     EXPECT_EQ(screen.dump(), before);
@@ -193,7 +193,7 @@ TEST_F(ErrorRouteTest, RestartStartsFromAnEmptySession) {
   s.settings.noteLineCount = 3;
   s.spots.dataDir = {3, 47};
   screen.press("R");
-  EXPECT_EQ(session::restartWait(s), Step::SetupRestart);
+  EXPECT_EQ(session::RestartWait(s), Step::SetupRestart);
   EXPECT_EQ(s.settings, session::SessionSettings{});
   EXPECT_EQ(s.spots.dataDir, console::FieldSpot{});
 
@@ -230,7 +230,7 @@ TEST_F(ErrorRouteTest, StoppedAllIndividualsRunIsReported) {
       screen.clear();
       s.settings.importMode = "A";
       s.settings.currentRin = c.currentRin;
-      EXPECT_EQ(session::errorRoute(s, failureOf(operation)), Step::RestartWait);
+      EXPECT_EQ(session::ErrorRoute(s, failureOf(operation)), Step::RestartWait);
       EXPECT_EQ(screen.rowTrimmed(20), std::string(9, ' ') + c.done);
       EXPECT_EQ(screen.rowTrimmed(21), std::string(9, ' ') + c.left);
       EXPECT_TRUE(screen.allColour(20, 1, 80, Colour::Normal));
@@ -242,7 +242,7 @@ TEST_F(ErrorRouteTest, StoppedAllIndividualsRunIsReported) {
   // One individual: nothing of the kind.
   screen.clear();
   s.settings.importMode = "S";
-  session::errorRoute(s, failureOf(Operation::Other));
+  session::ErrorRoute(s, failureOf(Operation::Other));
   EXPECT_EQ(screen.rowTrimmed(20), "");
 }
 

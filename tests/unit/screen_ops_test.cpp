@@ -19,7 +19,7 @@ TEST(NumberText, SignPlaceDigitsTrailingBlank) {
 TEST(ShowHotKeys, KeyLettersBrightRestNormalAndNormalAfter) {
   VirtualConsole screen;
   screen.setColour(Colour::Bright);
-  showHotKeys(screen, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
+  ShowHotKeys(screen, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
   EXPECT_EQ(screen.text(12, 26, 22), "<R>e-enter or <Q>uit ?");
   EXPECT_FALSE(screen.bright(12, 26));
   EXPECT_TRUE(screen.bright(12, 27));
@@ -32,8 +32,8 @@ TEST(ShowHotKeys, KeyLettersBrightRestNormalAndNormalAfter) {
 TEST(WaitChoice, IgnoresKeysOutsideTheSetAndExtendedKeys) {
   VirtualConsole screen;
   screen.press({keys::Up, keys::function(1), "x", keys::Enter, "r", "Q"});
-  EXPECT_EQ(waitChoice(screen, "RrQq"), 2);
-  EXPECT_EQ(waitChoice(screen, "RrQq"), 3);
+  EXPECT_EQ(WaitChoice(screen, "RrQq"), 2);
+  EXPECT_EQ(WaitChoice(screen, "RrQq"), 3);
 }
 
 TEST(ReadField, EchoesInBrightAndEditsWithBackspace) {
@@ -41,7 +41,7 @@ TEST(ReadField, EchoesInBrightAndEditsWithBackspace) {
   screen.type("C:\\PAX");
   screen.press({keys::Backspace, keys::Left});
   screen.typeLine("F");
-  std::string typed = readField(screen, {3, 47});
+  std::string typed = ReadField(screen, {3, 47});
   EXPECT_EQ(typed, "C:\\PAF");
   EXPECT_EQ(screen.text(3, 47, 7), "C:\\PAF ");
   EXPECT_TRUE(screen.allColour(3, 47, 6, Colour::Bright));
@@ -52,20 +52,20 @@ TEST(ReadField, EchoesInBrightAndEditsWithBackspace) {
 TEST(ReadField, EmptyLineGivesEmptyText) {
   VirtualConsole screen;
   screen.press(keys::Enter);
-  EXPECT_EQ(readField(screen, {5, 47}), "");
+  EXPECT_EQ(ReadField(screen, {5, 47}), "");
 }
 
 TEST(BlankAt, WritesBlanksInCurrentColourEndingTheLine) {
   VirtualConsole screen;
   writeAt(screen, 10, 20, "PAF DATA not found", LineEnd::Ends);
-  blankAt(screen, 10, 20, 40);
+  BlankAt(screen, 10, 20, 40);
   EXPECT_EQ(screen.rowTrimmed(10), "");
   EXPECT_EQ(screen.cursor(), (FieldSpot{11, 1}));
 }
 
 TEST(ErrorBeep, SoundsOneTone) {
   VirtualConsole screen;
-  errorBeep(screen);
+  ErrorBeep(screen);
   EXPECT_EQ(screen.tones(), 1);
 }
 
@@ -79,9 +79,9 @@ TEST(EndingTheLine, TextUpToColumn80LeavesTheCursorOnTheNextRow) {
   EXPECT_EQ(screen.cursor(), (FieldSpot{11, 1}));
   writeAt(screen, 12, 5, "", LineEnd::Ends);
   EXPECT_EQ(screen.cursor(), (FieldSpot{13, 1}));
-  blankAt(screen, 14, 1, 80);
+  BlankAt(screen, 14, 1, 80);
   EXPECT_EQ(screen.cursor(), (FieldSpot{15, 1}));
-  showHotKeys(screen, 16, 41, {std::string(39, 'a'), "B"}, LineEnd::Ends);
+  ShowHotKeys(screen, 16, 41, {std::string(39, 'a'), "B"}, LineEnd::Ends);
   EXPECT_EQ(screen.cursor(), (FieldSpot{17, 1}));
   writeAt(screen, 25, 71, "0123456789", LineEnd::Ends);  // nothing scrolls
   EXPECT_EQ(screen.cursor(), (FieldSpot{25, 1}));
@@ -93,7 +93,7 @@ TEST(ReadField, ALongEntryRunsOnIntoTheNextRow) {
   VirtualConsole screen;
   screen.type(std::string(34, 'z'));
   screen.typeLine("abcdeX");
-  EXPECT_EQ(readField(screen, {3, 47}), std::string(34, 'z') + "abcdeX");
+  EXPECT_EQ(ReadField(screen, {3, 47}), std::string(34, 'z') + "abcdeX");
   EXPECT_EQ(screen.text(3, 47, 34), std::string(34, 'z'));
   EXPECT_EQ(screen.rowTrimmed(4), "abcdeX");
   EXPECT_TRUE(screen.allColour(4, 1, 6, Colour::Bright));
@@ -102,7 +102,7 @@ TEST(ReadField, ALongEntryRunsOnIntoTheNextRow) {
   screen.type(std::string(35, 'y'));  // the 35th goes to row 8
   screen.press({keys::Backspace, keys::Backspace});
   screen.typeLine("!");
-  EXPECT_EQ(readField(screen, {7, 47}), std::string(33, 'y') + "!");
+  EXPECT_EQ(ReadField(screen, {7, 47}), std::string(33, 'y') + "!");
   EXPECT_EQ(screen.rowTrimmed(7), std::string(46, ' ') + std::string(33, 'y') + "!");
   EXPECT_EQ(screen.rowTrimmed(8), "");
   EXPECT_EQ(screen.cursor(), (FieldSpot{8, 1}));  // the last character stands in column 80
@@ -111,10 +111,10 @@ TEST(ReadField, ALongEntryRunsOnIntoTheNextRow) {
 TEST(ReadField, EntryStopsAtTheEndOfTheScreenAnd255Characters) {
   VirtualConsole screen;
   screen.typeLine(std::string(20, 'e'));
-  EXPECT_EQ(readField(screen, {25, 71}), std::string(10, 'e'));
+  EXPECT_EQ(ReadField(screen, {25, 71}), std::string(10, 'e'));
   EXPECT_EQ(screen.cursor(), (FieldSpot{25, 1}));
   screen.typeLine(std::string(300, 'f'));
-  EXPECT_EQ(readField(screen, {3, 1}), std::string(255, 'f'));
+  EXPECT_EQ(ReadField(screen, {3, 1}), std::string(255, 'f'));
   EXPECT_EQ(screen.rowTrimmed(6), std::string(15, 'f'));
   EXPECT_EQ(screen.cursor(), (FieldSpot{7, 1}));
 }

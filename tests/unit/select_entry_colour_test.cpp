@@ -23,7 +23,7 @@ class SelectionEntry : public ScreenTest {
 
   // A new run: empty session, the console in its start state.
   void fresh() {
-    session::fullReset(s);
+    session::FullReset(s);
     s.settings.quitRequested = false;
     screen.setColour(Colour::Normal);
     screen.clear();

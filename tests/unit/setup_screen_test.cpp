@@ -19,7 +19,7 @@ class SetupTest : public ScreenTest {
   // Runs the setup from a cleared screen with what is kept in the settings.
   Step setup() {
     screen.clear();
-    return session::setupScreen(s, Step::Setup);
+    return session::SetupScreen(s, Step::Setup);
   }
   void typeDatabaseAndText() {
     screen.typeLine("PAF");
@@ -107,7 +107,7 @@ TEST_F(SetupTest, FourEntryStates) {
     }
     int clears = screen.clears();
     screen.clear();
-    Step next = session::setupScreen(s, Step::Setup);
+    Step next = session::SetupScreen(s, Step::Setup);
     EXPECT_EQ(next, Step::SelectIndividual);
     EXPECT_EQ(screen.keysLeft(), 0u);
     if (c.textKept) {  // no standby and no clearing: the fields are still there
@@ -178,7 +178,7 @@ TEST_F(SetupTest, DatabaseNotFoundMessageAndPrompt) {
   // R: the message, the prompt and the field are blanked and the field asked again.
   screen.press("R");
   screen.type("P");
-  EXPECT_THROW(session::setupScreen(s, Step::SetupDataReentry), console::ScriptExhausted);
+  EXPECT_THROW(session::SetupScreen(s, Step::SetupDataReentry), console::ScriptExhausted);
   EXPECT_EQ(screen.rowTrimmed(10), "");
   EXPECT_EQ(screen.rowTrimmed(12), "");
   EXPECT_EQ(screen.text(3, 47, 6), "P     ");
@@ -186,7 +186,7 @@ TEST_F(SetupTest, DatabaseNotFoundMessageAndPrompt) {
 
   screen.press("Q");
   s.settings.quitRequested = false;
-  EXPECT_EQ(session::setupScreen(s, Step::SetupDataReentry), Step::FinishTitled);
+  EXPECT_EQ(session::SetupScreen(s, Step::SetupDataReentry), Step::FinishTitled);
   EXPECT_TRUE(s.settings.quitRequested);
 }
 
@@ -228,7 +228,7 @@ TEST_F(SetupTest, EmptyTextNameBlanksAndQuitsUntitled) {
   screen.typeLine("TEXT");
   screen.typeLine("");
   screen.press("Q");
-  EXPECT_EQ(session::setupScreen(s, Step::SetupTextEntry), Step::FinishUntitled);
+  EXPECT_EQ(session::SetupScreen(s, Step::SetupTextEntry), Step::FinishUntitled);
   EXPECT_TRUE(s.settings.quitRequested);
 }
 

@@ -17,7 +17,7 @@ class SurveyTest : public AppendTest {
     while (text.size() + 10 <= size) text += "123456789\n";
     return text + std::string(size - text.size(), 'x');
   }
-  std::optional<Step> survey() { return append::textFileSurvey(s); }
+  std::optional<Step> survey() { return append::TextFileSurvey(s); }
 };
 
 TEST_F(SurveyTest, ASmallFileWithShortLinesShowsNothing) {
