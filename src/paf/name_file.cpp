@@ -22,6 +22,13 @@ int compareNameKeys(std::string_view a, std::string_view b) {
 
 std::string nameKey(std::string_view stored) { return foldNameCase(trimNameText(stored)); }
 
+dos::Bytes encodeNameFileHeader(const NameFileHeader& header) {
+  dos::Bytes record(kNameRecordLength, 0);
+  for (std::size_t i = 0; i < 20; ++i)
+    record[1 + i] = i < header.countText.size() ? static_cast<std::uint8_t>(header.countText[i]) : ' ';
+  return record;
+}
+
 NameRecord decodeName(const dos::Bytes& raw) {
   NameRecord record;
   record.leftRef = readInt16(raw, 0);

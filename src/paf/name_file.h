@@ -12,6 +12,14 @@ namespace paf {
 
 constexpr std::size_t kNameRecordLength = 21;
 
+// Record 1: the file's own count of its records, decimal text in bytes 1-20.
+// The program never reads it; the database tools write it.
+struct NameFileHeader {
+  std::string countText;
+};
+
+dos::Bytes encodeNameFileHeader(const NameFileHeader& header);
+
 struct NameRecord {
   std::int16_t leftRef = 0;   // 0-1
   std::string nameText;       // 2-18, the 17 stored bytes

@@ -16,9 +16,7 @@ void needBlock(std::int32_t block, dos::FileOp op) {
     throw dos::Failure(op, kNotesFileName, "note block " + std::to_string(block) + " outside 1..32767");
 }
 
-double storedHighestBlock(const dos::Bytes& header) {
-  return decimalValue(std::string(header.begin() + 1, header.begin() + 11));
-}
+double storedHighestBlock(const dos::Bytes& header) { return decodeNotesFileHeader(header).highestBlock; }
 
 }  // namespace
 
@@ -47,6 +45,18 @@ void NotesFile::storeHighestBlock(std::int32_t h) {
     for (std::size_t i = 0; i < field.size(); ++i) header[1 + i] = static_cast<std::uint8_t>(field[i]);
   }
   writeRecord(1, header);
+}
+
+NotesFileHeader decodeNotesFileHeader(const dos::Bytes& record) {
+  return {decimalValue(std::string(record.begin() + 1, record.begin() + 11))};
+}
+
+NoteBlock NotesFile::readBlock(std::int32_t block) {
+  needBlock(block, dos::FileOp::Read);
+  dos::Bytes first = readRecord(firstRecordOf(block)), second = readRecord(firstRecordOf(block) + 1);
+  NoteBlock note{readInt16(first, 0), dos::Bytes(first.begin() + 2, first.end())};
+  note.text.insert(note.text.end(), second.begin(), second.end());
+  return note;
 }
 
 std::int32_t NotesFile::readLink(std::int32_t block) {

@@ -10,6 +10,20 @@ namespace paf {
 constexpr std::size_t kNotesRecordLength = 128;
 constexpr std::int32_t kMaxBlock = 32767;
 
+// Record 1. Only highestBlock is read and written; bytes 0 and 11-127 go back
+// exactly as read.
+struct NotesFileHeader {
+  double highestBlock = 0;  // decimal text in bytes 1-10
+};
+
+NotesFileHeader decodeNotesFileHeader(const dos::Bytes& record);
+
+// A note block b >= 1: records 2b + 1 and 2b + 2 together.
+struct NoteBlock {
+  std::int16_t nextBlock = 0;  // bytes 0-1 of the first record; 0 ends the chain
+  dos::Bytes text;             // the 254 text bytes that follow
+};
+
 class NotesFile {
  public:
   explicit NotesFile(dos::RecordFile& records) : records_(records) {}
@@ -24,6 +38,8 @@ class NotesFile {
   // stored value; writes record 1 back in either case.
   void storeHighestBlock(std::int32_t h);
   // A block outside 1..32767 fails.
+  // Both records of a block; a block outside 1..32767 fails.
+  NoteBlock readBlock(std::int32_t block);
   std::int32_t readLink(std::int32_t block);
   void writeLink(std::int32_t block, std::int32_t value);
 

@@ -61,7 +61,8 @@ std::optional<Step> search(session::Session& s, SelectionFiles& files, const std
   if (!surnameRecord) return std::nullopt;
   std::optional<std::int64_t> givenNameRecord;
   if (!firstName.empty()) {
-    givenNameRecord = paf::findNameRecord(*files.names, paf::foldNameCase(firstName));
+    std::string givenNameKey = paf::foldNameCase(firstName);
+    givenNameRecord = paf::findNameRecord(*files.names, givenNameKey);
     if (!givenNameRecord) return std::nullopt;
   }
   showSearching(s.screen);

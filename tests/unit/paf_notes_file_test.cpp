@@ -99,3 +99,14 @@ TEST(NotesFile, BlockNumbersOutsideTheirRangeFail) {
   EXPECT_THROW(f.notes->readRecord(0), dos::Failure);
   EXPECT_EQ(f.file(), before);
 }
+
+TEST(NotesFile, ReadBlockTakesTheLinkAndTheTextOfBothRecords) {
+  NotesFixture f("3");
+  dos::Bytes file = f.file();
+  NoteBlock block = f.notes->readBlock(2);
+  EXPECT_EQ(block.nextBlock, static_cast<std::int16_t>(file[512] | (file[513] << 8)));
+  ASSERT_EQ(block.text.size(), 254u);
+  EXPECT_EQ(block.text, dos::Bytes(file.begin() + 514, file.begin() + 768));
+  EXPECT_THROW(f.notes->readBlock(0), dos::Failure);
+  EXPECT_THROW(f.notes->readBlock(-1), dos::Failure);
+}

@@ -43,9 +43,7 @@ std::int16_t NameTreeLayout::referenceOf(const std::string& word) {
 }
 
 dos::Bytes NameTreeLayout::bytes() const {
-  dos::Bytes file(paf::kNameRecordLength, 0);
-  std::string count = " " + std::to_string(nodes_.size() + 1);
-  for (std::size_t i = 0; i < 20; ++i) file[1 + i] = i < count.size() ? static_cast<std::uint8_t>(count[i]) : ' ';
+  dos::Bytes file = paf::encodeNameFileHeader({" " + std::to_string(nodes_.size() + 1)});
   for (const Node& node : nodes_) {
     dos::Bytes record(paf::kNameRecordLength, padding_);
     paf::putInt16(record, 0, node.left);

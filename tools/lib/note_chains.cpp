@@ -84,11 +84,9 @@ ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t high
   while (true) {
     seen.insert(block);
     walk.blocks.push_back(block);
-    std::int64_t record = paf::NotesFile::firstRecordOf(block);
-    dos::Bytes head = notes.readRecord(record), tail = notes.readRecord(record + 1);
-    walk.text.insert(walk.text.end(), head.begin() + 2, head.end());
-    walk.text.insert(walk.text.end(), tail.begin(), tail.end());
-    std::int16_t next = paf::readInt16(head, 0);
+    paf::NoteBlock note = notes.readBlock(block);
+    walk.text.insert(walk.text.end(), note.text.begin(), note.text.end());
+    std::int16_t next = note.nextBlock;
     if (next == 0) break;
     if (next < 1 || next > highestBlock) {
       walk.fault = "block " + std::to_string(block) + " links to block " + std::to_string(next) + ", outside " +
