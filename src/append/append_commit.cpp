@@ -1,5 +1,6 @@
 #include "append/append_commit.h"
 
+#include <set>
 #include <vector>
 
 #include "paf/notes_file.h"
@@ -66,12 +67,16 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
 
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
+// The old last block is never among them, even when the header did not count
+// it: it belongs to the note pad and is written last, with its undo.
 void writeFreshBlocks(const StagedAppend& append, std::int32_t firstFresh) {
-  if (append.notes.staged().empty()) return;
-  std::int32_t last = paf::NotesFile::blockOfFirstRecord(append.notes.staged().rbegin()->first);
-  for (std::int32_t block = firstFresh; block <= last; ++block)
-    append.noteBlocks.write(blockRecord(block), stagedBlock(append.notes, block));
-  if (last >= firstFresh) append.noteBlocks.flush();
+  std::set<std::int32_t> fresh;
+  for (const auto& [record, bytes] : append.notes.staged()) {
+    std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
+    if (record != kHeaderRecord && block >= firstFresh && block != append.lastBlock) fresh.insert(block);
+  }
+  for (std::int32_t block : fresh) append.noteBlocks.write(blockRecord(block), stagedBlock(append.notes, block));
+  if (!fresh.empty()) append.noteBlocks.flush();
 }
 
 }  // namespace

@@ -93,12 +93,14 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  std::optional<ChainEnd> chain;
   std::optional<std::int32_t> lastBlock;
   if (notesRef == 0) {
     packer.startNewPad();
     paf::setNotesRef(indiv, set.currentRin, static_cast<std::int32_t>(packer.currentBlock()));
   } else {
-    lastBlock = lastBlockOfChain(notes, notesRef, highestBlock, set.notesFile);
+    chain = followChain(notes, notesRef, set.notesFile);
+    lastBlock = chain->lastBlock;
     packer.continueAfter(*lastBlock);
   }
 
@@ -106,6 +108,12 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
+  // A header that does not count every block of this chain would hand one of
+  // them out again as a fresh block; a note pad that grows then fails here,
+  // before anything is written. One that stays in its last block goes ahead,
+  // and the header is raised to that block.
+  if (chain && packer.currentBlock() != chain->lastBlock && chain->highestBlock > highestBlock)
+    throw dos::Failure(dos::FileOp::Check, set.notesFile, "a fresh block is already in this note pad");
   commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
 }
 

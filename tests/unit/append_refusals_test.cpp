@@ -37,10 +37,13 @@ std::vector<RefusalCase> refusalCases() {
       {"NegativeNotesRef", {-3}, notesHeader(1), kPad, lines({"x"}), 1, Operation::Other},
       {"NegativeNextBlock", {1}, notesHeader(1), {{1, noteBlock(-1, storedText({"a"}))}}, lines({"x"}), 1,
        Operation::Other},
-      // The header does not count block 2 as used; it would be given out again.
-      {"ChainPastHighestBlock", {1}, notesHeader(1),
-       {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 1,
+      // The header does not count block 2 as used; a pad that grows would be
+      // given block 2 again.
+      {"GrowingChainPastHighestBlock", {1}, notesHeader(1),
+       {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, twoBlocksOfText(), 1,
        Operation::Other},
+      {"GrowingPadWhoseOnlyBlockTheHeaderMisses", {1}, notesHeader(0), {{1, noteBlock(0, storedText({"a"}))}},
+       twoBlocksOfText(), 1, Operation::Other},
       {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other},
       {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other},
       {"ExistingPadGrowingPastTheBlockLimit", {1}, notesHeader(32767), kPad, twoBlocksOfText(), 1,
@@ -72,6 +75,19 @@ TEST_P(RefusalTest, FailsAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Append, RefusalTest, ::testing::ValuesIn(refusalCases()),
                          [](const auto& info) { return info.param.name; });
+
+// A pad that stays in its last block goes ahead even when the header does not
+// count that block, and the header is raised to it; nothing else changes.
+TEST_F(AppendTest, PadStayingInABlockTheHeaderMissesRaisesTheHeader) {
+  files.setFile(kIndiv, individualsFile({1}));
+  files.setFile(kNotes, notesFile(notesHeader(""), {{1, noteBlock(0, storedText({"a"}))}}));
+  setText(lines({"b"}));
+  EXPECT_EQ(append(), session::Step::FinishTitled);
+  dos::Bytes textArea = storedText({"a"});
+  textArea.insert(textArea.end(), {0x01, 'b', 0x00});
+  EXPECT_TRUE(sameBytes(notes(), notesFile(notesHeader(1), {{1, noteBlock(0, textArea)}})));
+  EXPECT_EQ(indiv(), individualsFile({1}));
+}
 
 // The last block a link can name is still taken.
 TEST_F(AppendTest, Block32767IsTheLastFreshBlock) {
