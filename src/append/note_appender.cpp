@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "append/append_commit.h"
+#include "dos/record_files.h"
 #include "append/line_cleaning.h"
 #include "append/note_chain.h"
 #include "append/note_limits.h"
@@ -42,7 +43,7 @@ ImportFiles openImportFiles(Session& s) {
   ImportFiles files;
   files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
   set.lastRin = paf::individualCountFromLength(*files.indiv);
-  files.notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = s.files.openRecords(set.notesFile, 2 * paf::kNotesRecordLength, dos::Access::ReadWrite);
   files.text = s.files.openText(set.textFile);
   return files;

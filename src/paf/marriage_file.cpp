@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "dos/record_files.h"
+
 namespace paf {
 
 MarriageRecord readMarriage(dos::RecordFile& marriages, std::int16_t reference) {
@@ -15,7 +17,7 @@ std::optional<FamilyLink> familyLink(dos::FileSystem& files, const std::string& 
                                      const IndividualRecord& candidate) {
   std::unique_ptr<dos::RecordFile> marriages;
   auto marriage = [&](std::int16_t reference) {
-    if (!marriages) marriages = files.openRecords(marrFile, kMarriageRecordLength, dos::Access::Read);
+    if (!marriages) marriages = dos::openForReadingOrEmpty(files, marrFile, kMarriageRecordLength);
     return readMarriage(*marriages, reference);
   };
   std::optional<FamilyLink> link;

@@ -1,5 +1,6 @@
 // The selection form: a RIN, or a last name and first name.
 #include "console/screen.h"
+#include "dos/record_files.h"
 #include "paf/decimal_text.h"
 #include "paf/name_file.h"
 #include "select/selection.h"
@@ -92,7 +93,7 @@ void SelectionFiles::close() {
 SelectionFiles openSelectionFiles(session::Session& s) {
   SelectionFiles files;
   files.indiv = s.files.openRecords(s.settings.indivFile, paf::kIndividualRecordLength, dos::Access::Read);
-  files.names = s.files.openRecords(s.settings.nameFile, paf::kNameRecordLength, dos::Access::Read);
+  files.names = dos::openForReadingOrEmpty(s.files, s.settings.nameFile, paf::kNameRecordLength);
   s.settings.lastRin = paf::readHighestRin(*files.indiv);
   return files;
 }

@@ -125,3 +125,22 @@ TEST_F(AppendTest, NotAsciiTextIsReportedAsSuch) {
 
 }  // namespace
 }  // namespace appendtest
+
+namespace appendtest {
+namespace {
+
+// A directory without notes2.dat gets one, as DOS made a missing file when it
+// was opened: the header counts the first block, which holds the new pad.
+TEST_F(AppendTest, MissingNotesFileIsMadeWithTheNewPad) {
+  files.setFile(kIndiv, individualsFile({0}));
+  setText(lines({"x"}));
+  EXPECT_EQ(append(), session::Step::FinishTitled);
+  dos::Bytes header = notesHeader(1);
+  std::fill(header.begin() + 11, header.end(), 0);
+  header[0] = 0;
+  EXPECT_TRUE(sameBytes(notes(), header + dos::Bytes(128, 0) + noteBlock(0, storedText({"x"}))));
+  EXPECT_EQ(indiv(), individualsFile({1}));
+}
+
+}  // namespace
+}  // namespace appendtest

@@ -198,8 +198,8 @@ TEST_F(NameSearch, SearchAgainAfterAScanRedrawsTheFormWithANormalTitle) {
   EXPECT_TRUE(allNormal(1, 20, 25));
 }
 
-// A candidate whose marriage file has gone fails while it is being read,
-// leaving on screen what was drawn before it.
+// A candidate whose husband's RIN is damaged (negative) fails while it is
+// being read, leaving on screen what was drawn before it.
 class SearchFailure : public SelectTest {
  protected:
   void SetUp() override {
@@ -209,7 +209,10 @@ class SearchFailure : public SelectTest {
     int tom = db.add({.surname = "Brown", .givenName = "Tom"});
     db.marry(tom, ann);
     writeDatabase();
-    files.remove("PAF\\marr2.dat");
+    dos::Bytes marriages = files.bytes("PAF\\marr2.dat");
+    marriages[28] = 0xFB;  // husbandRin of marriage 1: -5
+    marriages[29] = 0xFF;
+    files.setFile("PAF\\marr2.dat", marriages);
   }
 };
 
