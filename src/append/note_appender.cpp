@@ -2,13 +2,13 @@
 #include <optional>
 
 #include "append/append_commit.h"
-#include "dos/record_files.h"
 #include "append/line_cleaning.h"
 #include "append/note_chain.h"
 #include "append/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
 #include "session/steps.h"
@@ -62,9 +62,10 @@ Step afterImport(const SessionSettings& set) {
 }
 
 // Reads the text and stores its lines, counting on from the appender's 0;
-// true when the line limit stopped it. Only the lines read in this run count toward the limit, not those already
-// in the note pad: the limit is the one the run enforces, and the final bytes
-// stay those of the plain packing. The survey's warning is only a caution.
+// true when the line limit stopped it. Only the lines read in this run count
+// toward the limit, not those already in the note pad: the limit is the one
+// the run enforces, and the final bytes stay those of the plain packing. The
+// survey's warning is only a caution.
 bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
   while (!text.atEnd()) {
     std::string line = text.readLine();

@@ -38,7 +38,7 @@ void showLineLimit(console::Console& c, const session::SessionSettings& settings
   console::ClearScreen(c);
   std::string limit = std::to_string(kNoteLineLimit) + " ";
   std::string rin = console::numberText(settings.currentRin);
-  // showHotKeys gives every second piece in bright white.
+  // ShowHotKeys gives every second piece in bright white.
   console::ShowHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},
                        LineEnd::Ends);
   console::ShowHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);

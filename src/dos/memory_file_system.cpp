@@ -18,7 +18,7 @@ class MemoryRecordFile : public RecordFile {
   std::size_t recordLength() const override { return recordLength_; }
 
   Bytes read(std::int64_t record) override {
-    Bytes& data = entry(FileOp::Read);
+    const Bytes& data = entry(FileOp::Read).data;
     if (record < 1) throw Failure(FileOp::Read, name_, "record number below 1");
     Bytes result(recordLength_, 0);
     std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
@@ -27,17 +27,18 @@ class MemoryRecordFile : public RecordFile {
   }
 
   void write(std::int64_t record, const Bytes& bytes) override {
-    Bytes& data = entry(FileOp::Write);
+    MemoryFileSystem::Entry& file = entry(FileOp::Write);
+    Bytes& data = file.data;
     if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
     if (bytes.size() != recordLength_) throw Failure(FileOp::Write, name_, "wrong record length");
     if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
-    if (fs_.files_[key_].readOnly) throw Failure(FileOp::Write, name_, "read-only");
+    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only");
     std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
     if (data.size() < start + recordLength_) data.resize(start + recordLength_, 0);
     std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
   }
 
-  std::uint64_t length() override { return entry(FileOp::Length).size(); }
+  std::uint64_t length() override { return entry(FileOp::Length).data.size(); }
   void flush() override { entry(FileOp::Flush); }
   void close() override {
     if (open_) --fs_.openFiles_;
@@ -45,11 +46,11 @@ class MemoryRecordFile : public RecordFile {
   }
 
  private:
-  Bytes& entry(FileOp op) {
+  MemoryFileSystem::Entry& entry(FileOp op) {
     if (!open_) throw Failure(op, name_, "file is closed");
     auto it = fs_.files_.find(key_);
     if (it == fs_.files_.end()) throw Failure(op, name_, "file was removed");
-    return it->second.data;
+    return it->second;
   }
 
   MemoryFileSystem& fs_;
