@@ -2,12 +2,13 @@
 #include <optional>
 
 #include "append/append_commit.h"
-#include "append/line_cleaning.h"
 #include "append/note_chain.h"
 #include "append/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_character_set.h"
+#include "append/text_reader.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
@@ -61,22 +62,29 @@ Step afterImport(const SessionSettings& set) {
   return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
 }
 
+// One more line toward the limit: a line read from the text, or a piece of a
+// cut line. False when it is one past the limit and is not stored. Only the
+// lines of this run count, not those already in the note pad: the limit is
+// the one the run enforces, and the final bytes stay those of the plain
+// packing. The survey's warning is only a caution.
+bool countLine(console::Console& c, SessionSettings& set) {
+  set.noteLineCount += 1;
+  if (set.noteLineCount > kNoteLineLimit) return false;
+  showProgress(c, set);
+  return true;
+}
+
 // Reads the text and stores its lines, counting on from the appender's 0;
-// true when the line limit stopped it. Only the lines read in this run count
-// toward the limit, not those already in the note pad: the limit is the one
-// the run enforces, and the final bytes stay those of the plain packing. The
-// survey's warning is only a caution.
-bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
-  while (!text.atEnd()) {
-    std::string line = text.readLine();
-    set.noteLineCount += 1;
-    if (set.noteLineCount > kNoteLineLimit) return true;
-    showProgress(c, set);
-    if (line.empty()) {
+// true when the line limit stopped it.
+bool packText(console::Console& c, SessionSettings& set, TextReader& text, NotePacker& packer) {
+  while (text.nextLine()) {
+    if (!countLine(c, set)) return true;
+    if (!text.lineHasCharacters()) {
       packer.markEmptyLine();
       continue;
     }
-    packer.storeLine(cleanLine(line, set.textFile));
+    while (packer.storePiece(text))
+      if (!countLine(c, set)) return true;
   }
   return false;
 }
@@ -106,7 +114,10 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
     packer.continueAfter(*lastBlock);
   }
 
-  bool limitReached = packText(s.screen, set, *files.text, packer);
+  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextBytes bytes(*files.text);
+  TextReader text(bytes, characterSet, set.textFile);
+  bool limitReached = packText(s.screen, set, text, packer);
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();

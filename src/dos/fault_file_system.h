@@ -6,7 +6,7 @@
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
 // openRecords, probeLength, openText, replaceFile, remove; on a record file
-// read, write, length, flush and close; on a text file atEnd, readLine, length
+// read, write, length, flush and close; on a text file atEnd, readLine, readBytes, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
@@ -27,7 +27,7 @@
 
 namespace dos {
 
-enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, Remove, Read, Write, Length, Flush, Close, AtEnd, ReadLine };
+enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, Remove, Read, Write, Length, Flush, Close, AtEnd, ReadLine, ReadBytes };
 
 struct CallRecord {
   Call call;
