@@ -1,5 +1,7 @@
 #include "session/steps.h"
 
+#include "append/database_lock.h"
+
 namespace session {
 
 void FullReset(Session& session) {
@@ -17,6 +19,7 @@ Step runStep(Session& s, Step step) {
     case Step::SelectIndividual: return selection::selectIndividual(s);
     case Step::AllConfirm: return AllConfirmScreen(s);
     case Step::Append: return append::NoteAppender(s);
+    case Step::DatabaseBusy: return append::DatabaseBusyScreen(s);
     case Step::NextIndividual: return nextIndividual(s);
     case Step::FinishTitled:
     case Step::FinishUntitled:
@@ -30,16 +33,21 @@ Step runStep(Session& s, Step step) {
   return Step::End;
 }
 
+Step advance(Session& s, Step step) {
+  Step next;
+  try {
+    next = runStep(s, step);
+  } catch (const dos::Failure& failure) {
+    next = ErrorRoute(s, failure);
+  }
+  append::releaseDatabaseLockOutside(s, next);
+  return next;
+}
+
 int runProgram(console::Console& screen, dos::FileSystem& files) {
   Session s(screen, files);
   Step step = Step::Opening;
-  while (step != Step::End) {
-    try {
-      step = runStep(s, step);
-    } catch (const dos::Failure& failure) {
-      step = ErrorRoute(s, failure);
-    }
-  }
+  while (step != Step::End) step = advance(s, step);
   screen.refresh();
   return 0;
 }

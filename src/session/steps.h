@@ -24,6 +24,9 @@ Step nextIndividual(Session& s);
 int runProgram(console::Console& screen, dos::FileSystem& files);
 // One step.
 Step runStep(Session& s, Step step);
+// One turn of the program loop: the step, a failure through the error route,
+// and the database lock given up when the next step is no part of an import.
+Step advance(Session& s, Step step);
 
 }  // namespace session
 

@@ -40,4 +40,5 @@ class WatchedFiles : public dos::FileSystem {
     if (failing.erase(Fail::RemoveOnce)) throw dos::Failure(dos::FileOp::Remove, name, "injected");
     memory.remove(name);
   }
+  std::unique_ptr<dos::FileLock> tryLock(const std::string& name) override { return memory.tryLock(name); }
 };
