@@ -2,11 +2,11 @@
 // database. It takes no arguments; everything comes from its screens.
 #include "console/terminal_console.h"
 #include "dos/posix_file_system.h"
-#include "session/steps.h"
+#include "program/program.h"
 
 int main() {
   return console::runInTerminal([](console::Console& screen) {
     dos::PosixFileSystem files;
-    return session::runProgram(screen, files);
+    return program::runProgram(screen, files);
   });
 }

@@ -1,5 +1,6 @@
-// The setup: the PAF data directory, the text file, the data check, the survey
-// and the choice between one individual and all of them.
+// The setup: the PAF data directory, the text file and the data check; then,
+// after the survey of the text file, the choice between one individual and all
+// of them.
 #include <optional>
 
 #include "console/screen.h"
@@ -175,7 +176,9 @@ bool dataConfirmed(console::Console& c) {
   }
 }
 
-Step specificOrAll(Session& s) {
+}  // namespace
+
+Step SpecificOrAllQuestion(Session& s) {
   console::Console& c = s.screen;
   console::ShowHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
                        LineEnd::Keeps);
@@ -185,8 +188,6 @@ Step specificOrAll(Session& s) {
   console::ClearScreen(c);
   return Step::SelectIndividual;
 }
-
-}  // namespace
 
 Step setupRestart(Session& s) {
   console::ClearScreen(s.screen);
@@ -211,8 +212,7 @@ Step SetupScreen(Session& s, Step entry) {
   }
   if (auto finish = askTextFile(s)) return *finish;
   if (!dataConfirmed(s.screen)) return Step::SetupRestart;
-  if (auto finish = append::TextFileSurvey(s)) return *finish;
-  return specificOrAll(s);
+  return Step::Survey;
 }
 
 Step AllConfirmScreen(Session& s) {

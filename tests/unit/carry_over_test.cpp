@@ -4,6 +4,7 @@
 
 #include "console/screen.h"
 #include "console/virtual_console.h"
+#include "program/program.h"
 #include "session/repeat_file.h"
 #include "session/steps.h"
 #include "session_test_files.h"
@@ -213,7 +214,7 @@ TEST_F(CarryOverTest, EachChoiceLeadsToItsScreens) {
     for (const std::string& line : c.typed) screen.typeLine(line);
     for (const console::Key& key : c.keys) screen.press(key);
     Step step = Step::CarryOverMenu;
-    while (step != Step::SelectIndividual) step = session::runStep(s, step);
+    while (step != Step::SelectIndividual) step = program::runStep(s, step);
     EXPECT_EQ(screen.keysLeft(), 0u);
     EXPECT_EQ(s.settings.indivFile, "C:\\PAF\\indiv2.dat");
     EXPECT_EQ(s.settings.textFile, "C:\\TEXT\\FAMILY.TXT");
@@ -289,7 +290,7 @@ TEST_F(CarryOverTest, AFailureBetweenIndividualsStopsTheRunAndSaysWhere) {
   files.failing = {WatchedFiles::Fail::OpenText};
   Step step = session::nextIndividual(s);
   try {
-    session::runStep(s, step);
+    program::runStep(s, step);
     FAIL() << "no failure";
   } catch (const dos::Failure& failure) {
     EXPECT_EQ(session::ErrorRoute(s, failure), Step::RestartWait);
