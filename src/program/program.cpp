@@ -23,8 +23,7 @@ Step runStep(Session& s, Step step) {
     case Step::Append: return append::NoteAppender(s);
     case Step::NextIndividual: return session::nextIndividual(s);
     case Step::FinishTitled:
-    case Step::FinishUntitled:
-    case Step::FinishAfterClose: return session::FinishStep(s, step);
+    case Step::FinishUntitled: return session::FinishStep(s, step);
     case Step::CarryOverMenu: return session::CarryOverMenu(s);
     case Step::CarryOver: return session::CarryOver(s);
     case Step::RestartWait: return session::RestartWait(s);

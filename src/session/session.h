@@ -46,7 +46,6 @@ enum class Step {
   NextIndividual,    // all individuals: on to currentRin + 1 through the carry-over
   FinishTitled,      // the finishing step from its first step ("** FINISHED **")
   FinishUntitled,    // the finishing step without the title
-  FinishAfterClose,  // the finishing step after its files were closed
   CarryOverMenu,
   CarryOver,
   RestartWait,

@@ -55,8 +55,8 @@ bool lengthAboveZero(const std::optional<std::uint64_t>& length) { return length
 // indiv2.dat must open for reading and writing; every failure of its test
 // (opening, length, closing) has the database route.
 bool databasePresent(Session& s, const std::string& name) {
-  return lengthAboveZero(dos::asOperation(dos::Operation::DatabaseExistenceTest,
-                                          [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
+  return lengthAboveZero(
+      asOperation(Operation::DatabaseExistenceTest, [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
 }
 
 // The text file is only ever read, so it is tested for reading: a read-only
@@ -65,8 +65,8 @@ bool databasePresent(Session& s, const std::string& name) {
 bool textPresent(Session& s, const std::string& name) {
   try {
     return lengthAboveZero(s.files.probeLength(name, dos::Access::Read));
-  } catch (dos::Failure& failure) {
-    if (failure.fileOp == dos::FileOp::Open) failure.operation = dos::Operation::TextExistenceTest;
+  } catch (const dos::Failure& failure) {
+    if (failure.fileOp == dos::FileOp::Open) throw OperationFailure(failure, Operation::TextExistenceTest);
     throw;
   }
 }

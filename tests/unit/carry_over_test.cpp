@@ -110,7 +110,7 @@ TEST(RepeatRecord, ALineThatIsNoRecordFailsAsARead) {
     } catch (const dos::Failure& failure) {
       EXPECT_EQ(failure.fileOp, dos::FileOp::Read);
       EXPECT_EQ(failure.name, kRepeatFile);
-      EXPECT_EQ(failure.operation, dos::Operation::Other);
+      EXPECT_EQ(session::operationOf(failure), session::Operation::Other);
     }
     EXPECT_EQ(untouched, afterAnImport());
   }
