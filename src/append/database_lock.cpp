@@ -1,5 +1,6 @@
 #include "append/database_lock.h"
 
+#include "append/append.h"
 #include "console/screen.h"
 
 namespace append {

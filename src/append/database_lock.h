@@ -18,10 +18,9 @@ namespace append {
 // copy of the program holds it (the caller goes to Step::DatabaseBusy).
 bool takeDatabaseLock(session::Session& s);
 
-// "Another copy of the program is writing to this database": polls the lock
-// and the keyboard, goes on with the import by itself once the lock is taken,
-// and quits on Q.
-session::Step DatabaseBusyScreen(session::Session& s);
+// DatabaseBusyScreen (append.h), "Another copy of the program is writing to
+// this database", polls the lock and the keyboard, goes on with the import by
+// itself once the lock is taken, and quits on Q.
 
 // The steps an import run is made of, during which the lock stays held.
 bool partOfImportRun(session::Step step);

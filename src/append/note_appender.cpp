@@ -13,7 +13,7 @@
 #include "paf/individual_file.h"
 #include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
-#include "session/steps.h"
+#include "append/append.h"
 
 namespace append {
 

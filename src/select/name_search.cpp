@@ -7,7 +7,7 @@
 #include "console/screen.h"
 #include "paf/name_file.h"
 #include "select/selection.h"
-#include "session/steps.h"
+#include "select/select.h"
 
 namespace selection {
 

@@ -15,7 +15,7 @@ struct RefusalCase {
   Blocks blocks;
   std::string text;
   double rin;
-  dos::Operation operation;
+  session::Operation operation;
   std::vector<std::string> message = {};
 };
 
@@ -35,7 +35,7 @@ const std::string kNegative = "its chain of note blocks has a link below 0.";
 const std::string kPastEnd = "its chain of note blocks links past the end of notes2.dat.";
 
 std::vector<RefusalCase> refusalCases() {
-  using dos::Operation;
+  using session::Operation;
   return {
       // A NUL byte: a word-processor or UTF-16 file, refused as not ASCII.
       {"NulByteInALine", {1}, notesHeader(1), kPad, std::string("fine\r\nbad\0line\r\n", 16), 1,
@@ -103,7 +103,7 @@ TEST_P(RefusalTest, FailsAndChangesNothing) {
       EXPECT_EQ(screen.rowTrimmed(10 + static_cast<int>(i)), std::string(9, ' ') + c.message[i]);
   } catch (const dos::Failure& failure) {
     if (!c.message.empty()) ADD_FAILURE() << "failed instead of a refusal: " << failure.what();
-    EXPECT_EQ(failure.operation, c.operation) << failure.what();
+    EXPECT_EQ(session::operationOf(failure), c.operation) << failure.what();
   }
   EXPECT_TRUE(sameBytes(indiv(), indivBefore));
   EXPECT_TRUE(sameBytes(notes(), notesBefore));
