@@ -9,7 +9,7 @@
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/posix_file_system.h"
-#include "session/steps.h"
+#include "append/append.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
-#include "session/steps.h"
+#include "append/append.h"
 
 namespace append {
 

@@ -8,7 +8,7 @@
 #include "dos/record_files.h"
 #include "paf/name_file.h"
 #include "select/selection.h"
-#include "session/steps.h"
+#include "select/select.h"
 
 namespace selection {
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/file_system.h"
@@ -70,6 +71,13 @@ class FaultFileSystem : public FileSystem {
   void failFrom(std::uint64_t operation) { failFrom_ = operation; }
   // The k-th record write fails, once.
   void failWrite(std::uint64_t write) { failWrite_.insert(write); }
+  // Every operation of this kind fails.
+  void failEvery(Call call) { failEvery_.insert(call); }
+  // The next operation of this kind fails, once.
+  void failNext(Call call) { failNext_.insert(call); }
+  // A failing replaceFile leaves the first half of its content behind, as a
+  // full disk would.
+  void tearFailedReplaces() { tearReplaces_ = true; }
   // Operations 1 to k go through; when operation k + 1 is attempted the power
   // goes: the files are set as `loss` says and every operation fails from then
   // on. crashAfter(0) cuts off at once.
@@ -85,6 +93,8 @@ class FaultFileSystem : public FileSystem {
   // "7: write notes2.dat record 5", for test messages.
   std::string describe(std::uint64_t operation) const;
   bool crashed() const { return crashed_; }
+  // Each replaceFile that went through: the name as typed and the content.
+  const std::vector<std::pair<std::string, std::string>>& replacements() const { return replacements_; }
   std::uint64_t injectedFailures() const { return injected_; }
 
   // The record writes not yet made durable, in the order made; after a crash,
@@ -128,6 +138,9 @@ class FaultFileSystem : public FileSystem {
   std::uint64_t injected_ = 0;
   std::set<std::uint64_t> failOnce_, failWrite_;
   std::uint64_t failFrom_ = 0;
+  std::set<Call> failEvery_, failNext_;
+  bool tearReplaces_ = false;
+  std::vector<std::pair<std::string, std::string>> replacements_;
   std::optional<std::uint64_t> crashPoint_;
   std::optional<CrashLoss> crashLoss_;
   bool crashed_ = false;

@@ -160,8 +160,9 @@ void FaultFileSystem::enter(Call call, const std::string& name, std::int64_t rec
   if (call == Call::Write) ++writes_;
   if (crashPoint_ && operation > *crashPoint_) crashNow(*crashLoss_);
   if (crashed_) throw Failure(fileOpOf(call), name, "cut off by a power loss");
-  const bool due = failOnce_.count(operation) > 0 || (failFrom_ != 0 && operation >= failFrom_) ||
-                   (call == Call::Write && failWrite_.count(writes_) > 0);
+  const bool next = failNext_.erase(call) > 0;
+  const bool due = next || failOnce_.count(operation) > 0 || (failFrom_ != 0 && operation >= failFrom_) ||
+                   (call == Call::Write && failWrite_.count(writes_) > 0) || failEvery_.count(call) > 0;
   if (!due) return;
   ++injected_;
   throw Failure(fileOpOf(call), name, "injected fault");
@@ -260,9 +261,15 @@ std::unique_ptr<TextFile> FaultFileSystem::openText(const std::string& name) {
 }
 
 void FaultFileSystem::replaceFile(const std::string& name, std::string_view content) {
-  enter(Call::ReplaceFile, name);
+  try {
+    enter(Call::ReplaceFile, name);
+  } catch (const Failure&) {
+    if (tearReplaces_ && !crashed_) inner_.replaceFile(name, content.substr(0, content.size() / 2));
+    throw;
+  }
   inner_.replaceFile(name, content);
   forget(name);
+  replacements_.emplace_back(name, std::string(content));
 }
 
 void FaultFileSystem::remove(const std::string& name) {
