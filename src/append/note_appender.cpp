@@ -25,15 +25,16 @@ using session::Step;
 namespace {
 
 // The three files of one individual's import, open for its length only.
+// notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
+  std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
-  std::unique_ptr<dos::RecordFile> noteBlocks;  // the same file by whole blocks, for the commit
+  std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
   std::unique_ptr<dos::TextFile> text;
 
   void close() {
     text->close();
-    noteBlocks->close();
     notes->close();
     indiv->close();
   }
@@ -44,9 +45,10 @@ ImportFiles openImportFiles(Session& s) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
   files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-  set.lastRin = paf::individualCountFromLength(*files.indiv);
+  files.indivLength = files.indiv->length();
+  set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
-  files.noteBlocks = s.files.openRecords(set.notesFile, 2 * paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   files.text = s.files.openText(set.textFile);
   return files;
 }
@@ -54,9 +56,9 @@ ImportFiles openImportFiles(Session& s) {
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
 // the end (or a part record at the end) is no individual, and writing its
 // notesRef would grow the file.
-bool holdsIndividual(dos::RecordFile& indiv, double rin) {
+bool holdsIndividual(const ImportFiles& files, double rin) {
   std::int64_t record = paf::rinRecord(rin);
-  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= indiv.length();
+  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
 Step afterImport(const SessionSettings& set) {
@@ -162,7 +164,7 @@ Step NoteAppender(Session& s) {
   showProgressFrame(s.screen, set);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
-  if (!holdsIndividual(*files.indiv, set.currentRin)) {
+  if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file

@@ -100,9 +100,19 @@ class FaultRecordFile : public RecordFile {
     fs_.enter(Call::Read, name_, record);
     return inner_->read(record);
   }
+  Bytes readRun(std::int64_t first, std::size_t count) override {
+    fs_.enter(Call::Read, name_, first);
+    return inner_->readRun(first, count);
+  }
   void write(std::int64_t record, const Bytes& bytes) override {
     fs_.enter(Call::Write, name_, record);
+    if (bytes.size() != inner_->recordLength()) throw Failure(FileOp::Write, name_, "wrong record length");
     fs_.noteWrite(name_, *inner_, record, bytes);
+  }
+  // One write, kept or lost whole by a power loss.
+  void writeRun(std::int64_t first, const Bytes& bytes) override {
+    fs_.enter(Call::Write, name_, first);
+    fs_.noteWrite(name_, *inner_, first, bytes);
   }
   std::uint64_t length() override {
     fs_.enter(Call::Length, name_);
@@ -178,7 +188,7 @@ void FaultFileSystem::noteWrite(const std::string& name, RecordFile& file, std::
   const std::string key = foldedDosName(name);
   auto known = durable_.find(key);
   if (known == durable_.end()) known = durable_.emplace(key, Durable{name, contentOf(file)}).first;
-  file.write(record, bytes);
+  file.writeRun(record, bytes);
   const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * file.recordLength();
   pending_.push_back({key, {known->second.name, offset, bytes}});
 }

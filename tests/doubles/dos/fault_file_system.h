@@ -6,7 +6,8 @@
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
 // openRecords, probeLength, openText, replaceFile, remove, tryLock; on a record file
-// read, write, length, flush and close; on a text file atEnd, readLine, length
+// read, write, length, flush and close (a run of records read or written
+// at once is one read or one write); on a text file atEnd, readLine, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
