@@ -17,7 +17,8 @@
 #include "console/virtual_console.h"
 #include "dos/posix_file_system.h"
 #include "note_preview.h"
-#include "session/steps.h"
+#include "append/append.h"
+#include "session/error_route.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ bool surveyAndImport(const std::string& textFile, Outcome expected) {
   session::Session s(screen, files);
   s.settings.textFile = textFile;
   try {
-    if (append::TextFileSurvey(s)) return false;
+    if (append::TextFileSurvey(s) != session::Step::SpecificOrAll) return false;
     paftools::previewNoteLines(files, textFile);
   } catch (const dos::Failure& failure) {
-    return expected == Outcome::Refused && failure.operation == dos::Operation::TextCleaning;
+    return expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
   }
   return expected == Outcome::Imported;
 }

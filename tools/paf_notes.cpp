@@ -8,10 +8,10 @@
 // is written.
 #include <iostream>
 
-#include "dos/posix_file_system.h"
+#include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
-  dos::PosixFileSystem files;
-  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), files, std::cout, std::cerr);
+  auto files = dos::nativeFileSystem();
+  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
 }

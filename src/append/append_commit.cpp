@@ -12,11 +12,11 @@ namespace {
 // Every record the commit overwrites, with the bytes it held before.
 class UndoLog {
  public:
-  // Writes `after` over `record` unless it already holds it, then flushes.
-  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& after) {
-    dos::Bytes before = file.read(record);
+  // Writes `after` over `record`, which holds `before`, unless they are the
+  // same; then flushes.
+  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& before, const dos::Bytes& after) {
     if (before == after) return;
-    entries_.push_back({&file, record, std::move(before)});
+    entries_.push_back({&file, record, before});
     file.write(record, after);
     file.flush();
   }
@@ -65,6 +65,15 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
   return bytes;
 }
 
+// Block b's 256 bytes as they were before the append.
+dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
+  std::int64_t first = paf::NotesFile::firstRecordOf(block);
+  dos::Bytes bytes = notes.original(first);
+  const dos::Bytes& second = notes.original(first + 1);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  return bytes;
+}
+
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
 // The old last block is never among them, even when the header did not count
@@ -75,7 +84,16 @@ void writeFreshBlocks(const StagedAppend& append, std::int32_t firstFresh) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     if (record != kHeaderRecord && block >= firstFresh && block != append.lastBlock) fresh.insert(block);
   }
-  for (std::int32_t block : fresh) append.noteBlocks.write(blockRecord(block), stagedBlock(append.notes, block));
+  // Blocks that follow one another go in one write.
+  for (auto block = fresh.begin(); block != fresh.end();) {
+    std::int32_t first = *block;
+    dos::Bytes run;
+    for (std::int32_t next = first; block != fresh.end() && *block == next; ++block, ++next) {
+      dos::Bytes bytes = stagedBlock(append.notes, next);
+      run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    append.noteBlocks.writeRun(blockRecord(first), run);
+  }
   if (!fresh.empty()) append.noteBlocks.flush();
 }
 
@@ -88,11 +106,14 @@ void commitAppend(const StagedAppend& append) {
   try {
     writeFreshBlocks(append, firstFresh);
     if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-      undo.overwrite(append.notes.file(), kHeaderRecord, *header);
+      undo.overwrite(append.notes.file(), kHeaderRecord, append.notes.original(kHeaderRecord), *header);
     if (append.lastBlock) {
-      undo.overwrite(append.noteBlocks, blockRecord(*append.lastBlock), stagedBlock(append.notes, *append.lastBlock));
+      std::int32_t last = *append.lastBlock;
+      undo.overwrite(append.noteBlocks, blockRecord(last), originalBlock(append.notes, last),
+                     stagedBlock(append.notes, last));
     } else {
-      for (const auto& [record, bytes] : append.indiv.staged()) undo.overwrite(append.indiv.file(), record, bytes);
+      for (const auto& [record, bytes] : append.indiv.staged())
+        undo.overwrite(append.indiv.file(), record, append.indiv.original(record), bytes);
     }
   } catch (...) {
     // Not handled here: the note pads are put back and the failure goes on.

@@ -2,17 +2,18 @@
 #include <optional>
 
 #include "append/append_commit.h"
-#include "append/note_chain.h"
-#include "append/note_limits.h"
+#include "append/damage_screen.h"
+#include "append/database_lock.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
 #include "append/text_character_set.h"
-#include "append/text_reader.h"
+#include "append/text_import.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
+#include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
-#include "session/steps.h"
+#include "append/append.h"
 
 namespace append {
 
@@ -24,15 +25,16 @@ using session::Step;
 namespace {
 
 // The three files of one individual's import, open for its length only.
+// notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
+  std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
-  std::unique_ptr<dos::RecordFile> noteBlocks;  // the same file by whole blocks, for the commit
+  std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
   std::unique_ptr<dos::TextFile> text;
 
   void close() {
     text->close();
-    noteBlocks->close();
     notes->close();
     indiv->close();
   }
@@ -43,9 +45,10 @@ ImportFiles openImportFiles(Session& s) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
   files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-  set.lastRin = paf::individualCountFromLength(*files.indiv);
+  files.indivLength = files.indiv->length();
+  set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
-  files.noteBlocks = s.files.openRecords(set.notesFile, 2 * paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   files.text = s.files.openText(set.textFile);
   return files;
 }
@@ -53,91 +56,98 @@ ImportFiles openImportFiles(Session& s) {
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
 // the end (or a part record at the end) is no individual, and writing its
 // notesRef would grow the file.
-bool holdsIndividual(dos::RecordFile& indiv, double rin) {
+bool holdsIndividual(const ImportFiles& files, double rin) {
   std::int64_t record = paf::rinRecord(rin);
-  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= indiv.length();
+  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
 Step afterImport(const SessionSettings& set) {
   return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
 }
 
-// One more line toward the limit: a line read from the text, or a piece of a
-// cut line. False when it is one past the limit and is not stored. Only the
-// lines of this run count, not those already in the note pad: the limit is
-// the one the run enforces, and the final bytes stay those of the plain
-// packing. The survey's warning is only a caution.
-bool countLine(console::Console& c, SessionSettings& set) {
-  set.noteLineCount += 1;
-  if (set.noteLineCount > kNoteLineLimit) return false;
-  showProgress(c, set);
-  return true;
-}
+// Why an import cannot go ahead without losing note text: the individual's own
+// pad is damaged, or the header undercounts and a fresh block would be one
+// that a chain already holds. A one-individual import looks at every pad; an
+// all-individuals run looks at every pad once, when it takes the lock (it
+// keeps the header above every block it adds), and at each individual's own
+// pad.
+struct Refusal {
+  std::optional<paf::PadEnd> damagedPad;
+  bool headerUndercounts = false;
+};
 
-// Reads the text and stores its lines, counting on from the appender's 0;
-// true when the line limit stopped it.
-bool packText(console::Console& c, SessionSettings& set, TextReader& text, NotePacker& packer) {
-  while (text.nextLine()) {
-    if (!countLine(c, set)) return true;
-    if (!text.lineHasCharacters()) {
-      packer.markEmptyLine();
-      continue;
-    }
-    while (packer.storePiece(text))
-      if (!countLine(c, set)) return true;
+paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, bool wholeRun,
+                          Refusal& refusal) {
+  const SessionSettings& set = s.settings;
+  std::int32_t highestBlock = notes.readHighestBlock();
+  paf::PadEnd pad;
+  if (!allIndividuals(set) || wholeRun) {
+    paf::NotePadScan scan = paf::scanNotePads(indiv, notes);
+    refusal.headerUndercounts = scan.headerUndercounts();
+    if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
   }
-  return false;
+  if (allIndividuals(set)) {
+    pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef, notes.records().length());
+    if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
+  }
+  if (pad.damaged()) refusal.damagedPad = pad;
+  return pad;
 }
 
 // The whole import against staged copies of the two data files, so that every
 // failure that can be known (the chain, the text, the block limit) shows
 // before the first write; then the commit brings the changes to the disk in
-// an order in which each note pad changes in one single write.
-void importIntoNotePad(Session& s, ImportFiles& files) {
+// an order in which each note pad changes in one single write. Returns the
+// refusal when the database's damage stops the import before it begins.
+std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
   SessionSettings& set = s.settings;
   StagedRecordFile indiv(*files.indiv, set.indivFile);
   StagedRecordFile notesRecords(*files.notes, set.notesFile);
   paf::NotesFile notes(notesRecords);
 
-  std::int16_t notesRef = paf::readIndividual(indiv, set.currentRin).notesRef;
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
+  Refusal refusal;
+  paf::PadEnd pad = checkPadOfRin(s, indiv, notes, wholeRun, refusal);
+  if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
-  std::optional<ChainEnd> chain;
   std::optional<std::int32_t> lastBlock;
-  if (notesRef == 0) {
+  if (!pad.hasNotes()) {
     packer.startNewPad();
     paf::setNotesRef(indiv, set.currentRin, static_cast<std::int32_t>(packer.currentBlock()));
   } else {
-    chain = followChain(notes, notesRef, set.notesFile);
-    lastBlock = chain->lastBlock;
+    lastBlock = pad.lastBlock;
     packer.continueAfter(*lastBlock);
   }
 
   CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
   TextBytes bytes(*files.text);
   TextReader text(bytes, characterSet, set.textFile);
-  bool limitReached = packText(s.screen, set, text, packer);
+  bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  // A header that does not count every block of this chain would hand one of
-  // them out again as a fresh block; a note pad that grows then fails here,
-  // before anything is written. One that stays in its last block goes ahead,
-  // and the header is raised to that block.
-  if (chain && packer.currentBlock() != chain->lastBlock && chain->highestBlock > highestBlock)
-    throw dos::Failure(dos::FileOp::Check, set.notesFile, "a fresh block is already in this note pad");
   commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
+  return std::nullopt;
+}
+
+Step refuse(Session& s, const Refusal& refusal) {
+  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
+  else showUndercountingHeader(s);
+  return Step::RestartWait;
 }
 
 }  // namespace
 
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
+  bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
+  if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
-  if (!holdsIndividual(*files.indiv, set.currentRin)) {
+  if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
@@ -146,9 +156,9 @@ Step NoteAppender(Session& s) {
     files.close();
     return afterImport(set);
   }
-  importIntoNotePad(s, files);
+  std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
   files.close();
-  return afterImport(set);
+  return refusal ? refuse(s, *refusal) : afterImport(set);
 }
 
 }  // namespace append

@@ -1,13 +1,13 @@
 #include "append/text_character_set.h"
 
 #include "append/text_profile.h"
+#include "session/error_route.h"
 
 namespace append {
 
 void failNotAText(const std::string& textFile) {
-  dos::Failure failure(dos::FileOp::Check, textFile, "not an ASCII text file");
-  failure.operation = dos::Operation::TextCleaning;
-  throw failure;
+  throw session::OperationFailure(dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file"),
+                                  session::Operation::TextCleaning);
 }
 
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile) {

@@ -1,8 +1,8 @@
+#include "append/append.h"
 #include "append/note_limits.h"
 #include "append/text_character_set.h"
 #include "append/text_profile.h"
 #include "console/screen.h"
-#include "session/steps.h"
 
 namespace append {
 
@@ -71,7 +71,7 @@ bool characterNote(console::Console& c, const TextProfile& profile) {
 
 }  // namespace
 
-std::optional<Step> TextFileSurvey(session::Session& s) {
+Step TextFileSurvey(session::Session& s) {
   auto text = s.files.openText(s.settings.textFile);
   std::uint64_t size = text->length();
   TextBytes bytes(*text);
@@ -81,7 +81,7 @@ std::optional<Step> TextFileSurvey(session::Session& s) {
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
   if (profile.longLine && !longLineNote(s.screen)) return Step::Terminated;
   if (!profile.storedAsItStands() && !characterNote(s.screen, profile)) return session::quit(s, Step::FinishUntitled);
-  return std::nullopt;
+  return Step::SpecificOrAll;
 }
 
 }  // namespace append

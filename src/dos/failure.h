@@ -1,23 +1,14 @@
 #pragma once
 // The one failure type of every file and text operation. It says which low-level
-// file operation failed and on which name, and which step of the program was
-// running, so that the error routing can choose its route.
+// file operation failed and on which name. Which program-level operation it
+// belongs to is added above this layer, beside the error routing.
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 namespace dos {
 
-enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check };
-
-// The program-level operations that have an error route of their own.
-enum class Operation {
-  Other,
-  DatabaseExistenceTest,  // closing files, opening indiv2.dat, its length, its closing
-  FinishClose,            // closing the data and text files at the finish
-  TextExistenceTest,      // opening the text file to see that it is there
-  TextCleaning,           // removing the characters below 32 and above 127 from a line
-};
+enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check, Lock };
 
 class Failure : public std::runtime_error {
  public:
@@ -27,18 +18,6 @@ class Failure : public std::runtime_error {
 
   FileOp fileOp;
   std::string name;
-  Operation operation = Operation::Other;
 };
-
-// Runs `work`, marking any failure that escapes it as belonging to `operation`.
-template <class Work>
-decltype(auto) asOperation(Operation operation, Work&& work) {
-  try {
-    return work();
-  } catch (Failure& failure) {
-    failure.operation = operation;
-    throw;
-  }
-}
 
 }  // namespace dos

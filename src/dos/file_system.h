@@ -29,6 +29,14 @@ class RecordFile {
   // Writes exactly recordLength() bytes at record n (n >= 1), growing the file
   // when needed.
   virtual void write(std::int64_t record, const Bytes& bytes) = 0;
+  // `count` records from `first`, in one read where the file system allows;
+  // records past the end read as zeros, as read() does.
+  virtual Bytes readRun(std::int64_t first, std::size_t count);
+  // Whole records from `first` (bytes.size() a multiple of recordLength()).
+  // The real and the fault file systems make it one write, never split, so
+  // that a power loss keeps all of it or none; by default it is one write()
+  // per record, which suits files held in memory.
+  virtual void writeRun(std::int64_t first, const Bytes& bytes);
   virtual std::uint64_t length() = 0;
   // Returns when everything written so far is on the disk.
   virtual void flush() = 0;
@@ -48,6 +56,14 @@ class TextFile {
   virtual std::size_t readBytes(char* buffer, std::size_t size) = 0;
   virtual std::uint64_t length() = 0;
   virtual void close() = 0;
+};
+
+// An advisory lock on a file, heeded by every copy of this program and by
+// nothing else; held until it is destroyed. It stays held whatever other
+// descriptors of the same file are opened and closed meanwhile.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -72,6 +88,11 @@ class FileSystem {
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
 
   virtual void remove(const std::string& name) = 0;
+
+  // Takes the exclusive lock of an existing file without waiting: nothing when
+  // another holder (another copy of the program, or another lock taken here)
+  // has it. A missing file fails.
+  virtual std::unique_ptr<FileLock> tryLock(const std::string& name) = 0;
 };
 
 }  // namespace dos

@@ -194,7 +194,7 @@ TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
     chooseAll(one);
     quiet.press({"Y", "n"});
     Step step = Step::AllConfirm;
-    while (step != Step::End) step = session::runStep(one, step);
+    while (step != Step::End) step = program::runStep(one, step);
     writesPerIndividual = counting.writeCount();
   }
   ASSERT_GT(writesPerIndividual, 0u);

@@ -1,60 +1,69 @@
 #include "note_preview.h"
 
-#include "console/virtual_console.h"
-#include "database_builder.h"
-#include "dos/memory_file_system.h"
+#include <algorithm>
+
+#include "append/text_character_set.h"
+#include "append/text_import.h"
 #include "note_chains.h"
-#include "session/steps.h"
+#include "note_text.h"
 
 namespace paftools {
 
 namespace {
 
-// The database in memory; the text file from the files given.
-class PreviewFiles : public dos::FileSystem {
+// A notes file in memory: records read as zeros past the end and grow the
+// bytes when written.
+class RecordsInMemory : public dos::RecordFile {
  public:
-  PreviewFiles(dos::FileSystem& text, std::string textFile) : text_(text), textFile_(std::move(textFile)) {}
-
-  std::unique_ptr<dos::RecordFile> openRecords(const std::string& name, std::size_t recordLength,
-                                               dos::Access access) override {
-    return database.openRecords(name, recordLength, access);
+  explicit RecordsInMemory(std::size_t recordLength) : recordLength_(recordLength) {}
+  std::size_t recordLength() const override { return recordLength_; }
+  dos::Bytes read(std::int64_t record) override {
+    dos::Bytes bytes(recordLength_, 0);
+    std::size_t at = offset(record);
+    if (at < bytes_.size())
+      std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), std::min(recordLength_, bytes_.size() - at),
+                  bytes.begin());
+    return bytes;
   }
-  std::optional<std::uint64_t> probeLength(const std::string& name, dos::Access access) override {
-    return name == textFile_ ? text_.probeLength(name, access) : database.probeLength(name, access);
+  void write(std::int64_t record, const dos::Bytes& bytes) override {
+    std::size_t at = offset(record);
+    if (bytes_.size() < at + recordLength_) bytes_.resize(at + recordLength_, 0);
+    std::copy_n(bytes.begin(), recordLength_, bytes_.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  std::unique_ptr<dos::TextFile> openText(const std::string& name) override {
-    return name == textFile_ ? text_.openText(name) : database.openText(name);
-  }
-  void replaceFile(const std::string& name, std::string_view content) override {
-    database.replaceFile(name, content);
-  }
-  void remove(const std::string& name) override { database.remove(name); }
-
-  dos::MemoryFileSystem database;
+  std::uint64_t length() override { return bytes_.size(); }
+  void flush() override {}
+  void close() override {}
 
  private:
-  dos::FileSystem& text_;
-  std::string textFile_;
+  std::size_t offset(std::int64_t record) const {
+    if (record < 1) throw dos::Failure(dos::FileOp::Read, "notes2.dat", "record below 1");
+    return static_cast<std::size_t>(record - 1) * recordLength_;
+  }
+  std::size_t recordLength_;
+  dos::Bytes bytes_;
 };
 
 }  // namespace
 
 std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile) {
-  PreviewFiles preview(files, textFile);
-  DatabaseBuilder builder;
-  builder.add(Person{.surname = "Preview"});
-  builder.write(preview.database, "");
+  append::CharacterSet set = append::textCharacterSet(files, textFile);
+  RecordsInMemory records(paf::kNotesRecordLength);
+  dos::Bytes header(paf::kNotesRecordLength, 0);
+  std::string empty = "0         ";  // highestBlock 0: no note block yet
+  std::copy(empty.begin(), empty.end(), header.begin());
+  records.write(1, header);
+  paf::NotesFile notes(records);
 
-  console::VirtualConsole screen;
-  screen.press("x");  // the line limit's screen, should the text reach it
-  session::Session s(screen, preview);
-  s.settings.indivFile = "indiv2.dat";
-  s.settings.textName = textFile;
-  s.settings.textFile = textFile;
-  s.settings.importMode = "S";
-  s.settings.currentRin = 1;
-  append::NoteAppender(s);
-  return readNotePad(preview.database, "", 1).lines;
+  append::NotePacker packer(notes, 1, "notes2.dat");
+  packer.startNewPad();
+  auto text = files.openText(textFile);
+  append::TextBytes bytes(*text);
+  append::TextReader reader(bytes, set, textFile);
+  double lineCount = 0;
+  append::packText(reader, packer, lineCount, [] {});
+  packer.finish();
+  text->close();
+  return decodeNoteText(walkChain(notes, 1, notes.readHighestBlock()).text).lines;
 }
 
 }  // namespace paftools

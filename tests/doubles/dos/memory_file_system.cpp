@@ -26,16 +26,9 @@ class MemoryRecordFile : public RecordFile {
     return result;
   }
 
-  void write(std::int64_t record, const Bytes& bytes) override {
-    MemoryFileSystem::Entry& file = entry(FileOp::Write);
-    Bytes& data = file.data;
-    if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
-    if (bytes.size() != recordLength_) throw Failure(FileOp::Write, name_, "wrong record length");
-    if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
-    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only");
-    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
-    if (data.size() < start + recordLength_) data.resize(start + recordLength_, 0);
-    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  void write(std::int64_t record, const Bytes& bytes) override { store(record, bytes, bytes.size() == recordLength_); }
+  void writeRun(std::int64_t first, const Bytes& bytes) override {
+    store(first, bytes, recordLength_ != 0 && bytes.size() % recordLength_ == 0);
   }
 
   std::uint64_t length() override { return entry(FileOp::Length).data.size(); }
@@ -46,6 +39,18 @@ class MemoryRecordFile : public RecordFile {
   }
 
  private:
+  void store(std::int64_t record, const Bytes& bytes, bool wholeRecords) {
+    MemoryFileSystem::Entry& file = entry(FileOp::Write);
+    Bytes& data = file.data;
+    if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
+    if (!wholeRecords) throw Failure(FileOp::Write, name_, "wrong record length");
+    if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
+    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only");
+    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
+    if (data.size() < start + bytes.size()) data.resize(start + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  }
+
   MemoryFileSystem::Entry& entry(FileOp op) {
     if (!open_) throw Failure(op, name_, "file is closed");
     auto it = fs_.files_.find(key_);
@@ -83,6 +88,16 @@ class MemoryTextFile : public BufferedTextFile {
   Bytes data_;
   std::size_t position_ = 0;
   bool open_ = true;
+};
+
+class MemoryFileLock : public FileLock {
+ public:
+  MemoryFileLock(MemoryFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) { fs_.locks_.insert(key_); }
+  ~MemoryFileLock() override { fs_.locks_.erase(key_); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string key_;
 };
 
 MemoryFileSystem::MemoryFileSystem() { directories_.insert(""); }
@@ -172,6 +187,13 @@ void MemoryFileSystem::replaceFile(const std::string& name, std::string_view con
 void MemoryFileSystem::remove(const std::string& name) {
   existing(name, FileOp::Remove);
   files_.erase(key(name));
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::tryLock(const std::string& name) {
+  existing(name, FileOp::Lock);
+  std::string k = key(name);
+  if (locks_.count(k)) return nullptr;
+  return std::make_unique<MemoryFileLock>(*this, k);
 }
 
 }  // namespace dos
