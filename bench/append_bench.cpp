@@ -21,6 +21,7 @@ class UnflushedRecords : public dos::RecordFile {
   dos::Bytes read(std::int64_t record) override { return inner_->read(record); }
   void write(std::int64_t record, const dos::Bytes& bytes) override { inner_->write(record, bytes); }
   std::uint64_t length() override { return inner_->length(); }
+  void truncate(std::uint64_t length) override { inner_->truncate(length); }
   void flush() override {}
   void close() override { inner_->close(); }
 

@@ -67,32 +67,53 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
 
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
-// The old last block is never among them, even when the header did not count
-// it: it belongs to the note pad and is written last, with its undo.
-void writeFreshBlocks(const StagedAppend& append, std::int32_t firstFresh) {
+JournalWrite planned(JournalFile file, dos::RecordFile& onDisk, std::int64_t record, dos::Bytes after) {
+  return {file, record, onDisk.read(record), std::move(after)};
+}
+
+}  // namespace
+
+CommitPlan planCommit(const StagedAppend& append) {
+  auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
+  checkOnlyExpectedRecords(append, firstFresh);
+  CommitPlan plan;
+  // The old last block is never among the fresh ones, even when the header did
+  // not count it: it belongs to the note pad and is written last.
   std::set<std::int32_t> fresh;
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     if (record != kHeaderRecord && block >= firstFresh && block != append.lastBlock) fresh.insert(block);
   }
-  for (std::int32_t block : fresh) append.noteBlocks.write(blockRecord(block), stagedBlock(append.notes, block));
-  if (!fresh.empty()) append.noteBlocks.flush();
+  for (std::int32_t block : fresh)
+    plan.fresh.push_back(planned(JournalFile::Notes, append.noteBlocks, blockRecord(block), stagedBlock(append.notes, block)));
+  if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
+    plan.header.push_back(planned(JournalFile::Notes, append.notes.file(), kHeaderRecord, *header));
+  if (append.lastBlock) {
+    plan.linking.push_back(planned(JournalFile::Notes, append.noteBlocks, blockRecord(*append.lastBlock),
+                                   stagedBlock(append.notes, *append.lastBlock)));
+  } else {
+    for (const auto& [record, bytes] : append.indiv.staged())
+      plan.linking.push_back(planned(JournalFile::Individuals, append.indiv.file(), record, bytes));
+  }
+  return plan;
 }
 
-}  // namespace
+std::vector<JournalWrite> CommitPlan::all() const {
+  std::vector<JournalWrite> writes = fresh;
+  writes.insert(writes.end(), header.begin(), header.end());
+  writes.insert(writes.end(), linking.begin(), linking.end());
+  return writes;
+}
 
-void commitAppend(const StagedAppend& append) {
-  auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
-  checkOnlyExpectedRecords(append, firstFresh);
+void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
   UndoLog undo;
   try {
-    writeFreshBlocks(append, firstFresh);
-    if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-      undo.overwrite(append.notes.file(), kHeaderRecord, *header);
-    if (append.lastBlock) {
-      undo.overwrite(append.noteBlocks, blockRecord(*append.lastBlock), stagedBlock(append.notes, *append.lastBlock));
-    } else {
-      for (const auto& [record, bytes] : append.indiv.staged()) undo.overwrite(append.indiv.file(), record, bytes);
+    for (const JournalWrite& block : plan.fresh) append.noteBlocks.write(block.record, block.after);
+    if (!plan.fresh.empty()) append.noteBlocks.flush();
+    for (const JournalWrite& header : plan.header) undo.overwrite(append.notes.file(), header.record, header.after);
+    for (const JournalWrite& link : plan.linking) {
+      dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
+      undo.overwrite(file, link.record, link.after);
     }
   } catch (...) {
     // Not handled here: the note pads are put back and the failure goes on.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
+#include "session/import_run.h"
 #include "session/steps.h"
 
 namespace append {
@@ -57,8 +59,12 @@ bool holdsIndividual(dos::RecordFile& indiv, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= indiv.length();
 }
 
-Step afterImport(const SessionSettings& set) {
-  return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
+// The last individual's import ends the run and writes its log entry.
+Step afterImport(Session& s) {
+  const SessionSettings& set = s.settings;
+  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  session::endImportRun(s, "finished");
+  return Step::FinishTitled;
 }
 
 // Reads the text and stores its lines, counting on from the appender's 0;
@@ -79,6 +85,13 @@ bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, No
     packer.storeLine(cleanLine(line, set.textFile));
   }
   return false;
+}
+
+// The lines after the limit, which the note pad does not take.
+double countRestOfText(dos::TextFile& text) {
+  double lines = 0;
+  for (; !text.atEnd(); text.readLine()) lines += 1;
+  return lines;
 }
 
 // The whole import against staged copies of the two data files, so that every
@@ -107,6 +120,8 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   }
 
   bool limitReached = packText(s.screen, set, *files.text, packer);
+  s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.linesDropped = limitReached ? 1 + countRestOfText(*files.text) : 0;
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
@@ -116,7 +131,11 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   // and the header is raised to that block.
   if (chain && packer.currentBlock() != chain->lastBlock && chain->highestBlock > highestBlock)
     throw dos::Failure(dos::FileOp::Check, set.notesFile, "a fresh block is already in this note pad");
-  commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
+  StagedAppend append{notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock};
+  CommitPlan plan = planCommit(append);
+  journalCommit(s, plan, files.indiv->length(), files.notes->length());
+  commitAppend(append, plan);
+  s.run.written += 1;
 }
 
 }  // namespace
@@ -124,6 +143,7 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
   showProgressFrame(s.screen, set);
+  session::beginImportRun(s);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(*files.indiv, set.currentRin)) {
@@ -133,11 +153,11 @@ Step NoteAppender(Session& s) {
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
     files.close();
-    return afterImport(set);
+    return afterImport(s);
   }
   importIntoNotePad(s, files);
   files.close();
-  return afterImport(set);
+  return afterImport(s);
 }
 
 }  // namespace append

@@ -10,6 +10,9 @@ namespace dos {
 
 enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check };
 
+// Why the file system refused, as far as the user can act on it.
+enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError };
+
 // The program-level operations that have an error route of their own.
 enum class Operation {
   Other,
@@ -21,12 +24,14 @@ enum class Operation {
 
 class Failure : public std::runtime_error {
  public:
-  Failure(FileOp fileOp, std::string name, const std::string& detail)
+  Failure(FileOp fileOp, std::string name, const std::string& detail, Cause cause = Cause::Unknown)
       : std::runtime_error(detail.empty() ? name : name + ": " + detail),
-        fileOp(fileOp), name(std::move(name)) {}
+        fileOp(fileOp), name(std::move(name)), detail(detail), cause(cause) {}
 
   FileOp fileOp;
   std::string name;
+  std::string detail;
+  Cause cause;
   Operation operation = Operation::Other;
 };
 

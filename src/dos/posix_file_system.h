@@ -21,6 +21,7 @@ class PosixFileSystem : public FileSystem {
   // one exclusively, so no link can redirect the write. The content is not
   // forced to the disk: these are short-lived files.
   void replaceFile(const std::string& name, std::string_view content) override;
+  void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
 
  private:

@@ -1,6 +1,8 @@
 // The one handler of failing file and text operations. It looks only at which
 // operation of the program failed, never at the kind of failure.
 #include "console/screen.h"
+#include "dos/failure_words.h"
+#include "session/import_run.h"
 #include "session/run_report.h"
 #include "session/steps.h"
 
@@ -42,6 +44,7 @@ void notAsciiText(Session& s) {
 }  // namespace
 
 Step ErrorRoute(Session& s, const dos::Failure& failure) {
+  if (s.run.active) endImportRun(s, "stopped: " + dos::failureWords(failure));
   switch (failure.operation) {
     case dos::Operation::DatabaseExistenceTest: return databaseNotOpened(s);
     case dos::Operation::FinishClose: return Step::FinishAfterClose;

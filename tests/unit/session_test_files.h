@@ -35,6 +35,7 @@ class WatchedFiles : public dos::FileSystem {
     created.emplace_back(name, std::string(content));
     memory.replaceFile(name, content);
   }
+  void appendFile(const std::string& name, std::string_view content) override { memory.appendFile(name, content); }
   void remove(const std::string& name) override {
     if (failing.count(Fail::Remove)) throw dos::Failure(dos::FileOp::Remove, name, "injected");
     if (failing.erase(Fail::RemoveOnce)) throw dos::Failure(dos::FileOp::Remove, name, "injected");
