@@ -9,7 +9,7 @@
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/posix_file_system.h"
-#include "session/steps.h"
+#include "append/append.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ class UnflushedRecords : public dos::RecordFile {
   std::size_t recordLength() const override { return inner_->recordLength(); }
   dos::Bytes read(std::int64_t record) override { return inner_->read(record); }
   void write(std::int64_t record, const dos::Bytes& bytes) override { inner_->write(record, bytes); }
+  dos::Bytes readRun(std::int64_t first, std::size_t count) override { return inner_->readRun(first, count); }
+  void writeRun(std::int64_t first, const dos::Bytes& bytes) override { inner_->writeRun(first, bytes); }
   std::uint64_t length() override { return inner_->length(); }
   void truncate(std::uint64_t length) override { inner_->truncate(length); }
   void flush() override {}

@@ -3,13 +3,13 @@
 // line offers --help, --version and --undo DIR.
 #include <iostream>
 
-#include "console/terminal_console.h"
-#include "dos/posix_file_system.h"
-#include "session/command_line.h"
-#include "session/steps.h"
+#include "console/native_console.h"
+#include "dos/native_file_system.h"
+#include "program/command_line.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
-  dos::PosixFileSystem files;
-  if (auto status = session::runCommandLine({argv + 1, argv + argc}, files, std::cout, std::cerr)) return *status;
-  return console::runInTerminal([&files](console::Console& screen) { return session::runProgram(screen, files); });
+  auto files = dos::nativeFileSystem();
+  if (auto status = program::runCommandLine({argv + 1, argv + argc}, *files, std::cout, std::cerr)) return *status;
+  return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });
 }

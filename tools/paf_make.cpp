@@ -19,10 +19,10 @@
 // The full rules are in tools/lib/database_description.h.
 #include <iostream>
 
-#include "dos/posix_file_system.h"
+#include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
-  dos::PosixFileSystem files;
-  return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), files, std::cerr);
+  auto files = dos::nativeFileSystem();
+  return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cerr);
 }

@@ -5,10 +5,10 @@
 // the notes file is sound, 1 with one line per fault otherwise.
 #include <iostream>
 
-#include "dos/posix_file_system.h"
+#include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
-  dos::PosixFileSystem files;
-  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), files, std::cout, std::cerr);
+  auto files = dos::nativeFileSystem();
+  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
 }

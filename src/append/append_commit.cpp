@@ -12,11 +12,11 @@ namespace {
 // Every record the commit overwrites, with the bytes it held before.
 class UndoLog {
  public:
-  // Writes `after` over `record` unless it already holds it, then flushes.
-  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& after) {
-    dos::Bytes before = file.read(record);
+  // Writes `after` over `record`, which holds `before`, unless they are the
+  // same; then flushes.
+  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& before, const dos::Bytes& after) {
     if (before == after) return;
-    entries_.push_back({&file, record, std::move(before)});
+    entries_.push_back({&file, record, before});
     file.write(record, after);
     file.flush();
   }
@@ -65,10 +65,22 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
   return bytes;
 }
 
+// Block b's 256 bytes as they were before the append.
+dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
+  std::int64_t first = paf::NotesFile::firstRecordOf(block);
+  dos::Bytes bytes = notes.original(first);
+  const dos::Bytes& second = notes.original(first + 1);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  return bytes;
+}
+
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
-JournalWrite planned(JournalFile file, dos::RecordFile& onDisk, std::int64_t record, dos::Bytes after) {
-  return {file, record, onDisk.read(record), std::move(after)};
+// Fresh blocks past the end of the file held nothing; those within it are
+// read, for the undo journal.
+dos::Bytes freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength) {
+  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return dos::Bytes(256, 0);
+  return originalBlock(notes, block);
 }
 
 }  // namespace
@@ -84,16 +96,19 @@ CommitPlan planCommit(const StagedAppend& append) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     if (record != kHeaderRecord && block >= firstFresh && block != append.lastBlock) fresh.insert(block);
   }
+  const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
   for (std::int32_t block : fresh)
-    plan.fresh.push_back(planned(JournalFile::Notes, append.noteBlocks, blockRecord(block), stagedBlock(append.notes, block)));
+    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength),
+                          stagedBlock(append.notes, block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back(planned(JournalFile::Notes, append.notes.file(), kHeaderRecord, *header));
+    plan.header.push_back({JournalFile::Notes, kHeaderRecord, append.notes.original(kHeaderRecord), *header});
   if (append.lastBlock) {
-    plan.linking.push_back(planned(JournalFile::Notes, append.noteBlocks, blockRecord(*append.lastBlock),
-                                   stagedBlock(append.notes, *append.lastBlock)));
+    std::int32_t last = *append.lastBlock;
+    plan.linking.push_back(
+        {JournalFile::Notes, blockRecord(last), originalBlock(append.notes, last), stagedBlock(append.notes, last)});
   } else {
     for (const auto& [record, bytes] : append.indiv.staged())
-      plan.linking.push_back(planned(JournalFile::Individuals, append.indiv.file(), record, bytes));
+      plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
   }
   return plan;
 }
@@ -105,15 +120,31 @@ std::vector<JournalWrite> CommitPlan::all() const {
   return writes;
 }
 
+namespace {
+
+// Fresh blocks that follow one another go in one write.
+void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
+  for (auto block = fresh.begin(); block != fresh.end();) {
+    std::int64_t first = block->record;
+    dos::Bytes run;
+    for (std::int64_t next = first; block != fresh.end() && block->record == next; ++block, ++next)
+      run.insert(run.end(), block->after.begin(), block->after.end());
+    append.noteBlocks.writeRun(first, run);
+  }
+  if (!fresh.empty()) append.noteBlocks.flush();
+}
+
+}  // namespace
+
 void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
   UndoLog undo;
   try {
-    for (const JournalWrite& block : plan.fresh) append.noteBlocks.write(block.record, block.after);
-    if (!plan.fresh.empty()) append.noteBlocks.flush();
-    for (const JournalWrite& header : plan.header) undo.overwrite(append.notes.file(), header.record, header.after);
+    writeFreshBlocks(append, plan.fresh);
+    for (const JournalWrite& header : plan.header)
+      undo.overwrite(append.notes.file(), header.record, header.before, header.after);
     for (const JournalWrite& link : plan.linking) {
       dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
-      undo.overwrite(file, link.record, link.after);
+      undo.overwrite(file, link.record, link.before, link.after);
     }
   } catch (...) {
     // Not handled here: the note pads are put back and the failure goes on.

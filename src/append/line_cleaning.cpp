@@ -1,11 +1,11 @@
 #include "append/line_cleaning.h"
 
-#include "dos/failure.h"
+#include "session/error_route.h"
 
 namespace append {
 
 std::string cleanLine(std::string_view line, const std::string& textFile) {
-  return dos::asOperation(dos::Operation::TextCleaning, [&] {
+  return session::asOperation(session::Operation::TextCleaning, [&] {
     std::string kept;
     kept.reserve(line.size());
     for (char ch : line) {

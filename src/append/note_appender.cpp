@@ -12,8 +12,8 @@
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
-#include "session/import_run.h"
-#include "session/steps.h"
+#include "append/append.h"
+#include "append/import_run.h"
 
 namespace append {
 
@@ -25,15 +25,16 @@ using session::Step;
 namespace {
 
 // The three files of one individual's import, open for its length only.
+// notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
+  std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
-  std::unique_ptr<dos::RecordFile> noteBlocks;  // the same file by whole blocks, for the commit
+  std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
   std::unique_ptr<dos::TextFile> text;
 
   void close() {
     text->close();
-    noteBlocks->close();
     notes->close();
     indiv->close();
   }
@@ -44,9 +45,10 @@ ImportFiles openImportFiles(Session& s) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
   files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-  set.lastRin = paf::individualCountFromLength(*files.indiv);
+  files.indivLength = files.indiv->length();
+  set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
-  files.noteBlocks = s.files.openRecords(set.notesFile, 2 * paf::kNotesRecordLength, dos::Access::ReadWrite);
+  files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   files.text = s.files.openText(set.textFile);
   return files;
 }
@@ -54,16 +56,16 @@ ImportFiles openImportFiles(Session& s) {
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
 // the end (or a part record at the end) is no individual, and writing its
 // notesRef would grow the file.
-bool holdsIndividual(dos::RecordFile& indiv, double rin) {
+bool holdsIndividual(const ImportFiles& files, double rin) {
   std::int64_t record = paf::rinRecord(rin);
-  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= indiv.length();
+  return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s) {
   const SessionSettings& set = s.settings;
   if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
-  session::endImportRun(s, "finished");
+  endImportRun(s, "finished");
   return Step::FinishTitled;
 }
 
@@ -133,7 +135,7 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
     throw dos::Failure(dos::FileOp::Check, set.notesFile, "a fresh block is already in this note pad");
   StagedAppend append{notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock};
   CommitPlan plan = planCommit(append);
-  journalCommit(s, plan, files.indiv->length(), files.notes->length());
+  journalCommit(s, plan, files.indivLength, files.notes->length());
   commitAppend(append, plan);
   s.run.written += 1;
 }
@@ -143,10 +145,10 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
   showProgressFrame(s.screen, set);
-  session::beginImportRun(s);
+  beginImportRun(s);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
-  if (!holdsIndividual(*files.indiv, set.currentRin)) {
+  if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file

@@ -4,7 +4,13 @@ namespace append {
 
 dos::Bytes StagedRecordFile::read(std::int64_t record) {
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
-  return file_.read(record);
+  return original(record);
+}
+
+const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
+  auto known = originals_.find(record);
+  if (known == originals_.end()) known = originals_.emplace(record, file_.read(record)).first;
+  return known->second;
 }
 
 void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {

@@ -2,7 +2,9 @@
 // A record file whose writes are held in memory: reads see the held records
 // over the file, and the file itself is not touched until the append commits.
 // This lets a whole append run, and every failure it can meet show itself,
-// before the first byte reaches the disk.
+// before the first byte reaches the disk. Each record is read from the file at
+// most once: what it held is kept, for later reads and for the commit's
+// put-back.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -28,6 +30,8 @@ class StagedRecordFile : public dos::RecordFile {
   // The records written so far, by record number, as last written.
   const std::map<std::int64_t, dos::Bytes>& staged() const { return staged_; }
   const dos::Bytes* stagedRecord(std::int64_t record) const;
+  // What the file held at `record` before this append.
+  const dos::Bytes& original(std::int64_t record);
   dos::RecordFile& file() { return file_; }
   const std::string& name() const { return name_; }
 
@@ -35,6 +39,7 @@ class StagedRecordFile : public dos::RecordFile {
   dos::RecordFile& file_;
   std::string name_;
   std::map<std::int64_t, dos::Bytes> staged_;
+  std::map<std::int64_t, dos::Bytes> originals_;
 };
 
 }  // namespace append

@@ -1,6 +1,6 @@
+#include "append/append.h"
 #include "append/note_limits.h"
 #include "console/screen.h"
-#include "session/steps.h"
 
 namespace append {
 
@@ -52,7 +52,7 @@ bool longLineNote(console::Console& c) {
 
 }  // namespace
 
-std::optional<Step> TextFileSurvey(session::Session& s) {
+Step TextFileSurvey(session::Session& s) {
   auto text = s.files.openText(s.settings.textFile);
   std::uint64_t size = text->length();
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) {
@@ -64,7 +64,7 @@ std::optional<Step> TextFileSurvey(session::Session& s) {
     return Step::Terminated;
   }
   text->close();
-  return std::nullopt;
+  return Step::SpecificOrAll;
 }
 
 }  // namespace append

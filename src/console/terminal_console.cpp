@@ -1,6 +1,6 @@
 // The console on a real terminal through curses: an 80x25 window at the
 // terminal's top left, code page 437 drawn as the characters it stands for.
-#include "console/terminal_console.h"
+#include "console/native_console.h"
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "console/cp437.h"
 #include "console/cursor_place.h"
 #include "console/terminal_keys.h"
+#include "console/typed_key.h"
 #include "console/terminal_restore.h"
 #include "console/terminal_setup.h"
 
@@ -128,7 +129,7 @@ class TerminalConsole final : public Console {
 
 }  // namespace
 
-int runInTerminal(const std::function<int(Console&)>& program) {
+int runOnConsole(const std::function<int(Console&)>& program) {
   terminal_setup::chooseLocale();
   if (auto problem = terminal_setup::terminalProblem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());

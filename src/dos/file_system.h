@@ -29,6 +29,14 @@ class RecordFile {
   // Writes exactly recordLength() bytes at record n (n >= 1), growing the file
   // when needed.
   virtual void write(std::int64_t record, const Bytes& bytes) = 0;
+  // `count` records from `first`, in one read where the file system allows;
+  // records past the end read as zeros, as read() does.
+  virtual Bytes readRun(std::int64_t first, std::size_t count);
+  // Whole records from `first` (bytes.size() a multiple of recordLength()).
+  // The real and the fault file systems make it one write, never split, so
+  // that a power loss keeps all of it or none; by default it is one write()
+  // per record, which suits files held in memory.
+  virtual void writeRun(std::int64_t first, const Bytes& bytes);
   virtual std::uint64_t length() = 0;
   // Cuts the file to `length` bytes; a file no longer than that stays as it is.
   // Takes effect at once (the undo of an import gives files back their length).

@@ -23,10 +23,28 @@ void writeAll(int descriptor, std::string_view content, const std::string& name)
   }
 }
 
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
 }  // namespace
 
+std::optional<int> PosixFileSystem::openKnown(const std::string& name, int flags) {
+  auto known = places_.find(name);
+  if (known == places_.end()) return std::nullopt;
+  int descriptor = openRegularFile(known->second, flags);
+  if (descriptor >= 0) return descriptor;
+  places_.erase(known);  // gone or changed: a fresh lookup says what is there now
+  return std::nullopt;
+}
+
+PosixName PosixFileSystem::lookUp(const std::string& name, FileOp op) {
+  PosixName found = findPosixName(currentDirectory_, name, op);
+  if (found.found) places_[name] = found.path;
+  return found;
+}
+
 int PosixFileSystem::openExisting(const std::string& name, Access access) {
-  PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
+  if (std::optional<int> descriptor = openKnown(name, accessFlags(access))) return *descriptor;
+  PosixName found = lookUp(name, FileOp::Open);
   if (!found.found) throw posixFailure(FileOp::Open, name, ENOENT);
   int descriptor = openRegularFile(found.path, accessFlags(access));
   if (descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
@@ -39,12 +57,15 @@ std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name
 }
 
 std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& name, Access access) {
-  PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
-  if (!found.found) return std::nullopt;
-  int descriptor = openRegularFile(found.path, accessFlags(access));
-  if (descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
-  if (descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
-  auto file = makePosixRecordFile(descriptor, name, 1);
+  std::optional<int> descriptor = openKnown(name, accessFlags(access));
+  if (!descriptor) {
+    PosixName found = lookUp(name, FileOp::Open);
+    if (!found.found) return std::nullopt;
+    descriptor = openRegularFile(found.path, accessFlags(access));
+    if (*descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
+    if (*descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+  }
+  auto file = makePosixRecordFile(*descriptor, name, 1);
   std::uint64_t length = file->length();
   file->close();
   return length;
@@ -54,24 +75,38 @@ std::unique_ptr<TextFile> PosixFileSystem::openText(const std::string& name) {
   return makePosixTextFile(openExisting(name, Access::Read), name);
 }
 
-void PosixFileSystem::replaceFile(const std::string& name, std::string_view content) {
+PosixFileSystem::Created PosixFileSystem::createReplacing(const std::string& name) {
+  // Where this name was made or found last, as a rule by this program's own
+  // earlier pass that removed it since: made there again, without reading the
+  // directory. Anything else there, and every failure, takes a fresh lookup.
+  if (auto known = places_.find(name); known != places_.end()) {
+    int descriptor = ::open(known->second.c_str(), kCreateFlags, 0644);
+    if (descriptor >= 0) return {descriptor, known->second};
+    places_.erase(known);
+  }
   PosixName found = findPosixName(currentDirectory_, name, FileOp::Create);
   if (found.found && ::unlink(found.path.c_str()) != 0 && errno != ENOENT)
     throw posixFailure(FileOp::Create, name, errno);
-  int descriptor = ::open(found.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int descriptor = ::open(found.path.c_str(), kCreateFlags, 0644);
   if (descriptor < 0) throw posixFailure(FileOp::Create, name, errno);
+  return {descriptor, found.path};
+}
+
+void PosixFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  const Created file = createReplacing(name);
   try {
-    writeAll(descriptor, content, name);
+    writeAll(file.descriptor, content, name);
   } catch (const Failure&) {
-    ::close(descriptor);
-    ::unlink(found.path.c_str());  // half a file would read back as a wrong one
+    ::close(file.descriptor);
+    ::unlink(file.path.c_str());  // half a file would read back as a wrong one
     throw;
   }
-  if (::close(descriptor) != 0 && errno != EINTR) {
+  if (::close(file.descriptor) != 0 && errno != EINTR) {
     int error = errno;
-    ::unlink(found.path.c_str());
+    ::unlink(file.path.c_str());
     throw posixFailure(FileOp::Close, name, error);
   }
+  places_[name] = file.path;
 }
 
 void PosixFileSystem::appendFile(const std::string& name, std::string_view content) {
@@ -89,9 +124,14 @@ void PosixFileSystem::appendFile(const std::string& name, std::string_view conte
 }
 
 void PosixFileSystem::remove(const std::string& name) {
+  if (auto known = places_.find(name); known != places_.end()) {
+    if (::unlink(known->second.c_str()) == 0) return;  // the place is kept for the next replaceFile
+    places_.erase(known);
+  }
   PosixName found = findPosixName(currentDirectory_, name, FileOp::Remove);
   if (!found.found) throw posixFailure(FileOp::Remove, name, ENOENT);
   if (::unlink(found.path.c_str()) != 0) throw posixFailure(FileOp::Remove, name, errno);
+  places_[name] = found.path;
 }
 
 }  // namespace dos

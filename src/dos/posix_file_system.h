@@ -2,8 +2,12 @@
 // The real file system. DOS names are mapped onto POSIX paths part by part,
 // each part matched case-insensitively when it does not exist as typed (see
 // posix_names.h); a drive prefix is dropped (see dos_name.h). Existing files
-// are opened, never created, except by replaceFile.
+// are opened, never created, except by replaceFile. A name is looked up once
+// and its path kept while it serves.
+#include <map>
+
 #include "dos/file_system.h"
+#include "dos/posix_names.h"  // PosixName
 
 namespace dos {
 
@@ -25,9 +29,24 @@ class PosixFileSystem : public FileSystem {
   void remove(const std::string& name) override;
 
  private:
+  struct Created {
+    int descriptor;
+    std::string path;
+  };
+
   int openExisting(const std::string& name, Access access);
+  // The descriptor of the path `name` was found at before, while it opens.
+  std::optional<int> openKnown(const std::string& name, int flags);
+  PosixName lookUp(const std::string& name, FileOp op);
+  Created createReplacing(const std::string& name);
 
   std::string currentDirectory_;
+  // Where each name was last found, made or removed: the database and text
+  // files are opened again and again, and REPEAT.$$$ made and removed, and
+  // each lookup costs a system call per part of the name, or a listing of the
+  // directory where the case differs. A kept path that does not serve is
+  // looked up afresh, so a failure is always that of a fresh lookup.
+  std::map<std::string, std::string> places_;
 };
 
 }  // namespace dos

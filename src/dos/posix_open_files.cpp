@@ -85,13 +85,16 @@ class PosixRecordFile : public RecordFile {
 
   std::size_t recordLength() const override { return recordLength_; }
 
-  Bytes read(std::int64_t record) override {
+  Bytes read(std::int64_t record) override { return readRun(record, 1); }
+
+  Bytes readRun(std::int64_t first, std::size_t count) override {
     int descriptor = file_.use(FileOp::Read);
-    off_t offset = recordOffset(record, recordLength_, FileOp::Read, file_.name());
-    Bytes bytes(recordLength_, 0);
+    off_t offset = recordOffset(first, recordLength_, FileOp::Read, file_.name());
+    const std::size_t size = runSize(count, FileOp::Read);
+    Bytes bytes(size, 0);
     std::size_t done = 0;
-    while (done < recordLength_) {
-      ssize_t got = ::pread(descriptor, bytes.data() + done, recordLength_ - done, offset + static_cast<off_t>(done));
+    while (done < size) {
+      ssize_t got = ::pread(descriptor, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw posixFailure(FileOp::Read, file_.name(), errno);
       if (got == 0) break;  // the end of the file: the rest stays zero
@@ -100,17 +103,10 @@ class PosixRecordFile : public RecordFile {
     return bytes;
   }
 
-  void write(std::int64_t record, const Bytes& bytes) override {
-    int descriptor = file_.use(FileOp::Write);
-    off_t offset = recordOffset(record, recordLength_, FileOp::Write, file_.name());
-    if (bytes.size() != recordLength_) throw Failure(FileOp::Write, file_.name(), "wrong record length");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) throw posixFailure(FileOp::Write, file_.name(), put < 0 ? errno : EIO);
-      done += static_cast<std::size_t>(put);
-    }
+  void write(std::int64_t record, const Bytes& bytes) override { writeAt(record, bytes, bytes.size() == recordLength_); }
+
+  void writeRun(std::int64_t first, const Bytes& bytes) override {
+    writeAt(first, bytes, recordLength_ != 0 && bytes.size() % recordLength_ == 0);
   }
 
   std::uint64_t length() override { return file_.length(); }
@@ -129,6 +125,27 @@ class PosixRecordFile : public RecordFile {
   void close() override { file_.close(); }
 
  private:
+  // One pwrite of whole records unless the system splits it.
+  void writeAt(std::int64_t first, const Bytes& bytes, bool wholeRecords) {
+    int descriptor = file_.use(FileOp::Write);
+    off_t offset = recordOffset(first, recordLength_, FileOp::Write, file_.name());
+    if (!wholeRecords) throw Failure(FileOp::Write, file_.name(), "wrong record length");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) throw posixFailure(FileOp::Write, file_.name(), put < 0 ? errno : EIO);
+      done += static_cast<std::size_t>(put);
+    }
+  }
+
+  // The bytes of `count` records, refused when no file could hold them.
+  std::size_t runSize(std::size_t count, FileOp op) const {
+    if (recordLength_ != 0 && count > static_cast<std::size_t>(std::numeric_limits<ssize_t>::max()) / recordLength_)
+      throw Failure(op, file_.name(), "record number too large");
+    return count * recordLength_;
+  }
+
   PosixDescriptor file_;
   std::size_t recordLength_;
 };

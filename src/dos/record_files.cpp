@@ -1,5 +1,8 @@
 #include "dos/record_files.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dos {
 
 namespace {
@@ -34,8 +37,52 @@ std::unique_ptr<RecordFile> openForReadingOrEmpty(FileSystem& files, const std::
 
 std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::string& name,
                                                 std::size_t recordLength) {
-  if (!files.probeLength(name, Access::ReadWrite)) files.replaceFile(name, "");
+  // The file is there nearly always: one open. Only when that fails does the
+  // probe tell a missing file (made empty) from one that cannot be opened,
+  // whose failure is the probe's, as the open's would be.
+  try {
+    return files.openRecords(name, recordLength, Access::ReadWrite);
+  } catch (const Failure&) {
+    if (files.probeLength(name, Access::ReadWrite)) throw;
+  }
+  files.replaceFile(name, "");
   return files.openRecords(name, recordLength, Access::ReadWrite);
+}
+
+const std::uint8_t* SequentialRecords::at(std::int64_t record, std::int64_t last) {
+  const std::size_t length = file_.recordLength();
+  const bool held = first_ >= 1 && record >= first_ &&
+                    static_cast<std::uint64_t>(record - first_) < buffer_.size() / length;
+  if (!held) {
+    const std::int64_t left = last >= record ? last - record + 1 : 1;
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(perRead_)));
+    buffer_ = file_.readRun(record, count);
+    first_ = record;
+  }
+  return buffer_.data() + static_cast<std::size_t>(record - first_) * length;
+}
+
+std::int64_t GroupedRecords::firstRecordOf(std::int64_t group) const {
+  // Out of range, the file itself refuses the record.
+  const auto per = static_cast<std::int64_t>(perGroup_);
+  const auto largest = std::numeric_limits<std::int64_t>::max();
+  if (group < 1) return group;
+  if (group - 1 > (largest - 1) / per) return largest;
+  return (group - 1) * per + 1;
+}
+
+Bytes GroupedRecords::readRun(std::int64_t first, std::size_t count) {
+  return file_.readRun(firstRecordOf(first), count * perGroup_);
+}
+
+void GroupedRecords::write(std::int64_t group, const Bytes& bytes) {
+  if (bytes.size() != recordLength()) throw Failure(FileOp::Write, name_, "wrong record length");
+  file_.writeRun(firstRecordOf(group), bytes);
+}
+
+void GroupedRecords::writeRun(std::int64_t first, const Bytes& bytes) {
+  if (bytes.size() % recordLength() != 0) throw Failure(FileOp::Write, name_, "wrong record length");
+  file_.writeRun(firstRecordOf(first), bytes);
 }
 
 }  // namespace dos

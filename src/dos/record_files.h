@@ -20,4 +20,47 @@ std::unique_ptr<RecordFile> openForReadingOrEmpty(FileSystem& files, const std::
 std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::string& name,
                                                 std::size_t recordLength);
 
+// A file's records read front to back through a buffer, many at a time, so
+// that a scan of the whole file takes a few reads and not one per record.
+class SequentialRecords {
+ public:
+  SequentialRecords(RecordFile& file, std::size_t perRead) : file_(file), perRead_(perRead) {}
+
+  // The bytes of record n (n >= 1), valid until the next call. Reading on
+  // from the records held reads the next `perRead`, never past `last`.
+  const std::uint8_t* at(std::int64_t record, std::int64_t last);
+
+ private:
+  RecordFile& file_;
+  std::size_t perRead_;
+  std::int64_t first_ = 0;  // the record the buffer begins with; 0: none held
+  Bytes buffer_;
+};
+
+// The same open file taken by groups of `perGroup` records: group n is records
+// (n - 1) * perGroup + 1 onwards, read and written whole in one readRun or
+// writeRun. It shares the file's descriptor; closing it leaves the file open.
+class GroupedRecords : public RecordFile {
+ public:
+  GroupedRecords(RecordFile& file, std::size_t perGroup, std::string name)
+      : file_(file), perGroup_(perGroup), name_(std::move(name)) {}
+
+  std::size_t recordLength() const override { return perGroup_ * file_.recordLength(); }
+  Bytes read(std::int64_t group) override { return readRun(group, 1); }
+  Bytes readRun(std::int64_t first, std::size_t count) override;
+  void write(std::int64_t group, const Bytes& bytes) override;
+  void writeRun(std::int64_t first, const Bytes& bytes) override;
+  std::uint64_t length() override { return file_.length(); }
+  void truncate(std::uint64_t length) override { file_.truncate(length); }
+  void flush() override { file_.flush(); }
+  void close() override {}
+
+ private:
+  std::int64_t firstRecordOf(std::int64_t group) const;
+
+  RecordFile& file_;
+  std::size_t perGroup_;
+  std::string name_;
+};
+
 }  // namespace dos

@@ -19,8 +19,12 @@ PafDate dateAt(const dos::Bytes& raw, std::size_t offset) {
 }  // namespace
 
 std::int16_t readInt16(const dos::Bytes& bytes, std::size_t offset) {
-  auto value = static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
-  return static_cast<std::int16_t>(value);
+  bytes.at(offset + 1);  // both bytes within the record, or an out_of_range
+  return readInt16(bytes.data() + offset);
+}
+
+std::int16_t readInt16(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
 }
 
 void putInt16(dos::Bytes& bytes, std::size_t offset, std::int16_t value) {
@@ -62,8 +66,8 @@ IndividualRecord readIndividual(dos::RecordFile& indiv, double rin) {
   return decodeIndividual(indiv.read(rinRecord(rin)));
 }
 
-double individualCountFromLength(dos::RecordFile& indiv) {
-  return static_cast<double>(indiv.length()) / static_cast<double>(kIndividualRecordLength) - 1;
+double individualCountFromLength(std::uint64_t length) {
+  return static_cast<double>(length) / static_cast<double>(kIndividualRecordLength) - 1;
 }
 
 void setNotesRef(dos::RecordFile& indiv, double rin, std::int32_t block) {

@@ -29,6 +29,7 @@ struct IndividualRecord {
 
 // Little-endian signed 16-bit numbers, as every PAF file stores them.
 std::int16_t readInt16(const dos::Bytes& bytes, std::size_t offset);
+std::int16_t readInt16(const std::uint8_t* bytes);
 void putInt16(dos::Bytes& bytes, std::size_t offset, std::int16_t value);
 
 // The record a stored reference designates: v + 1 for v of 1 or more, else 0 (none).
@@ -42,8 +43,8 @@ IndividualFileHeader decodeIndividualFileHeader(const dos::Bytes& raw);
 // The header's highestRin: decimal text in bytes 1-10 of record 1.
 double readHighestRin(dos::RecordFile& indiv);
 IndividualRecord readIndividual(dos::RecordFile& indiv, double rin);
-// File length / 92 - 1, with its fraction.
-double individualCountFromLength(dos::RecordFile& indiv);
+// The file length / 92 - 1, with its fraction.
+double individualCountFromLength(std::uint64_t length);
 // Replaces bytes 90-91 of RIN's record with `block`; the other 90 bytes are
 // written back as read. A block outside 0..32767 fails.
 void setNotesRef(dos::RecordFile& indiv, double rin, std::int32_t block);

@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "console/screen.h"
+#include "dos/record_files.h"
 #include "paf/name_file.h"
 #include "select/selection.h"
-#include "session/steps.h"
+#include "select/select.h"
 
 namespace selection {
 
@@ -35,14 +36,20 @@ double lastRinToScan(dos::RecordFile& indiv, double lastRin) {
   return std::min(lastRin, recordsHeld - 1);
 }
 
-// Offers each match in RIN order; nothing when the scan ends unanswered.
+// How many individual records one read of the scan takes (about 94 KB).
+constexpr std::size_t kRecordsPerRead = 1024;
+
+// Offers each match in RIN order; nothing when the scan ends unanswered. The
+// file is read on through a buffer; only a match is read and shown whole.
 std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
                                  std::optional<std::int64_t> givenNameRecord) {
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
+  dos::SequentialRecords records(*files.indiv, kRecordsPerRead);
+  const std::int64_t lastRecord = last >= 1 ? paf::rinRecord(std::floor(last)) : 0;
   for (double rin = 1; rin <= last; ++rin) {
-    paf::IndividualRecord individual = paf::readIndividual(*files.indiv, rin);
-    if (individual.surnameRef + 1 != surnameRecord) continue;
-    if (givenNameRecord && individual.givenNameRef + 1 != *givenNameRecord) continue;
+    const std::uint8_t* individual = records.at(paf::rinRecord(rin), lastRecord);
+    if (paf::readInt16(individual) + 1 != surnameRecord) continue;
+    if (givenNameRecord && paf::readInt16(individual + 2) + 1 != *givenNameRecord) continue;
     s.settings.currentRin = rin;
     switch (showCandidate(s, files, CandidateMode::Search)) {
       case CandidateAnswer::Accepted: return Step::Append;

@@ -4,7 +4,7 @@
 #include "paf/decimal_text.h"
 #include "paf/name_file.h"
 #include "select/selection.h"
-#include "session/steps.h"
+#include "select/select.h"
 
 namespace selection {
 

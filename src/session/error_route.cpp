@@ -1,8 +1,8 @@
 // The one handler of failing file and text operations. It looks only at which
 // operation of the program failed, never at the kind of failure.
+#include "session/error_route.h"
+
 #include "console/screen.h"
-#include "dos/failure_words.h"
-#include "session/import_run.h"
 #include "session/run_report.h"
 #include "session/steps.h"
 
@@ -44,13 +44,11 @@ void notAsciiText(Session& s) {
 }  // namespace
 
 Step ErrorRoute(Session& s, const dos::Failure& failure) {
-  if (s.run.active) endImportRun(s, "stopped: " + dos::failureWords(failure));
-  switch (failure.operation) {
-    case dos::Operation::DatabaseExistenceTest: return databaseNotOpened(s);
-    case dos::Operation::FinishClose: return Step::FinishAfterClose;
-    case dos::Operation::TextExistenceTest: return textNotOpened(s);
-    case dos::Operation::TextCleaning: notAsciiText(s); break;
-    case dos::Operation::Other: break;
+  switch (operationOf(failure)) {
+    case Operation::DatabaseExistenceTest: return databaseNotOpened(s);
+    case Operation::TextExistenceTest: return textNotOpened(s);
+    case Operation::TextCleaning: notAsciiText(s); break;
+    case Operation::Other: break;
   }
   if (allIndividuals(s.settings)) showStoppedRun(s);
   return Step::RestartWait;

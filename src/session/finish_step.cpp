@@ -12,7 +12,7 @@ Step FinishStep(Session& s, Step entry) {
     console::writeBrightAt(c, 2, 32, "** FINISHED **", LineEnd::Ends);
   }
   // Every step closes its own files before it hands over, so nothing is open
-  // here to close.
+  // here to close and no file operation can fail here.
   if (s.settings.quitRequested) return Step::Terminated;
   s.settings.importMode.clear();
   console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);

@@ -40,13 +40,14 @@ enum class Step {
   Setup,             // the setup screen as its entry state asks
   SetupDataReentry,  // the R/Q prompt after the database could not be found or opened
   SetupTextEntry,    // ask the text directory and text name again
+  Survey,            // the look at the text file before anything is written
+  SpecificOrAll,     // "Import text to a <S>pecific rin or to <A>ll rins ?"
   SelectIndividual,
   AllConfirm,
   Append,            // the import for currentRin
   NextIndividual,    // all individuals: on to currentRin + 1 through the carry-over
   FinishTitled,      // the finishing step from its first step ("** FINISHED **")
   FinishUntitled,    // the finishing step without the title
-  FinishAfterClose,  // the finishing step after its files were closed
   CarryOverMenu,
   CarryOver,
   RestartWait,

@@ -1,5 +1,6 @@
-// The setup: the PAF data directory, the text file, the data check, the survey
-// and the choice between one individual and all of them.
+// The setup: the PAF data directory, the text file and the data check; then,
+// after the survey of the text file, the choice between one individual and all
+// of them.
 #include <optional>
 
 #include "console/screen.h"
@@ -54,8 +55,8 @@ bool lengthAboveZero(const std::optional<std::uint64_t>& length) { return length
 // indiv2.dat must open for reading and writing; every failure of its test
 // (opening, length, closing) has the database route.
 bool databasePresent(Session& s, const std::string& name) {
-  return lengthAboveZero(dos::asOperation(dos::Operation::DatabaseExistenceTest,
-                                          [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
+  return lengthAboveZero(
+      asOperation(Operation::DatabaseExistenceTest, [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
 }
 
 // The text file is only ever read, so it is tested for reading: a read-only
@@ -64,8 +65,8 @@ bool databasePresent(Session& s, const std::string& name) {
 bool textPresent(Session& s, const std::string& name) {
   try {
     return lengthAboveZero(s.files.probeLength(name, dos::Access::Read));
-  } catch (dos::Failure& failure) {
-    if (failure.fileOp == dos::FileOp::Open) failure.operation = dos::Operation::TextExistenceTest;
+  } catch (const dos::Failure& failure) {
+    if (failure.fileOp == dos::FileOp::Open) throw OperationFailure(failure, Operation::TextExistenceTest);
     throw;
   }
 }
@@ -175,7 +176,9 @@ bool dataConfirmed(console::Console& c) {
   }
 }
 
-Step specificOrAll(Session& s) {
+}  // namespace
+
+Step SpecificOrAllQuestion(Session& s) {
   console::Console& c = s.screen;
   console::ShowHotKeys(c, 10, 14, {"Import text to a <", "S", ">pecific rin or to <", "A", ">ll rins ?"},
                        LineEnd::Keeps);
@@ -185,8 +188,6 @@ Step specificOrAll(Session& s) {
   console::ClearScreen(c);
   return Step::SelectIndividual;
 }
-
-}  // namespace
 
 Step setupRestart(Session& s) {
   console::ClearScreen(s.screen);
@@ -211,8 +212,7 @@ Step SetupScreen(Session& s, Step entry) {
   }
   if (auto finish = askTextFile(s)) return *finish;
   if (!dataConfirmed(s.screen)) return Step::SetupRestart;
-  if (auto finish = append::TextFileSurvey(s)) return *finish;
-  return specificOrAll(s);
+  return Step::Survey;
 }
 
 Step AllConfirmScreen(Session& s) {

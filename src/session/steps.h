@@ -1,40 +1,21 @@
 #pragma once
-// Every step of the program, by the folder that owns it.
-#include <optional>
-
-#include "dos/failure.h"
+// The steps of session control: the opening, the setup, the finish, the
+// error routing and the carry-over. The other subsystems declare their own
+// steps in their entry headers (select/select.h, append/append.h).
+#include "session/error_route.h"
 #include "session/session.h"
 
 namespace session {
 
-// session/
 Step OpeningScreen(Session& s);
-Step FinishStep(Session& s, Step entry);  // FinishTitled, FinishUntitled or FinishAfterClose
+Step FinishStep(Session& s, Step entry);  // FinishTitled or FinishUntitled
 Step TerminatedScreen(Session& s);
 Step setupRestart(Session& s);
 Step SetupScreen(Session& s, Step entry);  // Setup, SetupDataReentry or SetupTextEntry
+Step SpecificOrAllQuestion(Session& s);
 Step AllConfirmScreen(Session& s);
-Step ErrorRoute(Session& s, const dos::Failure& failure);
-Step RestartWait(Session& s);
 Step CarryOverMenu(Session& s);
 Step CarryOver(Session& s);
 Step nextIndividual(Session& s);
 
-// Drives the steps from the opening screen to the end; returns the exit status.
-int runProgram(console::Console& screen, dos::FileSystem& files);
-// One step.
-Step runStep(Session& s, Step step);
-
 }  // namespace session
-
-namespace selection {
-session::Step selectIndividual(session::Session& s);
-}
-
-namespace append {
-// The import of the text file into the note pad of currentRin.
-session::Step NoteAppender(session::Session& s);
-// Looks at the text file before anything is written: nothing when the user
-// goes on, otherwise the step the quit leads to.
-std::optional<session::Step> TextFileSurvey(session::Session& s);
-}

@@ -3,7 +3,7 @@
 session::Step runUntilWaiting(session::Session& s, session::Step step) {
   while (step != session::Step::End) {
     try {
-      step = session::runStep(s, step);
+      step = program::runStep(s, step);
     } catch (const dos::Failure& failure) {
       step = session::ErrorRoute(s, failure);
     } catch (const console::ScriptExhausted&) {

@@ -6,6 +6,9 @@
 #include "console/virtual_console.h"
 #include "dos/memory_file_system.h"
 #include "session/session.h"
+#include "append/append.h"
+#include "program/program.h"
+#include "select/select.h"
 #include "session/steps.h"
 
 // Runs the program loop over `s` from `step`, failures through the error route,

@@ -76,7 +76,7 @@ class AllIndividualsTest : public ::testing::Test {
     chooseAll(one);
     quiet.press({"Y", "n"});
     Step step = Step::AllConfirm;
-    while (step != Step::End) step = session::runStep(one, step);
+    while (step != Step::End) step = program::runStep(one, step);
     return counting.writeCount();
   }
   // Runs the program loop from the confirmation with `keys` until it ends or

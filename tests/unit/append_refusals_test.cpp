@@ -13,7 +13,7 @@ struct RefusalCase {
   Blocks blocks;
   std::string text;
   double rin;
-  dos::Operation operation;
+  session::Operation operation;
 };
 
 const Blocks kPad = {{1, noteBlock(0, storedText({"Kept"}))}};
@@ -22,7 +22,7 @@ const Blocks kPad = {{1, noteBlock(0, storedText({"Kept"}))}};
 std::string twoBlocksOfText() { return lines(std::vector<std::string>(6, std::string(100, 't'))); }
 
 std::vector<RefusalCase> refusalCases() {
-  using dos::Operation;
+  using session::Operation;
   return {
       // A NUL byte: a word-processor or UTF-16 file, refused as not ASCII.
       {"NulByteInALine", {1}, notesHeader(1), kPad, std::string("fine\r\nbad\0line\r\n", 16), 1,
@@ -66,7 +66,7 @@ TEST_P(RefusalTest, FailsAndChangesNothing) {
     append();
     ADD_FAILURE() << "the run went through";
   } catch (const dos::Failure& failure) {
-    EXPECT_EQ(failure.operation, c.operation) << failure.what();
+    EXPECT_EQ(session::operationOf(failure), c.operation) << failure.what();
   }
   EXPECT_TRUE(sameBytes(indiv(), indivBefore));
   EXPECT_TRUE(sameBytes(notes(), notesBefore));

@@ -4,9 +4,11 @@
 
 #include "console/screen.h"
 #include "console/virtual_console.h"
+#include "dos/fault_file_system.h"
+#include "dos/memory_file_system.h"
+#include "program/program.h"
 #include "session/repeat_file.h"
 #include "session/steps.h"
-#include "session_test_files.h"
 
 using console::Colour;
 using session::kRepeatFile;
@@ -109,7 +111,7 @@ TEST(RepeatRecord, ALineThatIsNoRecordFailsAsARead) {
     } catch (const dos::Failure& failure) {
       EXPECT_EQ(failure.fileOp, dos::FileOp::Read);
       EXPECT_EQ(failure.name, kRepeatFile);
-      EXPECT_EQ(failure.operation, dos::Operation::Other);
+      EXPECT_EQ(session::operationOf(failure), session::Operation::Other);
     }
     EXPECT_EQ(untouched, afterAnImport());
   }
@@ -118,16 +120,17 @@ TEST(RepeatRecord, ALineThatIsNoRecordFailsAsARead) {
 class CarryOverTest : public ::testing::Test {
  protected:
   console::VirtualConsole screen;
-  WatchedFiles files;
+  dos::MemoryFileSystem memory;
+  dos::FaultFileSystem files{memory};
   session::Session s{screen, files};
 
   void SetUp() override {
-    files.memory.setFile("C:\\PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
-    files.memory.setFile("C:\\TEXT\\FAMILY.TXT", std::string_view("a line\r\n"));
+    memory.setFile("C:\\PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
+    memory.setFile("C:\\TEXT\\FAMILY.TXT", std::string_view("a line\r\n"));
     s.settings = afterAnImport();
     s.spots = {{3, 47}, {5, 47}, {7, 47}};
   }
-  bool repeatFileLeft() const { return files.memory.exists(kRepeatFile); }
+  bool repeatFileLeft() const { return memory.exists(kRepeatFile); }
 };
 
 TEST_F(CarryOverTest, MenuShowsItsFourChoicesAndIgnoresOtherKeys) {
@@ -169,17 +172,17 @@ TEST_F(CarryOverTest, EachChoiceClearsItsFileNames) {
 }
 
 TEST_F(CarryOverTest, FromTheMenuTheRecordIsWrittenResetReadAndDeleted) {
-  files.memory.setFile(kRepeatFile, std::string_view("an old REPEAT file, longer than the new record will be ........."));
+  memory.setFile(kRepeatFile, std::string_view("an old REPEAT file, longer than the new record will be ........."));
   s.settings.quitRequested = false;
   screen.press("1");
   ASSERT_EQ(session::CarryOverMenu(s), Step::CarryOver);
   EXPECT_EQ(session::CarryOver(s), Step::Setup);
-  ASSERT_EQ(files.created.size(), 1u);
-  EXPECT_EQ(files.created[0].first, kRepeatFile);
-  EXPECT_EQ(files.created[0].second, session::repeatRecord(afterAnImport()));
-  EXPECT_NE(files.created[0].second.find(",25,40,\"\",12,"), std::string::npos);  // an empty field 9
+  ASSERT_EQ(files.replacements().size(), 1u);
+  EXPECT_EQ(files.replacements()[0].first, kRepeatFile);
+  EXPECT_EQ(files.replacements()[0].second, session::repeatRecord(afterAnImport()));
+  EXPECT_NE(files.replacements()[0].second.find(",25,40,\"\",12,"), std::string::npos);  // an empty field 9
   EXPECT_FALSE(repeatFileLeft());
-  EXPECT_EQ(files.memory.openCount(), 0u);
+  EXPECT_EQ(memory.openCount(), 0u);
 
   SessionSettings expected = afterAnImport();
   expected.textDir.clear();  // not carried
@@ -213,7 +216,7 @@ TEST_F(CarryOverTest, EachChoiceLeadsToItsScreens) {
     for (const std::string& line : c.typed) screen.typeLine(line);
     for (const console::Key& key : c.keys) screen.press(key);
     Step step = Step::CarryOverMenu;
-    while (step != Step::SelectIndividual) step = session::runStep(s, step);
+    while (step != Step::SelectIndividual) step = program::runStep(s, step);
     EXPECT_EQ(screen.keysLeft(), 0u);
     EXPECT_EQ(s.settings.indivFile, "C:\\PAF\\indiv2.dat");
     EXPECT_EQ(s.settings.textFile, "C:\\TEXT\\FAMILY.TXT");
@@ -247,8 +250,8 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
   EXPECT_EQ(session::nextIndividual(s), Step::CarryOver);
   EXPECT_EQ(s.settings.currentRin, 2);
   EXPECT_EQ(session::CarryOver(s), Step::Append);
-  ASSERT_EQ(files.created.size(), 1u);
-  EXPECT_NE(files.created[0].second.find(",2,3,\"A\",12,\"FAMILY.TXT\"\r\n"), std::string::npos);
+  ASSERT_EQ(files.replacements().size(), 1u);
+  EXPECT_NE(files.replacements()[0].second.find(",2,3,\"A\",12,\"FAMILY.TXT\"\r\n"), std::string::npos);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(screen.clears(), 0);
   EXPECT_EQ(screen.text(13, 26, 21), "To notes in Rin #  1 ");
@@ -261,21 +264,22 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
 }
 
 TEST_F(CarryOverTest, AFailedWriteLeavesNoFileAndTheValuesIntact) {
-  files.failing = {WatchedFiles::Fail::Replace};
+  files.tearFailedReplaces();
+  files.failEvery(dos::Call::ReplaceFile);
   EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(s.settings, afterAnImport());
 }
 
 TEST_F(CarryOverTest, AFailedReadLeavesNoFile) {
-  files.failing = {WatchedFiles::Fail::OpenText};
+  files.failEvery(dos::Call::OpenText);
   EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_EQ(s.settings, SessionSettings{});  // already reset; R starts from empty anyway
 }
 
 TEST_F(CarryOverTest, AFailedDeleteIsTriedOnceMore) {
-  files.failing = {WatchedFiles::Fail::RemoveOnce};
+  files.failNext(dos::Call::Remove);
   EXPECT_THROW(session::CarryOver(s), dos::Failure);
   EXPECT_FALSE(repeatFileLeft());
 }
@@ -286,10 +290,10 @@ TEST_F(CarryOverTest, AFailureBetweenIndividualsStopsTheRunAndSaysWhere) {
   s.settings.importMode = "A";
   s.settings.currentRin = 4;
   s.settings.lastRin = 9;
-  files.failing = {WatchedFiles::Fail::OpenText};
+  files.failEvery(dos::Call::OpenText);
   Step step = session::nextIndividual(s);
   try {
-    session::runStep(s, step);
+    program::runStep(s, step);
     FAIL() << "no failure";
   } catch (const dos::Failure& failure) {
     EXPECT_EQ(session::ErrorRoute(s, failure), Step::RestartWait);

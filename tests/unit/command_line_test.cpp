@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "dos/memory_file_system.h"
-#include "session/command_line.h"
+#include "program/command_line.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST_P(CommandLineTest, PrintsAndExits) {
   files.addDirectory("PAF");
   files.setFile("PAF\\indiv2.dat", std::string(92 * 3, '\0'));
   std::ostringstream out, err;
-  EXPECT_EQ(session::runCommandLine(GetParam().args, files, out, err), GetParam().status);
+  EXPECT_EQ(program::runCommandLine(GetParam().args, files, out, err), GetParam().status);
   EXPECT_EQ(out.str().substr(0, GetParam().outStart.size()), GetParam().outStart) << out.str();
   EXPECT_EQ(err.str().substr(0, GetParam().errStart.size()), GetParam().errStart) << err.str();
   if (GetParam().errStart.empty()) {

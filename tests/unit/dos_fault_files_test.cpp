@@ -203,3 +203,28 @@ TEST(FaultFiles, ACrashAtZeroCutsOffTheFirstOperation) {
   EXPECT_EQ(failingOperation(f), 1u);
   EXPECT_EQ(f.memory.bytes("PAF\\NOTES2.DAT"), kInitial);
 }
+
+TEST(FaultFiles, FaultsByKindOfOperation) {
+  Fixture f;
+  f.faults.failNext(Call::Remove);
+  f.faults.failEvery(Call::OpenText);
+  f.memory.setFile("A.TXT", std::string_view("a"));
+  EXPECT_THROW(f.faults.remove("A.TXT"), Failure);
+  f.faults.remove("A.TXT");  // the next one goes through
+  EXPECT_FALSE(f.memory.exists("A.TXT"));
+  for (int attempt = 0; attempt < 3; ++attempt) EXPECT_THROW(f.faults.openText("T.TXT"), Failure);
+  EXPECT_EQ(f.faults.injectedFailures(), 4u);
+}
+
+TEST(FaultFiles, AFailedReplaceCanLeaveHalfItsContent) {
+  Fixture f;
+  f.faults.replaceFile("R.TXT", "kept");
+  f.faults.failEvery(Call::ReplaceFile);
+  EXPECT_THROW(f.faults.replaceFile("S.TXT", "abcdef"), Failure);
+  EXPECT_FALSE(f.memory.exists("S.TXT"));
+  f.faults.tearFailedReplaces();
+  EXPECT_THROW(f.faults.replaceFile("S.TXT", "abcdef"), Failure);
+  EXPECT_EQ(f.memory.bytes("S.TXT"), (Bytes{'a', 'b', 'c'}));
+  ASSERT_EQ(f.faults.replacements().size(), 1u);  // only the one that went through
+  EXPECT_EQ(f.faults.replacements()[0], (std::pair<std::string, std::string>("R.TXT", "kept")));
+}

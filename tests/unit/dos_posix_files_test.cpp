@@ -275,3 +275,39 @@ TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
   EXPECT_EQ(files.probeLength("C:no-such-file-here.dat", Access::Read), std::nullopt);
   EXPECT_TRUE(files.probeLength("\\proc\\self\\STATUS", Access::Read).has_value());
 }
+
+TEST_F(PosixFiles, AFoundNameServesUntilItsFileGoesAndThenFailsAsAFreshLookup) {
+  put("PAF/INDIV2.DAT", std::string(92, 'i'));
+  EXPECT_EQ(files.probeLength("paf\\indiv2.dat", Access::ReadWrite), 92u);
+  fs::rename(root / "PAF" / "INDIV2.DAT", root / "PAF" / "Indiv2.Dat");
+  EXPECT_EQ(files.probeLength("paf\\indiv2.dat", Access::ReadWrite), 92u);  // found again, as stored now
+  fs::remove(root / "PAF" / "Indiv2.Dat");
+  fs::remove(root / "PAF");
+  Failure failure = failureOf([&] { files.openRecords("paf\\indiv2.dat", 92, Access::Read); });
+  EXPECT_EQ(failure.fileOp, FileOp::Open);
+  EXPECT_EQ(std::string(failure.what()), "paf\\indiv2.dat: path not found");
+}
+
+TEST_F(PosixFiles, ARemovedFileIsMadeAgainAtItsPlaceAndAnotherThereIsReplacedAfterAFreshLookup) {
+  put("repeat.$$$", "old");
+  files.replaceFile("REPEAT.$$$", "one");
+  files.remove("REPEAT.$$$");
+  files.replaceFile("REPEAT.$$$", "two");
+  EXPECT_EQ(entries(), std::vector<std::string>{"repeat.$$$"});
+  EXPECT_EQ(lines("REPEAT.$$$"), std::vector<std::string>{"two"});
+  files.remove("REPEAT.$$$");
+  put("repeat.$$$", "other");  // made by someone else in the meantime
+  files.replaceFile("REPEAT.$$$", "three");
+  EXPECT_EQ(entries(), std::vector<std::string>{"repeat.$$$"});
+  EXPECT_EQ(contents("repeat.$$$"), "three");
+}
+
+TEST_F(PosixFiles, ARunOfRecordsIsReadAndWrittenAtOnce) {
+  put("NOTES2.DAT", std::string(8, 'h'));
+  auto notes = files.openRecords("notes2.dat", 4, Access::ReadWrite);
+  notes->writeRun(3, Bytes{'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b'});
+  EXPECT_EQ(notes->readRun(2, 4), (Bytes{'h', 'h', 'h', 'h', 'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b', 0, 0, 0, 0}));
+  EXPECT_EQ(failureOf([&] { notes->writeRun(1, Bytes(6, 'x')); }).fileOp, FileOp::Write);
+  notes->close();
+  EXPECT_EQ(contents("NOTES2.DAT"), "hhhhhhhhaaaabbbb");
+}

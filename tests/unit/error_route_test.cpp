@@ -2,20 +2,19 @@
 #include "console/screen.h"
 #include "screen_test.h"
 #include "console/virtual_console.h"
+#include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "session/run_report.h"
 
 using console::Colour;
 using console::keys::Enter;
-using dos::Operation;
+using session::Operation;
 using session::Step;
 
 namespace {
 
-dos::Failure failureOf(Operation operation, dos::FileOp fileOp = dos::FileOp::Write) {
-  dos::Failure failure(fileOp, "PAF\\notes2.dat", "disk full");
-  failure.operation = operation;
-  return failure;
+session::OperationFailure failureOf(Operation operation, dos::FileOp fileOp = dos::FileOp::Write) {
+  return {dos::Failure(fileOp, "PAF\\notes2.dat", "disk full"), operation};
 }
 
 class ErrorRouteTest : public ScreenTest {
@@ -142,21 +141,20 @@ TEST_F(ErrorRouteTest, OtherFailuresLeaveTheScreenAsItWas) {
   EXPECT_EQ(screen.tones(), 0);
 }
 
-TEST_F(ErrorRouteTest, FailureWhileClosingIsPassedOver) {
-  console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
-  std::string before = screen.dump();
-  EXPECT_EQ(session::ErrorRoute(s, failureOf(Operation::FinishClose, dos::FileOp::Close)), Step::FinishAfterClose);
-  EXPECT_EQ(screen.dump(), before);
-  EXPECT_EQ(screen.tones(), 0);
-
-  // The finishing step goes on with its question, the title kept.
+// Every step closes its own files, so the finishing step has nothing to close
+// and no file operation that could fail: it goes on with its question even when
+// every file operation would fail.
+TEST_F(ErrorRouteTest, FinishingTouchesNoFile) {
+  dos::FaultFileSystem faults(files);
+  faults.failFrom(1);
+  session::Session finishing(screen, faults);
   screen.press("n");
-  EXPECT_EQ(session::FinishStep(s, Step::FinishAfterClose), Step::End);
+  EXPECT_EQ(session::FinishStep(finishing, Step::FinishTitled), Step::End);
   screen.press("x");
-  s.settings.importMode = "S";
-  console::writeAt(screen, 2, 32, "** FINISHED **", console::LineEnd::Ends);
-  EXPECT_EQ(session::FinishStep(s, Step::FinishAfterClose), Step::Terminated);
-  EXPECT_EQ(s.settings.importMode, "");
+  finishing.settings.importMode = "S";
+  EXPECT_EQ(session::FinishStep(finishing, Step::FinishTitled), Step::Terminated);
+  EXPECT_EQ(finishing.settings.importMode, "");
+  EXPECT_EQ(faults.operationCount(), 0u);
 }
 
 TEST_F(ErrorRouteTest, OnlyRAndQActInRestartWait) {

@@ -58,7 +58,7 @@ TEST(IndividualFile, CountFromLengthKeepsTheFraction) {
     dos::MemoryFileSystem fs;
     fs.setFile("indiv2.dat", dos::Bytes(c.length, 0));
     auto indiv = fs.openRecords("indiv2.dat", kIndividualRecordLength, dos::Access::Read);
-    EXPECT_EQ(individualCountFromLength(*indiv), c.count);
+    EXPECT_EQ(individualCountFromLength(indiv->length()), c.count);
   }
 }
 

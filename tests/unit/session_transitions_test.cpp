@@ -79,7 +79,7 @@ TEST_F(SessionTransitionsTest, TheConfirmationRestartsOrFinishes) {
   EXPECT_EQ(s.settings.importMode, "");
 
   screen.press({"y", "1"});
-  EXPECT_EQ(runFrom(Step::FinishAfterClose), Step::SelectIndividual);  // at the form
+  EXPECT_EQ(runFrom(Step::FinishTitled), Step::SelectIndividual);  // at the form
   EXPECT_EQ(screen.rowTrimmed(1), kTitle);
   EXPECT_EQ(notePad(1), std::vector<std::string>{});
   EXPECT_EQ(notePad(2), std::vector<std::string>{});

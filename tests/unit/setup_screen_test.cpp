@@ -16,10 +16,16 @@ class SetupTest : public ScreenTest {
     files.setFile("PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
     files.setFile("TEXT\\NOTES.TXT", std::string_view("one line\r\n"));
   }
-  // Runs the setup from a cleared screen with what is kept in the settings.
+  // Runs the setup from a cleared screen with what is kept in the settings,
+  // on through the survey and the specific-or-all question.
   Step setup() {
     screen.clear();
-    return session::SetupScreen(s, Step::Setup);
+    return setupFrom(Step::Setup);
+  }
+  Step setupFrom(Step entry) {
+    Step next = session::SetupScreen(s, entry);
+    while (next == Step::Survey || next == Step::SpecificOrAll) next = program::runStep(s, next);
+    return next;
   }
   void typeDatabaseAndText() {
     screen.typeLine("PAF");
@@ -107,7 +113,7 @@ TEST_F(SetupTest, FourEntryStates) {
     }
     int clears = screen.clears();
     screen.clear();
-    Step next = session::SetupScreen(s, Step::Setup);
+    Step next = setupFrom(Step::Setup);
     EXPECT_EQ(next, Step::SelectIndividual);
     EXPECT_EQ(screen.keysLeft(), 0u);
     if (c.textKept) {  // no standby and no clearing: the fields are still there
@@ -178,7 +184,7 @@ TEST_F(SetupTest, DatabaseNotFoundMessageAndPrompt) {
   // R: the message, the prompt and the field are blanked and the field asked again.
   screen.press("R");
   screen.type("P");
-  EXPECT_THROW(session::SetupScreen(s, Step::SetupDataReentry), console::ScriptExhausted);
+  EXPECT_THROW(setupFrom(Step::SetupDataReentry), console::ScriptExhausted);
   EXPECT_EQ(screen.rowTrimmed(10), "");
   EXPECT_EQ(screen.rowTrimmed(12), "");
   EXPECT_EQ(screen.text(3, 47, 6), "P     ");
@@ -186,7 +192,7 @@ TEST_F(SetupTest, DatabaseNotFoundMessageAndPrompt) {
 
   screen.press("Q");
   s.settings.quitRequested = false;
-  EXPECT_EQ(session::SetupScreen(s, Step::SetupDataReentry), Step::FinishTitled);
+  EXPECT_EQ(setupFrom(Step::SetupDataReentry), Step::FinishTitled);
   EXPECT_TRUE(s.settings.quitRequested);
 }
 
@@ -228,7 +234,7 @@ TEST_F(SetupTest, EmptyTextNameBlanksAndQuitsUntitled) {
   screen.typeLine("TEXT");
   screen.typeLine("");
   screen.press("Q");
-  EXPECT_EQ(session::SetupScreen(s, Step::SetupTextEntry), Step::FinishUntitled);
+  EXPECT_EQ(setupFrom(Step::SetupTextEntry), Step::FinishUntitled);
   EXPECT_TRUE(s.settings.quitRequested);
 }
 

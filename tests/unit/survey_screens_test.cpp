@@ -17,13 +17,13 @@ class SurveyTest : public AppendTest {
     while (text.size() + 10 <= size) text += "123456789\n";
     return text + std::string(size - text.size(), 'x');
   }
-  std::optional<Step> survey() { return append::TextFileSurvey(s); }
+  Step survey() { return append::TextFileSurvey(s); }
 };
 
 TEST_F(SurveyTest, ASmallFileWithShortLinesShowsNothing) {
   for (const std::string& text : {textOfSize(19999), lines({"a", "b", "c"}), std::string()}) {
     setText(text);
-    EXPECT_EQ(survey(), std::nullopt);
+    EXPECT_EQ(survey(), Step::SpecificOrAll);
   }
   EXPECT_EQ(screen.clears(), 0);
   EXPECT_EQ(screen.tones(), 0);
@@ -33,7 +33,7 @@ TEST_F(SurveyTest, ASmallFileWithShortLinesShowsNothing) {
 TEST_F(SurveyTest, SizeWarningAt20000Bytes) {
   setText(textOfSize(20000));
   screen.press("p");
-  EXPECT_EQ(survey(), std::nullopt);
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
   EXPECT_EQ(screen.clears(), 1);
   EXPECT_EQ(screen.rowTrimmed(12), std::string(26, ' ') + "**  STANDBY  **");
   EXPECT_TRUE(screen.allColour(12, 27, 15, Colour::Bright));
@@ -101,7 +101,7 @@ TEST_F(SurveyTest, LongLineNote) {
 TEST_F(SurveyTest, PGoesOnFromTheNoteAndBlanksIt) {
   setText(lines({std::string(81, 'x')}));
   screen.press("P");
-  EXPECT_EQ(survey(), std::nullopt);
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
   for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
   EXPECT_EQ(files.openCount(), 0u);
 }
@@ -118,7 +118,7 @@ TEST_F(SurveyTest, OnlyTheFirstTenLinesAreLookedAt) {
   std::vector<std::string> text(10, std::string(80, 'x'));
   text.push_back(std::string(200, 'y'));
   setText(lines(text));
-  EXPECT_EQ(survey(), std::nullopt);
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
   EXPECT_EQ(screen.tones(), 0);
   text[9] = std::string(81, 'z');
   setText(lines(text));

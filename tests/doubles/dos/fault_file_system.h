@@ -5,8 +5,10 @@
 // power loss would.
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
-// openRecords, probeLength, openText, replaceFile, appendFile, remove; on a record file
-// read, write, length, truncate, flush and close; on a text file atEnd, readLine, length
+// openRecords, probeLength, openText, replaceFile, appendFile, remove; on a
+// record file read, write, length, truncate, flush and close (a run of records
+// read or written at once is one read or one write); on a text file atEnd,
+// readLine, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
@@ -21,6 +23,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/file_system.h"
@@ -69,6 +72,13 @@ class FaultFileSystem : public FileSystem {
   void failFrom(std::uint64_t operation) { failFrom_ = operation; }
   // The k-th record write fails, once.
   void failWrite(std::uint64_t write) { failWrite_.insert(write); }
+  // Every operation of this kind fails.
+  void failEvery(Call call) { failEvery_.insert(call); }
+  // The next operation of this kind fails, once.
+  void failNext(Call call) { failNext_.insert(call); }
+  // A failing replaceFile leaves the first half of its content behind, as a
+  // full disk would.
+  void tearFailedReplaces() { tearReplaces_ = true; }
   // Operations 1 to k go through; when operation k + 1 is attempted the power
   // goes: the files are set as `loss` says and every operation fails from then
   // on. crashAfter(0) cuts off at once.
@@ -84,6 +94,8 @@ class FaultFileSystem : public FileSystem {
   // "7: write notes2.dat record 5", for test messages.
   std::string describe(std::uint64_t operation) const;
   bool crashed() const { return crashed_; }
+  // Each replaceFile that went through: the name as typed and the content.
+  const std::vector<std::pair<std::string, std::string>>& replacements() const { return replacements_; }
   std::uint64_t injectedFailures() const { return injected_; }
 
   // The record writes not yet made durable, in the order made; after a crash,
@@ -129,6 +141,9 @@ class FaultFileSystem : public FileSystem {
   std::uint64_t injected_ = 0;
   std::set<std::uint64_t> failOnce_, failWrite_;
   std::uint64_t failFrom_ = 0;
+  std::set<Call> failEvery_, failNext_;
+  bool tearReplaces_ = false;
+  std::vector<std::pair<std::string, std::string>> replacements_;
   std::optional<std::uint64_t> crashPoint_;
   std::optional<CrashLoss> crashLoss_;
   bool crashed_ = false;

@@ -1,21 +1,17 @@
-#include "session/import_run.h"
+#include "append/import_run.h"
 
-#include <ctime>
+#include <algorithm>
 
 #include "append/import_log.h"
 #include "console/screen.h"
 #include "paf/notes_file.h"
 
-namespace session {
+namespace append {
 
-std::string clockText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
+using session::ImportRun;
+using session::Session;
+using session::SessionSettings;
+using session::allIndividuals;
 
 void beginImportRun(Session& s) {
   ImportRun& run = s.run;
@@ -36,29 +32,29 @@ std::string whatText(const Session& s) {
   return set.textFile + "  " + rins;
 }
 
-std::uint64_t lengthAfter(const append::CommitPlan& plan, std::uint64_t notesLengthBefore) {
+std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefore) {
   std::uint64_t end = notesLengthBefore;
-  for (const append::JournalWrite& block : plan.fresh)
+  for (const JournalWrite& block : plan.fresh)
     end = std::max(end, static_cast<std::uint64_t>(block.record) * block.after.size());
   return end;
 }
 
 }  // namespace
 
-void journalCommit(Session& s, const append::CommitPlan& plan, std::uint64_t indivLength,
+void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength,
                    std::uint64_t notesLengthBefore) {
   ImportRun& run = s.run;
   const std::string& dir = s.settings.dataDir;
   if (!run.journalBegun) {
-    append::JournalStart start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0,
+    JournalStart start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0,
                                run.notesExisted};
-    append::UndoJournal journal = append::UndoJournal::begin(s.files, dir, start);
+    UndoJournal journal = UndoJournal::begin(s.files, dir, start);
     run.journalBegun = true;
     journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
     journal.close();
     return;
   }
-  append::UndoJournal journal = append::UndoJournal::resume(s.files, dir);
+  UndoJournal journal = UndoJournal::resume(s.files, dir);
   journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
   journal.close();
 }
@@ -75,7 +71,7 @@ void endImportRun(Session& s, const std::string& ending) {
   s.run = ImportRun{};
   if (!run.active) return;
   const SessionSettings& set = s.settings;
-  append::LogEntry entry;
+  LogEntry entry;
   entry.stamp = run.stamp;
   entry.textFile = set.textFile;
   entry.firstRin = run.firstRin;
@@ -87,10 +83,10 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.skipped = run.skipped;
   entry.ending = ending;
   try {
-    append::appendLogLine(s.files, set.dataDir, append::logLine(entry));
+    appendLogLine(s.files, set.dataDir, logLine(entry));
   } catch (const dos::Failure&) {
     // passed over: see the header
   }
 }
 
-}  // namespace session
+}  // namespace append

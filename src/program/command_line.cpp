@@ -1,9 +1,9 @@
-#include "session/command_line.h"
+#include "program/command_line.h"
 
 #include "append/undo_restore.h"
 #include "session/session.h"
 
-namespace session {
+namespace program {
 
 namespace {
 
@@ -58,7 +58,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     return 0;
   }
   if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {
-    append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), clockText());
+    append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
     for (const std::string& line : outcome.lines) out << line << '\n';
     return outcome.status;
   }
@@ -66,4 +66,4 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
   return 2;
 }
 
-}  // namespace session
+}  // namespace program

@@ -8,11 +8,11 @@
 
 #include "dos/file_system.h"
 
-namespace session {
+namespace program {
 
 // Exit statuses: 0 done; 1 an undo refused or nothing to undo; 2 a wrong call.
 // Nothing when there are no arguments (the screens run instead).
 std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
                                   std::ostream& err);
 
-}  // namespace session
+}  // namespace program

@@ -103,9 +103,19 @@ class FaultRecordFile : public RecordFile {
     fs_.enter(Call::Read, name_, record);
     return inner_->read(record);
   }
+  Bytes readRun(std::int64_t first, std::size_t count) override {
+    fs_.enter(Call::Read, name_, first);
+    return inner_->readRun(first, count);
+  }
   void write(std::int64_t record, const Bytes& bytes) override {
     fs_.enter(Call::Write, name_, record);
+    if (bytes.size() != inner_->recordLength()) throw Failure(FileOp::Write, name_, "wrong record length");
     fs_.noteWrite(name_, *inner_, record, bytes);
+  }
+  // One write, kept or lost whole by a power loss.
+  void writeRun(std::int64_t first, const Bytes& bytes) override {
+    fs_.enter(Call::Write, name_, first);
+    fs_.noteWrite(name_, *inner_, first, bytes);
   }
   std::uint64_t length() override {
     fs_.enter(Call::Length, name_);
@@ -160,8 +170,9 @@ void FaultFileSystem::enter(Call call, const std::string& name, std::int64_t rec
   if (call == Call::Write) ++writes_;
   if (crashPoint_ && operation > *crashPoint_) crashNow(*crashLoss_);
   if (crashed_) throw Failure(fileOpOf(call), name, "cut off by a power loss");
-  const bool due = failOnce_.count(operation) > 0 || (failFrom_ != 0 && operation >= failFrom_) ||
-                   (call == Call::Write && failWrite_.count(writes_) > 0);
+  const bool next = failNext_.erase(call) > 0;
+  const bool due = next || failOnce_.count(operation) > 0 || (failFrom_ != 0 && operation >= failFrom_) ||
+                   (call == Call::Write && failWrite_.count(writes_) > 0) || failEvery_.count(call) > 0;
   if (!due) return;
   ++injected_;
   throw Failure(fileOpOf(call), name, "injected fault");
@@ -185,7 +196,7 @@ void FaultFileSystem::noteWrite(const std::string& name, RecordFile& file, std::
   const std::string key = foldedDosName(name);
   auto known = durable_.find(key);
   if (known == durable_.end()) known = durable_.emplace(key, Durable{name, contentOf(file)}).first;
-  file.write(record, bytes);
+  file.writeRun(record, bytes);
   const std::uint64_t offset = static_cast<std::uint64_t>(record - 1) * file.recordLength();
   pending_.push_back({key, {known->second.name, offset, bytes}});
 }
@@ -274,9 +285,15 @@ std::unique_ptr<TextFile> FaultFileSystem::openText(const std::string& name) {
 }
 
 void FaultFileSystem::replaceFile(const std::string& name, std::string_view content) {
-  enter(Call::ReplaceFile, name);
+  try {
+    enter(Call::ReplaceFile, name);
+  } catch (const Failure&) {
+    if (tearReplaces_ && !crashed_) inner_.replaceFile(name, content.substr(0, content.size() / 2));
+    throw;
+  }
   inner_.replaceFile(name, content);
   forget(name);
+  replacements_.emplace_back(name, std::string(content));
 }
 
 void FaultFileSystem::appendFile(const std::string& name, std::string_view content) {

@@ -26,16 +26,9 @@ class MemoryRecordFile : public RecordFile {
     return result;
   }
 
-  void write(std::int64_t record, const Bytes& bytes) override {
-    MemoryFileSystem::Entry& file = entry(FileOp::Write);
-    Bytes& data = file.data;
-    if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
-    if (bytes.size() != recordLength_) throw Failure(FileOp::Write, name_, "wrong record length");
-    if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
-    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only", Cause::AccessDenied);
-    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
-    if (data.size() < start + recordLength_) data.resize(start + recordLength_, 0);
-    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  void write(std::int64_t record, const Bytes& bytes) override { store(record, bytes, bytes.size() == recordLength_); }
+  void writeRun(std::int64_t first, const Bytes& bytes) override {
+    store(first, bytes, recordLength_ != 0 && bytes.size() % recordLength_ == 0);
   }
 
   std::uint64_t length() override { return entry(FileOp::Length).data.size(); }
@@ -52,6 +45,18 @@ class MemoryRecordFile : public RecordFile {
   }
 
  private:
+  void store(std::int64_t record, const Bytes& bytes, bool wholeRecords) {
+    MemoryFileSystem::Entry& file = entry(FileOp::Write);
+    Bytes& data = file.data;
+    if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
+    if (!wholeRecords) throw Failure(FileOp::Write, name_, "wrong record length");
+    if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
+    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only", Cause::AccessDenied);
+    std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
+    if (data.size() < start + bytes.size()) data.resize(start + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
+  }
+
   MemoryFileSystem::Entry& entry(FileOp op) {
     if (!open_) throw Failure(op, name_, "file is closed");
     auto it = fs_.files_.find(key_);

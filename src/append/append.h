@@ -1,0 +1,15 @@
+#pragma once
+// The entry of the append/ subsystem: the look at the text file before
+// anything is written, and the import of the text file into one note pad.
+// Each is a step: it does its work and returns the next step.
+#include "session/session.h"
+
+namespace append {
+
+// The import of the text file into the note pad of currentRin.
+session::Step NoteAppender(session::Session& s);
+// Looks at the text file before anything is written: the specific-or-all
+// question when the user goes on, otherwise the step the quit leads to.
+session::Step TextFileSurvey(session::Session& s);
+
+}  // namespace append

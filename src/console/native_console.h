@@ -1,0 +1,14 @@
+#pragma once
+// The console the program runs on: the terminal through curses, or the Win32
+// console on Windows. Each platform's console layer defines this function.
+#include <functional>
+
+#include "console/console.h"
+
+namespace console {
+
+// Sets the console up (refusing one smaller than 80x25), runs `program` on it,
+// and restores the console on every way out. Returns the program's status.
+int runOnConsole(const std::function<int(Console&)>& program);
+
+}  // namespace console

@@ -1,0 +1,50 @@
+#include "program/program.h"
+
+#include "append/append.h"
+#include "select/select.h"
+#include "session/steps.h"
+
+namespace program {
+
+using session::Session;
+using session::Step;
+
+Step runStep(Session& s, Step step) {
+  switch (step) {
+    case Step::Opening: return session::OpeningScreen(s);
+    case Step::SetupRestart: return session::setupRestart(s);
+    case Step::Setup:
+    case Step::SetupDataReentry:
+    case Step::SetupTextEntry: return session::SetupScreen(s, step);
+    case Step::Survey: return append::TextFileSurvey(s);
+    case Step::SpecificOrAll: return session::SpecificOrAllQuestion(s);
+    case Step::SelectIndividual: return selection::selectIndividual(s);
+    case Step::AllConfirm: return session::AllConfirmScreen(s);
+    case Step::Append: return append::NoteAppender(s);
+    case Step::NextIndividual: return session::nextIndividual(s);
+    case Step::FinishTitled:
+    case Step::FinishUntitled: return session::FinishStep(s, step);
+    case Step::CarryOverMenu: return session::CarryOverMenu(s);
+    case Step::CarryOver: return session::CarryOver(s);
+    case Step::RestartWait: return session::RestartWait(s);
+    case Step::Terminated: return session::TerminatedScreen(s);
+    case Step::End: return Step::End;
+  }
+  return Step::End;
+}
+
+int runProgram(console::Console& screen, dos::FileSystem& files) {
+  Session s(screen, files);
+  Step step = Step::Opening;
+  while (step != Step::End) {
+    try {
+      step = runStep(s, step);
+    } catch (const dos::Failure& failure) {
+      step = session::ErrorRoute(s, failure);
+    }
+  }
+  screen.refresh();
+  return 0;
+}
+
+}  // namespace program

@@ -1,0 +1,16 @@
+#pragma once
+// The program: one loop that drives the steps of every subsystem, from the
+// opening screen to the end, with every failure through the error routing.
+// It is the only place that knows every step; no screen calls another.
+#include "console/console.h"
+#include "dos/file_system.h"
+#include "session/session.h"
+
+namespace program {
+
+// Drives the steps from the opening screen to the end; returns the exit status.
+int runProgram(console::Console& screen, dos::FileSystem& files);
+// One step, by the subsystem that owns it.
+session::Step runStep(session::Session& s, session::Step step);
+
+}  // namespace program
