@@ -8,7 +8,7 @@
 
 namespace dos {
 
-enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check };
+enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check, Lock };
 
 // Why the file system refused, as far as the user can act on it.
 enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError };

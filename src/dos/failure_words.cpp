@@ -21,6 +21,7 @@ const char* doneWith(FileOp op) {
     case FileOp::Close: return "closed";
     case FileOp::Create: return "made";
     case FileOp::Remove: return "removed";
+    case FileOp::Lock: return "locked";
     case FileOp::Check: return "used";
   }
   return "used";

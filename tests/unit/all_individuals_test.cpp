@@ -313,7 +313,7 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
   ASSERT_EQ(notesRefOf(memory, 1), 1);
   std::string log = memory.text("PAF\\NOTEIN.LOG");
-  EXPECT_NE(log.find("  stopped: "), std::string::npos) << log;
+  EXPECT_NE(log.find("  stopped: "), std::string::npos) << log << screen.rowTrimmed(20);
   EXPECT_EQ(append::undoLastImport(memory, "PAF\\", "later").status, 0);
   EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
   EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);

@@ -5,10 +5,10 @@
 // power loss would.
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
-// openRecords, probeLength, openText, replaceFile, appendFile, remove; on a
-// record file read, write, length, truncate, flush and close (a run of records
-// read or written at once is one read or one write); on a text file atEnd,
-// readLine, length
+// openRecords, probeLength, openText, replaceFile, appendFile, remove,
+// tryLock; on a record file read, write, length, truncate, flush and close (a
+// run of records read or written at once is one read or one write); on a text
+// file atEnd, readLine, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
@@ -30,7 +30,7 @@
 
 namespace dos {
 
-enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, AppendFile, Remove, Read, Write, Length, Truncate, Flush, Close, AtEnd, ReadLine };
+enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, AppendFile, Remove, Lock, Read, Write, Length, Truncate, Flush, Close, AtEnd, ReadLine };
 
 struct CallRecord {
   Call call;
@@ -113,6 +113,8 @@ class FaultFileSystem : public FileSystem {
   void replaceFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // A failed or cut-off attempt takes no lock.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
 
  private:
   friend class FaultRecordFile;

@@ -31,6 +31,9 @@ class MemoryFileSystem : public FileSystem {
   void replaceFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // Locks are kept by folded name; a lock outlives a remove of its file.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  bool locked(const std::string& name) const { return locks_.count(key(name)) > 0; }
 
  private:
   struct Entry {
@@ -39,6 +42,7 @@ class MemoryFileSystem : public FileSystem {
   };
   friend class MemoryRecordFile;
   friend class MemoryTextFile;
+  friend class MemoryFileLock;
 
   static std::string key(const std::string& name);
   static std::string directoryOf(const std::string& key);
@@ -47,6 +51,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
+  std::set<std::string> locks_;
   std::size_t openFiles_ = 0;
 };
 
