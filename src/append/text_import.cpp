@@ -26,4 +26,10 @@ bool packText(TextReader& text, NotePacker& packer, double& lineCount, const std
   return false;
 }
 
+double countRestOfText(TextReader& text) {
+  double lines = 0;
+  while (text.nextLine()) lines += 1;
+  return lines;
+}
+
 }  // namespace append

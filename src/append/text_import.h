@@ -15,4 +15,8 @@ namespace append {
 // the limit is not stored).
 bool packText(TextReader& text, NotePacker& packer, double& lineCount, const std::function<void()>& counted);
 
+// The lines after the one the limit stopped at, which the note pad does not
+// take; read on to the end of the text without holding them.
+double countRestOfText(TextReader& text);
+
 }  // namespace append

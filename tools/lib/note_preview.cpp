@@ -31,6 +31,7 @@ class RecordsInMemory : public dos::RecordFile {
     std::copy_n(bytes.begin(), recordLength_, bytes_.begin() + static_cast<std::ptrdiff_t>(at));
   }
   std::uint64_t length() override { return bytes_.size(); }
+  void truncate(std::uint64_t length) override { bytes_.resize(std::min<std::uint64_t>(length, bytes_.size())); }
   void flush() override {}
   void close() override {}
 
