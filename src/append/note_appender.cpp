@@ -1,19 +1,22 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "append/append_commit.h"
-#include "append/line_cleaning.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "append/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_character_set.h"
+#include "append/text_import.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
 #include "append/append.h"
+#include "append/import_run.h"
 
 namespace append {
 
@@ -61,28 +64,12 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
-Step afterImport(const SessionSettings& set) {
-  return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
-}
-
-// Reads the text and stores its lines, counting on from the appender's 0;
-// true when the line limit stopped it. Only the lines read in this run count
-// toward the limit, not those already in the note pad: the limit is the one
-// the run enforces, and the final bytes stay those of the plain packing. The
-// survey's warning is only a caution.
-bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
-  while (!text.atEnd()) {
-    std::string line = text.readLine();
-    set.noteLineCount += 1;
-    if (set.noteLineCount > kNoteLineLimit) return true;
-    showProgress(c, set);
-    if (line.empty()) {
-      packer.markEmptyLine();
-      continue;
-    }
-    packer.storeLine(cleanLine(line, set.textFile));
-  }
-  return false;
+// The last individual's import ends the run and writes its log entry.
+Step afterImport(Session& s) {
+  const SessionSettings& set = s.settings;
+  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  endImportRun(s, "finished");
+  return Step::FinishTitled;
 }
 
 // Why an import cannot go ahead without losing note text: the individual's own
@@ -141,15 +128,26 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  bool limitReached = packText(s.screen, set, *files.text, packer);
+  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextBytes bytes(*files.text);
+  TextReader text(bytes, characterSet, set.textFile);
+  bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
+  StagedAppend append{notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock};
+  CommitPlan plan = planCommit(append);
+  journalCommit(s, plan, files.indivLength, files.notes->length());
+  commitAppend(append, plan);
+  s.run.written += 1;
   return std::nullopt;
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
+  endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
+                                     : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
   else showUndercountingHeader(s);
   return Step::RestartWait;
@@ -162,6 +160,7 @@ Step NoteAppender(Session& s) {
   bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
   if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
+  beginImportRun(s);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
@@ -171,11 +170,11 @@ Step NoteAppender(Session& s) {
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
     files.close();
-    return afterImport(set);
+    return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
   files.close();
-  return refusal ? refuse(s, *refusal) : afterImport(set);
+  return refusal ? refuse(s, *refusal) : afterImport(s);
 }
 
 }  // namespace append

@@ -14,15 +14,18 @@ FileOp fileOpOf(Call call) {
     case Call::ProbeLength:
     case Call::OpenText: return FileOp::Open;
     case Call::ReplaceFile: return FileOp::Create;
+    case Call::AppendFile: return FileOp::Write;
     case Call::Remove: return FileOp::Remove;
     case Call::Lock: return FileOp::Lock;
     case Call::Read: return FileOp::Read;
     case Call::Write: return FileOp::Write;
     case Call::Length: return FileOp::Length;
+    case Call::Truncate: return FileOp::Write;
     case Call::Flush: return FileOp::Flush;
     case Call::Close: return FileOp::Close;
     case Call::AtEnd:
-    case Call::ReadLine: return FileOp::ReadLine;
+    case Call::ReadLine:
+    case Call::ReadBytes: return FileOp::ReadLine;
   }
   return FileOp::Check;
 }
@@ -33,15 +36,18 @@ const char* callName(Call call) {
     case Call::ProbeLength: return "probe length";
     case Call::OpenText: return "open text";
     case Call::ReplaceFile: return "replace";
+    case Call::AppendFile: return "append";
     case Call::Remove: return "remove";
     case Call::Lock: return "lock";
     case Call::Read: return "read";
     case Call::Write: return "write";
     case Call::Length: return "length";
+    case Call::Truncate: return "truncate";
     case Call::Flush: return "flush";
     case Call::Close: return "close";
     case Call::AtEnd: return "end test";
     case Call::ReadLine: return "read line";
+    case Call::ReadBytes: return "read bytes";
   }
   return "?";
 }
@@ -61,6 +67,7 @@ Bytes contentOf(RecordFile& file) {
 }
 
 void applyWrite(Bytes& image, const UnflushedWrite& write) {
+  if (write.bytes.empty()) return;  // cut away by a later truncate
   const std::size_t end = write.offset + write.bytes.size();
   if (image.size() < end) image.resize(end, 0);
   std::copy(write.bytes.begin(), write.bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(write.offset));
@@ -118,6 +125,11 @@ class FaultRecordFile : public RecordFile {
     fs_.enter(Call::Length, name_);
     return inner_->length();
   }
+  void truncate(std::uint64_t length) override {
+    fs_.enter(Call::Truncate, name_);
+    inner_->truncate(length);
+    fs_.noteTruncate(name_, length);
+  }
   void flush() override {
     fs_.enter(Call::Flush, name_);
     inner_->flush();
@@ -143,6 +155,10 @@ class FaultTextFile : public TextFile {
   std::string readLine() override {
     fs_.enter(Call::ReadLine, name_);
     return inner_->readLine();
+  }
+  std::size_t readBytes(char* buffer, std::size_t size) override {
+    fs_.enter(Call::ReadBytes, name_);
+    return inner_->readBytes(buffer, size);
   }
   std::uint64_t length() override {
     fs_.enter(Call::Length, name_);
@@ -200,6 +216,20 @@ void FaultFileSystem::noteFlush(const std::string& name) {
   for (const Pending& pending : pending_)
     if (pending.key == key) applyWrite(known->second.bytes, pending.write);
   std::erase_if(pending_, [&](const Pending& pending) { return pending.key == key; });
+}
+
+// What a power loss leaves of a cut file: nothing past the cut, even of the
+// writes made before it.
+void FaultFileSystem::noteTruncate(const std::string& name, std::uint64_t length) {
+  const std::string key = foldedDosName(name);
+  auto known = durable_.find(key);
+  if (known != durable_.end() && known->second.bytes.size() > length) known->second.bytes.resize(length);
+  for (Pending& pending : pending_) {
+    if (pending.key != key) continue;
+    UnflushedWrite& write = pending.write;
+    if (write.offset >= length) write.bytes.clear();
+    else if (write.offset + write.bytes.size() > length) write.bytes.resize(length - write.offset);
+  }
 }
 
 void FaultFileSystem::forget(const std::string& name) {
@@ -272,6 +302,12 @@ void FaultFileSystem::replaceFile(const std::string& name, std::string_view cont
   inner_.replaceFile(name, content);
   forget(name);
   replacements_.emplace_back(name, std::string(content));
+}
+
+void FaultFileSystem::appendFile(const std::string& name, std::string_view content) {
+  enter(Call::AppendFile, name);
+  inner_.appendFile(name, content);
+  forget(name);
 }
 
 void FaultFileSystem::remove(const std::string& name) {
