@@ -1,0 +1,85 @@
+#include "dos/windows_file_system.h"
+
+#include "dos/windows_names.h"
+#include "dos/windows_open_files.h"
+
+namespace dos {
+
+namespace {
+
+void writeAll(HANDLE handle, std::string_view content, const std::string& name) {
+  while (!content.empty()) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &put, nullptr))
+      throw windowsFailure(FileOp::Write, name, ::GetLastError());
+    if (put == 0) throw windowsFailure(FileOp::Write, name, ERROR_WRITE_FAULT);
+    content.remove_prefix(put);
+  }
+}
+
+}  // namespace
+
+void* WindowsFileSystem::openExisting(const std::string& name, Access access) {
+  DWORD error = 0;
+  HANDLE handle = openRegularFile(windowsPath(currentDirectory_, name, FileOp::Open), access, error);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, error);
+  return handle;
+}
+
+std::unique_ptr<RecordFile> WindowsFileSystem::openRecords(const std::string& name, std::size_t recordLength,
+                                                           Access access) {
+  return makeWindowsRecordFile(openExisting(name, access), name, recordLength);
+}
+
+std::optional<std::uint64_t> WindowsFileSystem::probeLength(const std::string& name, Access access) {
+  DWORD error = 0;
+  HANDLE handle = openRegularFile(windowsPath(currentDirectory_, name, FileOp::Open), access, error);
+  if (handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, error);
+  auto file = makeWindowsRecordFile(handle, name, 1);
+  std::uint64_t length = file->length();
+  file->close();
+  return length;
+}
+
+std::unique_ptr<TextFile> WindowsFileSystem::openText(const std::string& name) {
+  return makeWindowsTextFile(openExisting(name, Access::Read), name);
+}
+
+void WindowsFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      throw windowsFailure(FileOp::Create, name, ERROR_ACCESS_DENIED);
+    // A link goes itself, never its target.
+    BOOL removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str());
+    if (!removed && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      throw windowsFailure(FileOp::Create, name, ::GetLastError());
+  }
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Create, name, ::GetLastError());
+  try {
+    writeAll(handle, content, name);
+  } catch (const Failure&) {
+    ::CloseHandle(handle);
+    ::DeleteFileW(path.c_str());  // half a file would read back as a wrong one
+    throw;
+  }
+  if (!::CloseHandle(handle)) {
+    DWORD error = ::GetLastError();
+    ::DeleteFileW(path.c_str());
+    throw windowsFailure(FileOp::Close, name, error);
+  }
+}
+
+void WindowsFileSystem::remove(const std::string& name) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Remove);
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw windowsFailure(FileOp::Remove, name, ERROR_ACCESS_DENIED);
+  if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+}
+
+}  // namespace dos
