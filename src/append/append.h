@@ -11,5 +11,8 @@ session::Step NoteAppender(session::Session& s);
 // Looks at the text file before anything is written: the specific-or-all
 // question when the user goes on, otherwise the step the quit leads to.
 session::Step TextFileSurvey(session::Session& s);
+// While another copy of the program writes to the database: waits for its
+// lock, then the import (append/database_lock.h).
+session::Step DatabaseBusyScreen(session::Session& s);
 
 }  // namespace append

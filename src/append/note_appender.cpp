@@ -3,13 +3,15 @@
 
 #include "append/append_commit.h"
 #include "append/line_cleaning.h"
-#include "append/note_chain.h"
+#include "append/damage_screen.h"
+#include "append/database_lock.h"
 #include "append/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
+#include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
 #include "append/append.h"
 
@@ -83,28 +85,59 @@ bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, No
   return false;
 }
 
+// Why an import cannot go ahead without losing note text: the individual's own
+// pad is damaged, or the header undercounts and a fresh block would be one
+// that a chain already holds. A one-individual import looks at every pad; an
+// all-individuals run looks at every pad once, when it takes the lock (it
+// keeps the header above every block it adds), and at each individual's own
+// pad.
+struct Refusal {
+  std::optional<paf::PadEnd> damagedPad;
+  bool headerUndercounts = false;
+};
+
+paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, bool wholeRun,
+                          Refusal& refusal) {
+  const SessionSettings& set = s.settings;
+  std::int32_t highestBlock = notes.readHighestBlock();
+  paf::PadEnd pad;
+  if (!allIndividuals(set) || wholeRun) {
+    paf::NotePadScan scan = paf::scanNotePads(indiv, notes);
+    refusal.headerUndercounts = scan.headerUndercounts();
+    if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
+  }
+  if (allIndividuals(set)) {
+    pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef, notes.records().length());
+    if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
+  }
+  if (pad.damaged()) refusal.damagedPad = pad;
+  return pad;
+}
+
 // The whole import against staged copies of the two data files, so that every
 // failure that can be known (the chain, the text, the block limit) shows
 // before the first write; then the commit brings the changes to the disk in
-// an order in which each note pad changes in one single write.
-void importIntoNotePad(Session& s, ImportFiles& files) {
+// an order in which each note pad changes in one single write. Returns the
+// refusal when the database's damage stops the import before it begins.
+std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
   SessionSettings& set = s.settings;
   StagedRecordFile indiv(*files.indiv, set.indivFile);
   StagedRecordFile notesRecords(*files.notes, set.notesFile);
   paf::NotesFile notes(notesRecords);
 
-  std::int16_t notesRef = paf::readIndividual(indiv, set.currentRin).notesRef;
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
+  Refusal refusal;
+  paf::PadEnd pad = checkPadOfRin(s, indiv, notes, wholeRun, refusal);
+  if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
-  std::optional<ChainEnd> chain;
   std::optional<std::int32_t> lastBlock;
-  if (notesRef == 0) {
+  if (!pad.hasNotes()) {
     packer.startNewPad();
     paf::setNotesRef(indiv, set.currentRin, static_cast<std::int32_t>(packer.currentBlock()));
   } else {
-    chain = followChain(notes, notesRef, set.notesFile);
-    lastBlock = chain->lastBlock;
+    lastBlock = pad.lastBlock;
     packer.continueAfter(*lastBlock);
   }
 
@@ -112,19 +145,22 @@ void importIntoNotePad(Session& s, ImportFiles& files) {
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  // A header that does not count every block of this chain would hand one of
-  // them out again as a fresh block; a note pad that grows then fails here,
-  // before anything is written. One that stays in its last block goes ahead,
-  // and the header is raised to that block.
-  if (chain && packer.currentBlock() != chain->lastBlock && chain->highestBlock > highestBlock)
-    throw dos::Failure(dos::FileOp::Check, set.notesFile, "a fresh block is already in this note pad");
   commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
+  return std::nullopt;
+}
+
+Step refuse(Session& s, const Refusal& refusal) {
+  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
+  else showUndercountingHeader(s);
+  return Step::RestartWait;
 }
 
 }  // namespace
 
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
+  bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
+  if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
@@ -137,9 +173,9 @@ Step NoteAppender(Session& s) {
     files.close();
     return afterImport(set);
   }
-  importIntoNotePad(s, files);
+  std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
   files.close();
-  return afterImport(set);
+  return refusal ? refuse(s, *refusal) : afterImport(set);
 }
 
 }  // namespace append

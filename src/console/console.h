@@ -1,6 +1,7 @@
 #pragma once
 // The DOS text console: 80 columns by 25 rows, two colours, a cursor, and a
 // keyboard that yields DOS keys. Text is code page 437 bytes.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class Console {
   virtual FieldSpot cursor() const = 0;
   // Waits for the oldest pending key; nothing is echoed.
   virtual Key waitKey() = 0;
+  // As waitKey, but gives up after about `milliseconds` without a key: for a
+  // screen that watches something else while it waits.
+  virtual std::optional<Key> waitKeyFor(int milliseconds) = 0;
   virtual void tone(int hertz, int milliseconds) = 0;
   // Lets the screen catch up during long work without a key wait.
   virtual void refresh() {}

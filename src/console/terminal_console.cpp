@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -56,14 +57,24 @@ class TerminalConsole final : public Console {
   FieldSpot cursor() const override { return cursor_.spot(); }
 
   // Keys typed ahead wait in curses' queue and come out here in order.
-  Key waitKey() override {
+  Key waitKey() override { return *readKey(std::nullopt); }
+
+  std::optional<Key> waitKeyFor(int milliseconds) override {
+    return readKey(Clock::now() + std::chrono::milliseconds(milliseconds));
+  }
+
+  // The next key; nothing once `deadline` has passed without one.
+  std::optional<Key> readKey(std::optional<Clock::time_point> deadline) {
     show();
     int failures = 0;
     while (true) {
+      if (deadline) wtimeout(screen_.window, remainingMilliseconds(*deadline));
       wint_t code = 0;
       int kind = wget_wch(screen_.window, &code);
+      if (deadline) wtimeout(screen_.window, -1);
       if (kind == ERR) {
         if (terminal_restore::takeResize()) repaint();
+        else if (deadline && Clock::now() >= *deadline) return std::nullopt;
         else if (errno != EINTR && ++failures > 100) terminalGone();
         continue;
       }
@@ -71,8 +82,13 @@ class TerminalConsole final : public Console {
       if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
       std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
                                                     : keyFromCharacter(static_cast<char32_t>(code));
-      if (key) return *key;
+      if (key) return key;
     }
+  }
+
+  static int remainingMilliseconds(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(0, left));
   }
 
   // A CR LF pair arriving at once (pasted text, or a driver that ends its

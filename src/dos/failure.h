@@ -8,7 +8,7 @@
 
 namespace dos {
 
-enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check };
+enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check, Lock };
 
 class Failure : public std::runtime_error {
  public:

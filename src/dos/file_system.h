@@ -54,6 +54,14 @@ class TextFile {
   virtual void close() = 0;
 };
 
+// An advisory lock on a file, heeded by every copy of this program and by
+// nothing else; held until it is destroyed. It stays held whatever other
+// descriptors of the same file are opened and closed meanwhile.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -76,6 +84,11 @@ class FileSystem {
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
 
   virtual void remove(const std::string& name) = 0;
+
+  // Takes the exclusive lock of an existing file without waiting: nothing when
+  // another holder (another copy of the program, or another lock taken here)
+  // has it. A missing file fails.
+  virtual std::unique_ptr<FileLock> tryLock(const std::string& name) = 0;
 };
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 #include "dos/posix_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,17 @@ void writeAll(int descriptor, std::string_view content, const std::string& name)
     content.remove_prefix(static_cast<std::size_t>(put));
   }
 }
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int descriptor) : descriptor_(descriptor) {}
+  ~PosixFileLock() override { ::close(descriptor_); }  // closing the descriptor frees the lock
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
+  int descriptor_;
+};
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
@@ -118,6 +130,18 @@ void PosixFileSystem::remove(const std::string& name) {
   if (!found.found) throw posixFailure(FileOp::Remove, name, ENOENT);
   if (::unlink(found.path.c_str()) != 0) throw posixFailure(FileOp::Remove, name, errno);
   places_[name] = found.path;
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::tryLock(const std::string& name) {
+  int descriptor = openExisting(name, Access::Read);
+  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    if (error == EINTR) continue;
+    ::close(descriptor);
+    if (error == EWOULDBLOCK) return nullptr;
+    throw posixFailure(FileOp::Lock, name, error);
+  }
+  return std::make_unique<PosixFileLock>(descriptor);
 }
 
 }  // namespace dos

@@ -26,6 +26,10 @@ class PosixFileSystem : public FileSystem {
   // forced to the disk: these are short-lived files.
   void replaceFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // flock() on a descriptor of its own: unlike a record lock (fcntl), it is
+  // not dropped when another descriptor of the file is closed, and two locks
+  // taken in one process exclude each other as two processes do.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
 
  private:
   struct Created {

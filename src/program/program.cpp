@@ -1,6 +1,7 @@
 #include "program/program.h"
 
 #include "append/append.h"
+#include "append/database_lock.h"
 #include "select/select.h"
 #include "session/steps.h"
 
@@ -21,6 +22,7 @@ Step runStep(Session& s, Step step) {
     case Step::SelectIndividual: return selection::selectIndividual(s);
     case Step::AllConfirm: return session::AllConfirmScreen(s);
     case Step::Append: return append::NoteAppender(s);
+    case Step::DatabaseBusy: return append::DatabaseBusyScreen(s);
     case Step::NextIndividual: return session::nextIndividual(s);
     case Step::FinishTitled:
     case Step::FinishUntitled: return session::FinishStep(s, step);
@@ -33,16 +35,21 @@ Step runStep(Session& s, Step step) {
   return Step::End;
 }
 
+Step advance(Session& s, Step step) {
+  Step next;
+  try {
+    next = runStep(s, step);
+  } catch (const dos::Failure& failure) {
+    next = session::ErrorRoute(s, failure);
+  }
+  append::releaseDatabaseLockOutside(s, next);
+  return next;
+}
+
 int runProgram(console::Console& screen, dos::FileSystem& files) {
   Session s(screen, files);
   Step step = Step::Opening;
-  while (step != Step::End) {
-    try {
-      step = runStep(s, step);
-    } catch (const dos::Failure& failure) {
-      step = session::ErrorRoute(s, failure);
-    }
-  }
+  while (step != Step::End) step = advance(s, step);
   screen.refresh();
   return 0;
 }

@@ -12,5 +12,8 @@ namespace program {
 int runProgram(console::Console& screen, dos::FileSystem& files);
 // One step, by the subsystem that owns it.
 session::Step runStep(session::Session& s, session::Step step);
+// One turn of the loop: the step, a failure through the error routing, and
+// the database lock given up when the next step is no part of an import run.
+session::Step advance(session::Session& s, session::Step step);
 
 }  // namespace program

@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -43,6 +44,7 @@ enum class Step {
   SelectIndividual,
   AllConfirm,
   Append,            // the import for currentRin
+  DatabaseBusy,      // waiting while another copy of the program writes to the database
   NextIndividual,    // all individuals: on to currentRin + 1 through the carry-over
   FinishTitled,      // the finishing step from its first step ("** FINISHED **")
   FinishUntitled,    // the finishing step without the title
@@ -60,6 +62,9 @@ struct Session {
   dos::FileSystem& files;
   SessionSettings settings;
   SetupSpots spots;
+  // Held while an import run writes to the database (append/database_lock.h);
+  // a process resource, not a session value, so FullReset leaves it alone.
+  std::unique_ptr<dos::FileLock> databaseLock;
 };
 
 // An import into every individual, one after another.

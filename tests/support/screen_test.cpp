@@ -3,9 +3,7 @@
 session::Step runUntilWaiting(session::Session& s, session::Step step) {
   while (step != session::Step::End) {
     try {
-      step = program::runStep(s, step);
-    } catch (const dos::Failure& failure) {
-      step = session::ErrorRoute(s, failure);
+      step = program::advance(s, step);
     } catch (const console::ScriptExhausted&) {
       return step;  // the screen waits for a key the script does not hold
     }

@@ -6,6 +6,8 @@
 namespace appendtest {
 namespace {
 
+// A case either fails (through the error route, by `operation`) or is refused
+// with a message of its own (`message`: rows 10 and 11 from column 10).
 struct RefusalCase {
   std::string name;
   std::vector<std::int16_t> notesRefs;
@@ -14,12 +16,23 @@ struct RefusalCase {
   std::string text;
   double rin;
   session::Operation operation;
+  std::vector<std::string> message = {};
 };
 
 const Blocks kPad = {{1, noteBlock(0, storedText({"Kept"}))}};
 
 // Two blocks' worth of text.
 std::string twoBlocksOfText() { return lines(std::vector<std::string>(6, std::string(100, 't'))); }
+
+std::vector<std::string> damagedPad(const std::string& rin, const std::string& why) {
+  return {"The note pad of RIN # " + rin + "  is damaged:", why};
+}
+const std::vector<std::string> kLoop = {"its chain of note blocks comes back to a block it has passed."};
+const std::vector<std::string> kUndercount = {
+    "The header of notes2.dat is damaged: it counts fewer note blocks",
+    "than the note pads use, and a new note would overwrite one of them."};
+const std::string kNegative = "its chain of note blocks has a link below 0.";
+const std::string kPastEnd = "its chain of note blocks links past the end of notes2.dat.";
 
 std::vector<RefusalCase> refusalCases() {
   using session::Operation;
@@ -31,19 +44,39 @@ std::vector<RefusalCase> refusalCases() {
       {"ChainComingBackToAnEarlierBlock", {1}, notesHeader(3),
        {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(3, dos::Bytes(254, 'b'))},
         {3, noteBlock(2, storedText({"c"}))}},
-       lines({"x"}), 1, Operation::Other},
+       lines({"x"}), 1, Operation::Other, damagedPad("1", kLoop[0])},
       {"BlockLinkingToItself", {1}, notesHeader(1), {{1, noteBlock(1, storedText({"a"}))}}, lines({"x"}), 1,
-       Operation::Other},
-      {"NegativeNotesRef", {-3}, notesHeader(1), kPad, lines({"x"}), 1, Operation::Other},
+       Operation::Other, damagedPad("1", kLoop[0])},
+      {"NegativeNotesRef", {-3}, notesHeader(1), kPad, lines({"x"}), 1, Operation::Other, damagedPad("1", kNegative)},
       {"NegativeNextBlock", {1}, notesHeader(1), {{1, noteBlock(-1, storedText({"a"}))}}, lines({"x"}), 1,
-       Operation::Other},
+       Operation::Other, damagedPad("1", kNegative)},
+      // The file holds blocks 1 and 2; a link to 30000 or a notesRef of 32767
+      // would grow it by megabytes and leave the text where no reader finds it.
+      {"NextBlockPastTheEnd", {1}, notesHeader(2),
+       {{1, noteBlock(30000, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 1,
+       Operation::Other, damagedPad("1", kPastEnd)},
+      {"NotesRefPastTheEnd", {1, 32767}, notesHeader(1), kPad, lines({"x"}), 2, Operation::Other,
+       damagedPad("2", kPastEnd)},
+      // The header counts more blocks than the file holds: a link within the
+      // count but past the end is still damage.
+      {"LinkWithinTheCountPastTheEnd", {1}, notesHeader(9), {{1, noteBlock(4, dos::Bytes(254, 'a'))}}, lines({"x"}),
+       1, Operation::Other, damagedPad("1", kPastEnd)},
+      {"BlockInTwoChains", {1, 1}, notesHeader(1), kPad, lines({"x"}), 2, Operation::Other,
+       damagedPad("2", "its chain of note blocks runs into the note pad of RIN # 1")},
       // The header does not count block 2 as used; a pad that grows would be
       // given block 2 again.
       {"GrowingChainPastHighestBlock", {1}, notesHeader(1),
        {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, twoBlocksOfText(), 1,
-       Operation::Other},
+       Operation::Other, kUndercount},
       {"GrowingPadWhoseOnlyBlockTheHeaderMisses", {1}, notesHeader(0), {{1, noteBlock(0, storedText({"a"}))}},
-       twoBlocksOfText(), 1, Operation::Other},
+       twoBlocksOfText(), 1, Operation::Other, kUndercount},
+      // Even a pad that would stay in its last block: the header is damaged.
+      {"PadStayingInABlockTheHeaderMisses", {1}, notesHeader(""), {{1, noteBlock(0, storedText({"a"}))}},
+       lines({"b"}), 1, Operation::Other, kUndercount},
+      // Another individual's pad holds the block a new pad would be given.
+      {"NewPadGivenABlockAnotherPadHolds", {1, 0}, notesHeader("1"),
+       {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 2,
+       Operation::Other, kUndercount},
       {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other},
       {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other},
       {"ExistingPadGrowingPastTheBlockLimit", {1}, notesHeader(32767), kPad, twoBlocksOfText(), 1,
@@ -63,9 +96,13 @@ TEST_P(RefusalTest, FailsAndChangesNothing) {
   s.settings.currentRin = c.rin;
   dos::Bytes indivBefore = indiv(), notesBefore = notes();
   try {
-    append();
-    ADD_FAILURE() << "the run went through";
+    session::Step next = append();
+    if (c.message.empty()) ADD_FAILURE() << "the run went through";
+    EXPECT_EQ(next, session::Step::RestartWait);
+    for (std::size_t i = 0; i < c.message.size(); ++i)
+      EXPECT_EQ(screen.rowTrimmed(10 + static_cast<int>(i)), std::string(9, ' ') + c.message[i]);
   } catch (const dos::Failure& failure) {
+    if (!c.message.empty()) ADD_FAILURE() << "failed instead of a refusal: " << failure.what();
     EXPECT_EQ(session::operationOf(failure), c.operation) << failure.what();
   }
   EXPECT_TRUE(sameBytes(indiv(), indivBefore));
@@ -76,17 +113,28 @@ TEST_P(RefusalTest, FailsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Append, RefusalTest, ::testing::ValuesIn(refusalCases()),
                          [](const auto& info) { return info.param.name; });
 
-// A pad that stays in its last block goes ahead even when the header does not
-// count that block, and the header is raised to it; nothing else changes.
-TEST_F(AppendTest, PadStayingInABlockTheHeaderMissesRaisesTheHeader) {
-  files.setFile(kIndiv, individualsFile({1}));
-  files.setFile(kNotes, notesFile(notesHeader(""), {{1, noteBlock(0, storedText({"a"}))}}));
-  setText(lines({"b"}));
-  EXPECT_EQ(append(), session::Step::FinishTitled);
-  dos::Bytes textArea = storedText({"a"});
-  textArea.insert(textArea.end(), {0x01, 'b', 0x00});
-  EXPECT_TRUE(sameBytes(notes(), notesFile(notesHeader(1), {{1, noteBlock(0, textArea)}})));
-  EXPECT_EQ(indiv(), individualsFile({1}));
+// The whole refusal screen, through the program loop: the message over the
+// progress screen, where to look, the restart-or-quit keys; Q quits.
+TEST_F(AppendTest, DamagedPadRefusalScreen) {
+  files.setFile(kIndiv, individualsFile({0, 0, 0, 5}));
+  files.setFile(kNotes, notesFile(notesHeader(4), {{4, noteBlock(0, storedText({"a"}))}}));
+  s.settings.currentRin = 4;
+  setText(lines({"x"}));
+  dos::Bytes notesBefore = notes();
+  EXPECT_EQ(runFrom(session::Step::Append), session::Step::RestartWait);
+  EXPECT_EQ(screen.rowTrimmed(10), "         The note pad of RIN # 4  is damaged:");
+  EXPECT_EQ(screen.rowTrimmed(11), "         its chain of note blocks links past the end of notes2.dat.");
+  EXPECT_EQ(screen.rowTrimmed(12), "");
+  EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written. paf-notes --check shows where.");
+  EXPECT_EQ(screen.rowTrimmed(15), "                        <R>estart or <Q>uit ?");
+  EXPECT_TRUE(screen.allColour(10, 31, 3, console::Colour::Bright));
+  EXPECT_TRUE(screen.bright(15, 26));
+  EXPECT_EQ(screen.tones(), 1);
+  EXPECT_EQ(notes(), notesBefore);
+  EXPECT_FALSE(files.locked(kIndiv));
+  screen.press("q");
+  runFrom(session::Step::RestartWait);
+  EXPECT_NE(screen.dump().find("* TERMINATED *"), std::string::npos);
 }
 
 // The last block a link can name is still taken.

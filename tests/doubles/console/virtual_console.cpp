@@ -28,6 +28,17 @@ Key VirtualConsole::waitKey() {
   return key;
 }
 
+std::optional<Key> VirtualConsole::waitKeyFor(int) {
+  if (!keys_.empty()) {
+    idleInARow_ = 0;
+    return waitKey();
+  }
+  if (++idleInARow_ > kIdleWaitLimit) throw ScriptExhausted();
+  ++idleWaits_;
+  if (idle_) idle_();
+  return std::nullopt;
+}
+
 void VirtualConsole::tone(int, int) { ++tones_; }
 
 void VirtualConsole::press(std::initializer_list<Key> keys) {

@@ -3,6 +3,7 @@
 // when the script has run out throws ScriptExhausted instead of hanging.
 #include <array>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ class VirtualConsole : public Console {
   Colour colour() const override { return colour_; }
   FieldSpot cursor() const override { return cursor_.spot(); }
   Key waitKey() override;
+  // The next scripted key; when the script has run out, calls the idle hook
+  // (a test's stand-in for time passing) and reports no key. A wait that
+  // stays idle kIdleWaitLimit times in a row throws ScriptExhausted.
+  std::optional<Key> waitKeyFor(int milliseconds) override;
+  void onIdle(std::function<void()> idle) { idle_ = std::move(idle); }
+  static constexpr int kIdleWaitLimit = 1000;
+  int idleWaits() const { return idleWaits_; }
   void tone(int hertz, int milliseconds) override;
 
   // The script.
@@ -63,6 +71,9 @@ class VirtualConsole : public Console {
   std::deque<Key> keys_;
   int tones_ = 0;
   int clears_ = 0;
+  std::function<void()> idle_;
+  int idleWaits_ = 0;
+  int idleInARow_ = 0;
 };
 
 }  // namespace console

@@ -15,6 +15,7 @@ FileOp fileOpOf(Call call) {
     case Call::OpenText: return FileOp::Open;
     case Call::ReplaceFile: return FileOp::Create;
     case Call::Remove: return FileOp::Remove;
+    case Call::Lock: return FileOp::Lock;
     case Call::Read: return FileOp::Read;
     case Call::Write: return FileOp::Write;
     case Call::Length: return FileOp::Length;
@@ -33,6 +34,7 @@ const char* callName(Call call) {
     case Call::OpenText: return "open text";
     case Call::ReplaceFile: return "replace";
     case Call::Remove: return "remove";
+    case Call::Lock: return "lock";
     case Call::Read: return "read";
     case Call::Write: return "write";
     case Call::Length: return "length";
@@ -276,6 +278,11 @@ void FaultFileSystem::remove(const std::string& name) {
   enter(Call::Remove, name);
   inner_.remove(name);
   forget(name);
+}
+
+std::unique_ptr<FileLock> FaultFileSystem::tryLock(const std::string& name) {
+  enter(Call::Lock, name);
+  return inner_.tryLock(name);
 }
 
 }  // namespace dos

@@ -5,7 +5,7 @@
 // power loss would.
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
-// openRecords, probeLength, openText, replaceFile, remove; on a record file
+// openRecords, probeLength, openText, replaceFile, remove, tryLock; on a record file
 // read, write, length, flush and close (a run of records read or written
 // at once is one read or one write); on a text file atEnd, readLine, length
 // and close. recordLength() touches no file and is not counted, nor is the
@@ -29,7 +29,7 @@
 
 namespace dos {
 
-enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, Remove, Read, Write, Length, Flush, Close, AtEnd, ReadLine };
+enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, Remove, Lock, Read, Write, Length, Flush, Close, AtEnd, ReadLine };
 
 struct CallRecord {
   Call call;
@@ -111,6 +111,8 @@ class FaultFileSystem : public FileSystem {
   std::unique_ptr<TextFile> openText(const std::string& name) override;
   void replaceFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // A failed or cut-off attempt takes no lock.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
 
  private:
   friend class FaultRecordFile;

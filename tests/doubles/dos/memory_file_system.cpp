@@ -90,6 +90,16 @@ class MemoryTextFile : public BufferedTextFile {
   bool open_ = true;
 };
 
+class MemoryFileLock : public FileLock {
+ public:
+  MemoryFileLock(MemoryFileSystem& fs, std::string key) : fs_(fs), key_(std::move(key)) { fs_.locks_.insert(key_); }
+  ~MemoryFileLock() override { fs_.locks_.erase(key_); }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string key_;
+};
+
 MemoryFileSystem::MemoryFileSystem() { directories_.insert(""); }
 
 std::string MemoryFileSystem::key(const std::string& name) { return foldedDosName(name); }
@@ -177,6 +187,13 @@ void MemoryFileSystem::replaceFile(const std::string& name, std::string_view con
 void MemoryFileSystem::remove(const std::string& name) {
   existing(name, FileOp::Remove);
   files_.erase(key(name));
+}
+
+std::unique_ptr<FileLock> MemoryFileSystem::tryLock(const std::string& name) {
+  existing(name, FileOp::Lock);
+  std::string k = key(name);
+  if (locks_.count(k)) return nullptr;
+  return std::make_unique<MemoryFileLock>(*this, k);
 }
 
 }  // namespace dos

@@ -30,6 +30,9 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<TextFile> openText(const std::string& name) override;
   void replaceFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // Locks are kept by folded name; a lock outlives a remove of its file.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  bool locked(const std::string& name) const { return locks_.count(key(name)) > 0; }
 
  private:
   struct Entry {
@@ -38,6 +41,7 @@ class MemoryFileSystem : public FileSystem {
   };
   friend class MemoryRecordFile;
   friend class MemoryTextFile;
+  friend class MemoryFileLock;
 
   static std::string key(const std::string& name);
   static std::string directoryOf(const std::string& key);
@@ -46,6 +50,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Entry> files_;
   std::set<std::string> directories_;
+  std::set<std::string> locks_;
   std::size_t openFiles_ = 0;
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+// One writer at a time. An import holds an advisory lock on the database's
+// indiv2.dat (a file that always exists when an import runs) from before it
+// reads the first header, record or chain until its last write is on the
+// disk; an all-individuals run holds it from its first individual to its end,
+// key waits inside the run (the line limit screen) included. Setup and
+// selection take no lock.
+//
+// The lock lives in the Session. takeDatabaseLock takes it, or finds another
+// copy holding it; DatabaseBusyScreen waits for it; the program loop gives it
+// up by releaseDatabaseLockOutside as soon as the next step is no part of an
+// import run.
+#include "session/session.h"
+
+namespace append {
+
+// True when the session holds the lock, already or now; false when another
+// copy of the program holds it (the caller goes to Step::DatabaseBusy).
+bool takeDatabaseLock(session::Session& s);
+
+// DatabaseBusyScreen (append.h), "Another copy of the program is writing to
+// this database", polls the lock and the keyboard, goes on with the import by
+// itself once the lock is taken, and quits on Q.
+
+// The steps an import run is made of, during which the lock stays held.
+bool partOfImportRun(session::Step step);
+void releaseDatabaseLockOutside(session::Session& s, session::Step next);
+
+}  // namespace append

@@ -1,0 +1,111 @@
+#include "paf/note_pad_check.h"
+
+#include <algorithm>
+
+#include "paf/individual_file.h"
+
+namespace paf {
+
+namespace {
+
+constexpr std::uint64_t kBlockLength = 2 * kNotesRecordLength;
+
+// Which individual's chain holds each block; 0 for none.
+using BlockOwners = std::vector<std::int64_t>;
+
+BlockOwners noOwners() { return BlockOwners(static_cast<std::size_t>(kMaxBlock) + 1, 0); }
+
+// The damage of a link to `block` from a chain of `rin`, if any.
+PadDamage linkDamage(std::int32_t block, std::int64_t fileBlocks, const BlockOwners& owners, std::int64_t rin) {
+  if (block < 0) return PadDamage::NegativeLink;
+  if (block >= fileBlocks) return PadDamage::PastEnd;
+  std::int64_t owner = owners[static_cast<std::size_t>(block)];
+  if (owner == rin) return PadDamage::Loop;
+  if (owner != 0) return PadDamage::SharedBlock;
+  return PadDamage::None;
+}
+
+// Bytes of `record` from `from` up to and including its last byte that is not 0x00.
+std::int32_t usedBytes(const dos::Bytes& record, std::size_t from) {
+  auto last = std::find_if(record.rbegin(), record.rend() - static_cast<std::ptrdiff_t>(from),
+                           [](std::uint8_t b) { return b != 0; });
+  return static_cast<std::int32_t>(record.rend() - last) - static_cast<std::int32_t>(from);
+}
+
+// The text bytes in use in a last block whose first record is `first`.
+std::int32_t usedTextBytes(NotesFile& notes, std::int32_t block, const dos::Bytes& first) {
+  std::int32_t inSecond = usedBytes(notes.readRecord(NotesFile::firstRecordOf(block) + 1), 0);
+  if (inSecond > 0) return static_cast<std::int32_t>(kNotesRecordLength) - 2 + inSecond;
+  return usedBytes(first, 2);
+}
+
+// Walks the chain of `rin` from `notesRef`, marking the blocks it holds.
+PadEnd walkPad(NotesFile& notes, std::int64_t rin, std::int16_t notesRef, std::int64_t fileBlocks,
+               BlockOwners& owners) {
+  PadEnd pad;
+  pad.firstBlock = notesRef;
+  if (notesRef == 0) return pad;
+  std::int32_t from = 0;  // the block whose link is followed; 0 for the notesRef
+  std::int32_t block = notesRef;
+  while (true) {
+    pad.damage = linkDamage(block, fileBlocks, owners, rin);
+    if (pad.damaged()) {
+      pad.damagedBlock = from;
+      pad.badLink = block;
+      if (pad.damage == PadDamage::SharedBlock) pad.sharedWithRin = owners[static_cast<std::size_t>(block)];
+      return pad;
+    }
+    owners[static_cast<std::size_t>(block)] = rin;
+    pad.blockCount += 1;
+    pad.highestHeld = std::max(pad.highestHeld, block);
+    dos::Bytes first = notes.readRecord(NotesFile::firstRecordOf(block));
+    std::int32_t next = readInt16(first, 0);
+    if (next == 0) {
+      pad.lastBlock = block;
+      pad.lastBlockUsed = usedTextBytes(notes, block, first);
+      return pad;
+    }
+    from = block;
+    block = next;
+  }
+}
+
+}  // namespace
+
+std::int64_t blocksInFile(std::uint64_t notesLength) {
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(notesLength / kBlockLength, kMaxBlock + 1));
+}
+
+PadEnd checkNotePad(NotesFile& notes, std::int16_t notesRef, std::uint64_t notesLength) {
+  BlockOwners owners = noOwners();
+  return walkPad(notes, 1, notesRef, blocksInFile(notesLength), owners);
+}
+
+NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
+  NotePadScan scan;
+  scan.highestBlock = notes.readHighestBlock();
+  std::int64_t fileBlocks = blocksInFile(notes.records().length());
+  scan.lastRin = static_cast<std::int64_t>(indiv.length() / kIndividualRecordLength) - 1;
+  if (scan.lastRin < 0) scan.lastRin = 0;
+  scan.pads.reserve(static_cast<std::size_t>(scan.lastRin));
+  BlockOwners owners = noOwners();
+  for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
+    std::int16_t notesRef = decodeIndividual(indiv.read(rin + 1)).notesRef;
+    scan.pads.push_back(walkPad(notes, rin, notesRef, fileBlocks, owners));
+    PadEnd& pad = scan.pads.back();
+    scan.highestHeld = std::max(scan.highestHeld, pad.highestHeld);
+    // The pad it runs into is damaged as much: a write to either changes both.
+    if (pad.damage == PadDamage::SharedBlock) {
+      PadEnd& other = scan.pads[static_cast<std::size_t>(pad.sharedWithRin - 1)];
+      if (!other.damaged()) {
+        other.damage = PadDamage::SharedBlock;
+        other.sharedWithRin = rin;
+        other.badLink = pad.badLink;
+      }
+    }
+  }
+  for (const PadEnd& pad : scan.pads) scan.damagedPads += pad.damaged() ? 1 : 0;
+  return scan;
+}
+
+}  // namespace paf
