@@ -55,9 +55,19 @@ class WindowsConsole final : public Console {
 
   // Keys typed ahead wait in the console's input queue and come out in order.
   // A CR LF pair (pasted text) is one Enter, not two.
-  Key waitKey() override {
+  Key waitKey() override { return *readKey(std::nullopt); }
+
+  std::optional<Key> waitKeyFor(int milliseconds) override {
+    return readKey(Clock::now() + std::chrono::milliseconds(milliseconds));
+  }
+
+ private:
+  // The next key; nothing once `deadline` has passed without one.
+  std::optional<Key> readKey(std::optional<Clock::time_point> deadline) {
     show();
     while (true) {
+      if (deadline && ::WaitForSingleObject(screen_.input, remainingMilliseconds(*deadline)) == WAIT_TIMEOUT)
+        return std::nullopt;
       INPUT_RECORD record;
       DWORD got = 0;
       if (!::ReadConsoleInputW(screen_.input, &record, 1, &got)) consoleGone();
@@ -76,9 +86,16 @@ class WindowsConsole final : public Console {
         continue;
       }
       afterReturn_ = record.Event.KeyEvent.uChar.UnicodeChar == L'\r' && inputWaiting();
-      return *key;
+      return key;
     }
   }
+
+  static DWORD remainingMilliseconds(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<DWORD>(left > 0 ? left : 0);
+  }
+
+ public:
 
   // More input has arrived already: a line feed in it belongs to this Enter.
   bool inputWaiting() const {

@@ -17,6 +17,20 @@ void writeAll(HANDLE handle, std::string_view content, const std::string& name) 
   }
 }
 
+// The locked byte: past the end of any file this program reads.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+class WindowsFileLock : public FileLock {
+ public:
+  explicit WindowsFileLock(HANDLE handle) : handle_(handle) {}
+  ~WindowsFileLock() override { ::CloseHandle(handle_); }  // closing the handle frees the lock
+  WindowsFileLock(const WindowsFileLock&) = delete;
+  WindowsFileLock& operator=(const WindowsFileLock&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
 }  // namespace
 
 void* WindowsFileSystem::openExisting(const std::string& name, Access access) {
@@ -80,6 +94,18 @@ void WindowsFileSystem::remove(const std::string& name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     throw windowsFailure(FileOp::Remove, name, ERROR_ACCESS_DENIED);
   if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+}
+
+std::unique_ptr<FileLock> WindowsFileSystem::tryLock(const std::string& name) {
+  HANDLE handle = openExisting(name, Access::Read);
+  OVERLAPPED place{};
+  place.OffsetHigh = kLockOffsetHigh;
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+    return std::make_unique<WindowsFileLock>(handle);
+  DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return nullptr;
+  throw windowsFailure(FileOp::Lock, name, error);
 }
 
 }  // namespace dos

@@ -21,6 +21,9 @@ class WindowsFileSystem : public FileSystem {
   // one exclusively, so no link can redirect the write.
   void replaceFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  // An exclusive LockFileEx on one byte far past any data, so that it bars
+  // only other locks, never reading or writing the file.
+  std::unique_ptr<FileLock> tryLock(const std::string& name) override;
 
  private:
   void* openExisting(const std::string& name, Access access);
