@@ -2,6 +2,8 @@
 
 #include "append/append.h"
 #include "append/database_lock.h"
+#include "append/import_run.h"
+#include "dos/failure_words.h"
 #include "select/select.h"
 #include "session/steps.h"
 
@@ -40,6 +42,8 @@ Step advance(Session& s, Step step) {
   try {
     next = runStep(s, step);
   } catch (const dos::Failure& failure) {
+    // An import that a failure stops still gets its line in the log.
+    if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
   append::releaseDatabaseLockOutside(s, next);
