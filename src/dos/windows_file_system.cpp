@@ -88,6 +88,21 @@ void WindowsFileSystem::replaceFile(const std::string& name, std::string_view co
   }
 }
 
+void WindowsFileSystem::appendFile(const std::string& name, std::string_view content) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, ::GetLastError());
+  try {
+    writeAll(handle, content, name);
+    if (!::FlushFileBuffers(handle)) throw windowsFailure(FileOp::Flush, name, ::GetLastError());
+  } catch (const Failure&) {
+    ::CloseHandle(handle);
+    throw;
+  }
+  if (!::CloseHandle(handle)) throw windowsFailure(FileOp::Close, name, ::GetLastError());
+}
+
 void WindowsFileSystem::remove(const std::string& name) {
   std::wstring path = windowsPath(currentDirectory_, name, FileOp::Remove);
   DWORD attributes = ::GetFileAttributesW(path.c_str());

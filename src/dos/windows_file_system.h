@@ -20,6 +20,7 @@ class WindowsFileSystem : public FileSystem {
   // Removes the old file or link (never following a link) and creates the new
   // one exclusively, so no link can redirect the write.
   void replaceFile(const std::string& name, std::string_view content) override;
+  void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   // An exclusive LockFileEx on one byte far past any data, so that it bars
   // only other locks, never reading or writing the file.

@@ -122,6 +122,15 @@ class WindowsRecordFile : public RecordFile {
 
   std::uint64_t length() override { return file_.length(); }
 
+  void truncate(std::uint64_t length) override {
+    HANDLE handle = file_.use(FileOp::Write);
+    if (length >= file_.length()) return;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    if (!::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end))
+      throw windowsFailure(FileOp::Write, file_.name(), ::GetLastError());
+  }
+
   void flush() override {
     if (!::FlushFileBuffers(file_.use(FileOp::Flush))) throw windowsFailure(FileOp::Flush, file_.name(), ::GetLastError());
   }

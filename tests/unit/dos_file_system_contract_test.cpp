@@ -113,6 +113,26 @@ TYPED_TEST(FileSystemContract, RunsOfRecordsReadAndWriteAsTheirRecords) {
   notes->close();
 }
 
+TYPED_TEST(FileSystemContract, TruncatingCutsTheFileAndNeverGrowsIt) {
+  this->under.put("NOTES2.DAT", std::string(300, 'n'));
+  auto notes = this->files().openRecords("notes2.dat", 128, Access::ReadWrite);
+  notes->truncate(1000);
+  EXPECT_EQ(notes->length(), 300u);
+  notes->truncate(128);
+  EXPECT_EQ(notes->length(), 128u);
+  EXPECT_EQ(notes->read(2), Bytes(128, 0));
+  notes->close();
+  EXPECT_EQ(this->under.contents("NOTES2.DAT"), std::string(128, 'n'));
+}
+
+TYPED_TEST(FileSystemContract, AppendingAddsAtTheEndAndMakesAMissingFile) {
+  this->under.makeDirectory("PAF");
+  this->files().appendFile("PAF\\NOTEIN.LOG", "one\r\n");
+  this->files().appendFile("paf\\notein.log", "two\r\n");
+  EXPECT_EQ(this->under.contents("PAF/NOTEIN.LOG"), "one\r\ntwo\r\n");
+  EXPECT_EQ(failureOf([&] { this->files().appendFile("NOPE\\NOTEIN.LOG", "x"); }).name, "NOPE\\NOTEIN.LOG");
+}
+
 TYPED_TEST(FileSystemContract, AFileOpenedForReadingRefusesWrites) {
   this->under.put("MARR2.DAT", std::string(56, 'm'));
   auto marriages = this->files().openRecords("marr2.dat", 28, Access::Read);
