@@ -1,7 +1,7 @@
 #include <memory>
 #include <optional>
 
-#include "append/append_commit.h"
+#include "append/group_commit.h"
 #include "append/line_cleaning.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
@@ -96,13 +96,16 @@ struct Refusal {
   bool headerUndercounts = false;
 };
 
-paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, bool wholeRun,
-                          Refusal& refusal) {
+// The scan of every pad reads the files themselves: it comes before anything
+// is staged over them, and what it reads need not be held.
+paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
+                          bool wholeRun, Refusal& refusal) {
   const SessionSettings& set = s.settings;
   std::int32_t highestBlock = notes.readHighestBlock();
   paf::PadEnd pad;
   if (!allIndividuals(set) || wholeRun) {
-    paf::NotePadScan scan = paf::scanNotePads(indiv, notes);
+    paf::NotesFile unstagedNotes(*files.notes);
+    paf::NotePadScan scan = paf::scanNotePads(*files.indiv, unstagedNotes);
     refusal.headerUndercounts = scan.headerUndercounts();
     if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
   }
@@ -116,19 +119,25 @@ paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFi
 
 // The whole import against staged copies of the two data files, so that every
 // failure that can be known (the chain, the text, the block limit) shows
-// before the first write; then the commit brings the changes to the disk in
-// an order in which each note pad changes in one single write. Returns the
-// refusal when the database's damage stops the import before it begins.
+// before the first write; its writes then join the batch (group_commit.h),
+// whose commit brings them to the disk in an order in which each note pad
+// changes in one single write. The copies lie over the batch, so the import
+// sees what the batch's earlier individuals did, and adds nothing to it when
+// it fails. Returns the refusal when the database's damage stops the import
+// before it begins.
 std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
   SessionSettings& set = s.settings;
-  StagedRecordFile indiv(*files.indiv, set.indivFile);
-  StagedRecordFile notesRecords(*files.notes, set.notesFile);
+  Batch& batch = currentBatch(s);
+  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
+  StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
+  StagedRecordFile indiv(batchIndiv, set.indivFile);
+  StagedRecordFile notesRecords(batchNotes, set.notesFile);
   paf::NotesFile notes(notesRecords);
 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = checkPadOfRin(s, indiv, notes, wholeRun, refusal);
+  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
@@ -145,7 +154,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  commitAppend({notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock});
+  addToBatch(batch, indiv.staged(), notesRecords.staged(), lastBlock, paf::rinRecord(set.currentRin), highestBlock);
   return std::nullopt;
 }
 
@@ -170,12 +179,16 @@ Step NoteAppender(Session& s) {
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
+    commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(set);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
+  Step next = afterImport(set);
+  if (refusal || next != Step::NextIndividual || batchFull(s, currentBatch(s)))
+    commitBatch(s, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, *refusal) : afterImport(set);
+  return refusal ? refuse(s, *refusal) : next;
 }
 
 }  // namespace append

@@ -2,6 +2,7 @@
 
 #include "append/append.h"
 #include "append/database_lock.h"
+#include "append/group_commit.h"
 #include "select/select.h"
 #include "session/steps.h"
 
@@ -40,6 +41,8 @@ Step advance(Session& s, Step step) {
   try {
     next = runStep(s, step);
   } catch (const dos::Failure& failure) {
+    // What the run worked out reaches the disk before its report says where it stopped.
+    append::settleBatch(s);
     next = session::ErrorRoute(s, failure);
   }
   append::releaseDatabaseLockOutside(s, next);

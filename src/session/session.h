@@ -55,6 +55,13 @@ enum class Step {
   End,
 };
 
+// Writes an import has worked out and not yet brought to the disk: the batch
+// of an all-individuals run's group commit (append/group_commit.h).
+class PendingWrites {
+ public:
+  virtual ~PendingWrites() = default;
+};
+
 struct Session {
   Session(console::Console& screen, dos::FileSystem& files) : screen(screen), files(files) {}
 
@@ -65,6 +72,10 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  // Like the lock, the run's batch is no session value: the carry-over
+  // between two individuals keeps it.
+  std::unique_ptr<PendingWrites> pendingWrites;
+  std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 
 // An import into every individual, one after another.

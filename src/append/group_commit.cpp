@@ -1,0 +1,91 @@
+#include "append/group_commit.h"
+
+#include "dos/record_files.h"
+#include "paf/individual_file.h"
+#include "paf/notes_file.h"
+
+namespace append {
+
+namespace {
+
+// The records a batch holds, with what the files held before, stay well
+// within the program's few MB.
+constexpr std::size_t kBatchBytes = 4 << 20;
+
+}  // namespace
+
+Batch& currentBatch(session::Session& s) {
+  if (!s.pendingWrites) {
+    auto batch = std::make_unique<Batch>();
+    batch->indivName = s.settings.indivFile;
+    batch->notesName = s.settings.notesFile;
+    batch->firstRin = s.settings.currentRin;
+    s.pendingWrites = std::move(batch);
+  }
+  return static_cast<Batch&>(*s.pendingWrites);
+}
+
+namespace {
+
+void hold(StagedRecords& held, const std::map<std::int64_t, dos::Bytes>& written, std::size_t& bytes) {
+  for (const auto& [record, recordBytes] : written) {
+    held.written[record] = recordBytes;
+    bytes += recordBytes.size();
+  }
+}
+
+}  // namespace
+
+void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
+                const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
+                std::int64_t individualRecord, std::int64_t highestBlock) {
+  if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
+  hold(batch.indiv, indiv, batch.bytes);
+  hold(batch.notes, notes, batch.bytes);
+  if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
+  else batch.pads.newPadRecords.insert(individualRecord);
+  batch.individuals += 1;
+}
+
+bool batchFull(const session::Session& s, const Batch& batch) {
+  return batch.individuals >= s.batchIndividuals || batch.bytes >= kBatchBytes;
+}
+
+void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
+  if (!s.pendingWrites) return;
+  std::unique_ptr<session::PendingWrites> pending = std::move(s.pendingWrites);
+  Batch& batch = static_cast<Batch&>(*pending);
+  if (batch.individuals == 0) return;
+  StagedRecordFile indiv(indivFile, batch.indivName, batch.indiv);
+  StagedRecordFile notes(notesFile, batch.notesName, batch.notes);
+  dos::GroupedRecords blocks(notesFile, 2, batch.notesName);
+  try {
+    commitAppend({notes, blocks, indiv, batch.oldHighestBlock, batch.pads});
+  } catch (const dos::Failure&) {
+    s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
+    throw;
+  }
+}
+
+void settleBatch(session::Session& s) noexcept {
+  if (!s.pendingWrites) return;
+  Batch& batch = static_cast<Batch&>(*s.pendingWrites);
+  if (batch.individuals == 0) {
+    s.pendingWrites.reset();
+    return;
+  }
+  const double firstRin = batch.firstRin;
+  try {
+    auto indiv = s.files.openRecords(batch.indivName, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+    auto notes = s.files.openRecords(batch.notesName, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    commitBatch(s, *indiv, *notes);
+    notes->close();
+    indiv->close();
+  } catch (const dos::Failure&) {
+    // passed over: the failure that stopped the run is the one that goes on
+    s.pendingWrites.reset();
+    s.settings.currentRin = firstRin;
+  }
+}
+
+}  // namespace append
