@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -122,7 +123,13 @@ Key upperKey(const Key& key) {
 bool isKey(const Key& key, char letter) { return upperKey(key) == upperKey(Key(1, letter)); }
 
 std::string plainNumberText(double value) {
-  char text[64];
+  if (!std::isfinite(value)) {
+    char text[8];
+    auto written = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, written.ptr);
+  }
+  // Room for every digit of the largest double written without an exponent.
+  char text[400];
   double magnitude = std::fabs(value);
   if (magnitude < 1e15 && value == std::floor(value)) {
     std::snprintf(text, sizeof text, "%.0f", value);

@@ -1,5 +1,6 @@
 #include "paf/decimal_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,7 +9,7 @@ namespace paf {
 
 double decimalValue(std::string_view text) {
   std::string number;
-  bool digits = false, point = false;
+  bool digits = false, point = false, wholePart = false;
   for (char c : text) {
     if (c == ' ') continue;
     if ((c == '-' || c == '+') && number.empty()) {
@@ -16,6 +17,7 @@ double decimalValue(std::string_view text) {
     } else if (c >= '0' && c <= '9') {
       number += c;
       digits = true;
+      if (!point && c != '0') wholePart = true;
     } else if (c == '.' && !point) {
       number += c;
       point = true;
@@ -24,7 +26,15 @@ double decimalValue(std::string_view text) {
     }
   }
   if (!digits) return 0;
-  return std::stod(number);
+  bool negative = number[0] == '-';
+  std::size_t start = number[0] == '-' || number[0] == '+' ? 1 : 0;
+  double value = 0;
+  auto [end, error] = std::from_chars(number.data() + start, number.data() + number.size(), value);
+  (void)end;
+  // Beyond what a double holds: too large is infinite, too small is zero,
+  // either way without an exception (every later use clamps or compares).
+  if (error == std::errc::result_out_of_range) value = wholePart ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
 }
 
 std::int64_t roundHalfEven(double value) {

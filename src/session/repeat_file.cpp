@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "console/screen.h"
 #include "dos/failure.h"
 
 namespace session {
@@ -30,6 +29,16 @@ std::string quoted(const std::string& text) {
     out += ch;
   }
   return out + '"';
+}
+
+// A number as decimal text that reads back as the very same number: a whole
+// number as its digits, a fraction with as few digits as that takes (12.5 is
+// 12.5), never an exponent; of any size.
+std::string carriedNumber(double value) {
+  if (value == 0) return "0";  // -0 too
+  char text[400];
+  auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, written.ptr);
 }
 
 [[noreturn]] void malformed() { throw dos::Failure(dos::FileOp::Read, kRepeatFile, "not a carry-over record"); }
@@ -86,7 +95,7 @@ std::string repeatRecord(const SessionSettings& settings) {
   std::string record;
   for (const CarriedValue& value : kRecord) {
     if (!record.empty()) record += ',';
-    record += value.text ? quoted(settings.*value.text) : console::plainNumberText(settings.*value.number);
+    record += value.text ? quoted(settings.*value.text) : carriedNumber(settings.*value.number);
   }
   return record + "\r\n";
 }

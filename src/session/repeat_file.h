@@ -1,6 +1,7 @@
 #pragma once
 // The carry-over record of REPEAT.$$$: eleven session values on one line,
-// comma-separated, texts in double quotes, numbers as plain decimal text.
+// comma-separated, texts in double quotes, numbers as plain decimal text
+// that reads back as the same number, whatever its size or its fraction.
 // A double quote inside a text is written twice and read back as one, so no
 // value can end another early; texts without quotes are written byte for byte.
 #include <string>

@@ -55,7 +55,8 @@ TEST(RepeatRecord, ExactBytes) {
   const Case cases[] = {
       {"from the menu", afterAnImport(), files + "25,40,\"\",12,\"FAMILY.TXT\"\r\n"},
       {"a reset session", SessionSettings{}, "\"\",\"\",\"\",\"\",\"\",\"\",0,0,\"\",0,\"\"\r\n"},
-      {"fractions", fraction, files + "12.5,2.130435,\"\",12,\"FAMILY.TXT\"\r\n"},
+      // As many digits as the number needs to read back the same; 12.5 needs three.
+      {"fractions", fraction, files + "12.5,2.130434782608696,\"\",12,\"FAMILY.TXT\"\r\n"},
       {"all individuals", all, files + "2,3,\"A\",1,\"FAMILY.TXT\"\r\n"},
       {"a quote in a name", quote,
        "\"C:\\PAF\\indiv2.dat\",\"C:\\PAF\\notes2.dat\",\"C:\\TEXT\\MY\"\"FILE.TXT\",\"C:\\PAF\\name2.dat\","
@@ -85,6 +86,37 @@ TEST(RepeatRecord, RoundTrip) {
   expected.textDir.clear();
   expected.quitRequested = false;
   EXPECT_EQ(read, expected);
+}
+
+// Values of any size: numbers past what seven digits or a 64-character buffer
+// hold, and texts longer than any typed field, quotes doubled.
+TEST(RepeatRecord, ValuesOfAnySizeRoundTrip) {
+  const double numbers[] = {1e300, -1.7976931348623157e308, 123456789.123, 4.9e-324, 1e15 + 0.5, 9007199254740993.0,
+                            0.1 + 0.2, -0.0, 1.0 / 3};
+  for (double number : numbers) {
+    SCOPED_TRACE(number);
+    SessionSettings v = afterAnImport();
+    v.currentRin = number;
+    v.lastRin = -number;
+    v.noteLineCount = number * 3;
+    v.textName = std::string(300, '"') + std::string(5000, 'x');
+    v.dataDir = std::string(1000, ',');
+    std::string record = session::repeatRecord(v);
+    EXPECT_EQ(record.find("e+"), std::string::npos);  // never an exponent
+    EXPECT_EQ(record.find("e-"), std::string::npos);
+    SessionSettings read;
+    session::readRepeatRecord(std::string_view(record).substr(0, record.size() - 2), read);
+    v.textDir.clear();
+    EXPECT_EQ(read, v);
+  }
+}
+
+// A number in the file too large for a double is a malformed record, no other kind of failure.
+TEST(RepeatRecord, ANumberTooLargeForADoubleFailsAsARead) {
+  std::string line = "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\"," + std::string(400, '9') + ",2,\"\",0,\"g\"";
+  SessionSettings read;
+  EXPECT_THROW(session::readRepeatRecord(line, read), dos::Failure);
+  EXPECT_EQ(read, SessionSettings{});
 }
 
 TEST(RepeatRecord, ALineThatIsNoRecordFailsAsARead) {

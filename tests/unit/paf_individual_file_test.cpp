@@ -2,6 +2,8 @@
 
 #include "dos/memory_file_system.h"
 #include "paf/decimal_text.h"
+
+#include <cmath>
 #include "paf/individual_file.h"
 
 using namespace paf;
@@ -31,6 +33,19 @@ TEST(DecimalText, ReadsAsTheDosProgramDid) {
       {"abc", 0},         {"1.2.3", 1.2},    {"+7", 7},  {".5", 0.5},   {"--1", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(decimalValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Numbers too large or too small for a double read as infinite or as zero,
+// never as an exception: a typed RIN or a header field of any length.
+TEST(DecimalText, NumbersPastADoubleNeverThrow) {
+  std::string huge = std::string(400, '9');
+  std::string tiny = "0." + std::string(400, '0') + "1";
+  EXPECT_EQ(decimalValue(huge), HUGE_VAL);
+  EXPECT_EQ(decimalValue("-" + huge), -HUGE_VAL);
+  EXPECT_EQ(decimalValue(tiny), 0);
+  EXPECT_EQ(decimalValue("00000" + std::string(400, '0') + "7.25"), 7.25);
+  EXPECT_EQ(decimalValue("1" + std::string(308, '0')), 1e308);
+  EXPECT_EQ(roundHalfEven(decimalValue(huge)), 9000000000000000000);
 }
 
 TEST(DecimalText, RoundsHalfToEven) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "console/screen.h"
 #include "console/virtual_console.h"
 
@@ -14,6 +16,17 @@ TEST(NumberText, SignPlaceDigitsTrailingBlank) {
       {12.345678, " 12.34568 "}, {32767, " 32767 "}, {20000, " 20000 "}, {0.25, " 0.25 "},
   };
   for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.shown) << c.value;
+}
+
+// Whole numbers of any size show every digit; numbers past a double show as such.
+TEST(NumberText, AnySize) {
+  EXPECT_EQ(numberText(1e300).size(), 303u);  // sign place, 301 digits, blank
+  EXPECT_EQ(numberText(1e300).substr(0, 17), " 1000000000000000");
+  EXPECT_EQ(plainNumberText(-1.7976931348623157e308).size(), 310u);
+  EXPECT_EQ(plainNumberText(123456789.5), "123456790");
+  EXPECT_EQ(plainNumberText(4.9e-324).substr(0, 5), "0.000");
+  EXPECT_EQ(numberText(HUGE_VAL), " inf ");
+  EXPECT_EQ(numberText(-HUGE_VAL), "-inf ");
 }
 
 TEST(ShowHotKeys, KeyLettersBrightRestNormalAndNormalAfter) {
