@@ -23,6 +23,7 @@ class UnflushedRecords : public dos::RecordFile {
   dos::Bytes readRun(std::int64_t first, std::size_t count) override { return inner_->readRun(first, count); }
   void writeRun(std::int64_t first, const dos::Bytes& bytes) override { inner_->writeRun(first, bytes); }
   std::uint64_t length() override { return inner_->length(); }
+  void truncate(std::uint64_t length) override { inner_->truncate(length); }
   void flush() override {}
   void close() override { inner_->close(); }
 

@@ -1,12 +1,15 @@
 // notein: adds the lines of a text file to the notes of individuals in a PAF
-// database. It takes no arguments; everything comes from its screens.
+// database. Without arguments everything comes from its screens; the command
+// line offers --help, --version and --undo DIR.
+#include <iostream>
+
 #include "console/native_console.h"
 #include "dos/native_file_system.h"
+#include "program/command_line.h"
 #include "program/program.h"
 
-int main() {
-  return console::runOnConsole([](console::Console& screen) {
-    auto files = dos::nativeFileSystem();
-    return program::runProgram(screen, *files);
-  });
+int main(int argc, char** argv) {
+  auto files = dos::nativeFileSystem();
+  if (auto status = program::runCommandLine({argv + 1, argv + argc}, *files, std::cout, std::cerr)) return *status;
+  return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });
 }

@@ -20,7 +20,7 @@ class UndoLog {
     file.write(record, after);
   }
 
-  // Flushes every file written since the last flush.
+  // Flushes every file written since the last flush, once each.
   void flush() {
     for (; flushed_ < entries_.size(); ++flushed_) {
       dos::RecordFile* file = entries_[flushed_].file;
@@ -87,44 +87,75 @@ dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
 
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
-// The old last blocks are never among them, even when the header did not
-// count them: each belongs to its note pad and is written last, with its undo.
-void writeFreshBlocks(const StagedAppend& append, std::int32_t firstFresh) {
+// Fresh blocks past the end of the file held nothing; those within it are
+// read, for the undo journal.
+dos::Bytes freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength) {
+  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return dos::Bytes(256, 0);
+  return originalBlock(notes, block);
+}
+
+}  // namespace
+
+CommitPlan planCommit(const StagedAppend& append) {
+  auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
+  checkOnlyExpectedRecords(append, firstFresh);
+  CommitPlan plan;
+  // The old last blocks are never among the fresh ones, even when the header
+  // did not count them: each belongs to its note pad and is written last.
   std::set<std::int32_t> fresh;
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     if (record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0)
       fresh.insert(block);
   }
-  // Blocks that follow one another go in one write.
+  const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
+  for (std::int32_t block : fresh)
+    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength),
+                          stagedBlock(append.notes, block)});
+  if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
+    plan.header.push_back({JournalFile::Notes, kHeaderRecord, append.notes.original(kHeaderRecord), *header});
+  for (std::int32_t last : append.pads.lastBlocks)
+    plan.linking.push_back(
+        {JournalFile::Notes, blockRecord(last), originalBlock(append.notes, last), stagedBlock(append.notes, last)});
+  for (const auto& [record, bytes] : append.indiv.staged())
+    plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
+  return plan;
+}
+
+std::vector<JournalWrite> CommitPlan::all() const {
+  std::vector<JournalWrite> writes = fresh;
+  writes.insert(writes.end(), header.begin(), header.end());
+  writes.insert(writes.end(), linking.begin(), linking.end());
+  return writes;
+}
+
+namespace {
+
+// Fresh blocks that follow one another go in one write.
+void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
-    std::int32_t first = *block;
+    std::int64_t first = block->record;
     dos::Bytes run;
-    for (std::int32_t next = first; block != fresh.end() && *block == next; ++block, ++next) {
-      dos::Bytes bytes = stagedBlock(append.notes, next);
-      run.insert(run.end(), bytes.begin(), bytes.end());
-    }
-    append.noteBlocks.writeRun(blockRecord(first), run);
+    for (std::int64_t next = first; block != fresh.end() && block->record == next; ++block, ++next)
+      run.insert(run.end(), block->after.begin(), block->after.end());
+    append.noteBlocks.writeRun(first, run);
   }
   if (!fresh.empty()) append.noteBlocks.flush();
 }
 
 }  // namespace
 
-void commitAppend(const StagedAppend& append) {
-  auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
-  checkOnlyExpectedRecords(append, firstFresh);
+void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
   UndoLog undo;
   try {
-    writeFreshBlocks(append, firstFresh);
-    if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-      undo.overwrite(append.notes.file(), kHeaderRecord, append.notes.original(kHeaderRecord), *header);
+    writeFreshBlocks(append, plan.fresh);
+    for (const JournalWrite& header : plan.header)
+      undo.overwrite(append.notes.file(), header.record, header.before, header.after);
     undo.flush();
-    for (std::int32_t last : append.pads.lastBlocks)
-      undo.overwrite(append.noteBlocks, blockRecord(last), originalBlock(append.notes, last),
-                     stagedBlock(append.notes, last));
-    for (const auto& [record, bytes] : append.indiv.staged())
-      undo.overwrite(append.indiv.file(), record, append.indiv.original(record), bytes);
+    for (const JournalWrite& link : plan.linking) {
+      dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
+      undo.overwrite(file, link.record, link.before, link.after);
+    }
     undo.flush();
   } catch (...) {
     // Not handled here: the note pads are put back and the failure goes on.

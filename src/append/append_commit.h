@@ -5,8 +5,10 @@
 // append, or a batch of them (group commit, see group_commit.h).
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "append/staged_record_file.h"
+#include "append/undo_journal.h"
 
 namespace append {
 
@@ -27,19 +29,31 @@ struct StagedAppend {
   const AppendedPads& pads;
 };
 
-// Writes the staged records in three phases, each flushed before the next:
+// The writes of a commit in the three phases below, each with the bytes its
+// record holds now: what the undo journal keeps before the first of them.
+struct CommitPlan {
+  std::vector<JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
+  std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
+  std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
+  std::vector<JournalWrite> all() const;
+};
+// Fails, before anything is written, when the append touched a record it has
+// no business with.
+CommitPlan planCommit(const StagedAppend& append);
+
+// Writes the planned records in three phases, each flushed before the next:
 //  1. the fresh blocks past the old highestBlock, which nothing refers to yet
 //     (blocks that follow one another in one write);
 //  2. the notes header with the raised highestBlock;
 //  3. the one write per note pad that makes the new text part of it: its old
-//     last block whole (its text and its nextBlock in a single 256-byte write,
-//     which lies within one disk sector), or for a new note pad the
+//     last block whole (its text and its nextBlock in a single 256-byte
+//     write, which lies within one disk sector), or for a new note pad the
 //     individual record with its notesRef; then notes2.dat and indiv2.dat
 //     flushed.
 // Until its third-phase write each note pad reads as before; after it, with
-// the new text. When a write fails, what the commit had overwritten is put
-// back (newest first) and the failure goes on; the only trace left is blocks
-// past the old end that no chain uses.
-void commitAppend(const StagedAppend& append);
+// the new text. When a write fails, what the commit had overwritten is put back
+// (newest first) and the failure goes on; the only trace left is blocks past
+// the old end that no chain uses.
+void commitAppend(const StagedAppend& append, const CommitPlan& plan);
 
 }  // namespace append

@@ -1,5 +1,6 @@
 #include "append/group_commit.h"
 
+#include "append/import_run.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
@@ -17,8 +18,7 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 Batch& currentBatch(session::Session& s) {
   if (!s.pendingWrites) {
     auto batch = std::make_unique<Batch>();
-    batch->indivName = s.settings.indivFile;
-    batch->notesName = s.settings.notesFile;
+    batch->settings = s.settings;
     batch->firstRin = s.settings.currentRin;
     s.pendingWrites = std::move(batch);
   }
@@ -56,11 +56,16 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
   std::unique_ptr<session::PendingWrites> pending = std::move(s.pendingWrites);
   Batch& batch = static_cast<Batch&>(*pending);
   if (batch.individuals == 0) return;
-  StagedRecordFile indiv(indivFile, batch.indivName, batch.indiv);
-  StagedRecordFile notes(notesFile, batch.notesName, batch.notes);
-  dos::GroupedRecords blocks(notesFile, 2, batch.notesName);
+  const session::SessionSettings& set = batch.settings;
+  StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
+  StagedRecordFile notes(notesFile, set.notesFile, batch.notes);
+  dos::GroupedRecords blocks(notesFile, 2, set.notesFile);
   try {
-    commitAppend({notes, blocks, indiv, batch.oldHighestBlock, batch.pads});
+    StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
+    CommitPlan plan = planCommit(append);
+    journalCommit(s, plan, indivFile.length(), notesFile.length());
+    commitAppend(append, plan);
+    s.run.written += static_cast<double>(batch.individuals);
   } catch (const dos::Failure&) {
     s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
     throw;
@@ -75,15 +80,19 @@ void settleBatch(session::Session& s) noexcept {
     return;
   }
   const double firstRin = batch.firstRin;
+  const session::SessionSettings kept = s.settings;
+  s.settings = batch.settings;  // for the journal, see Batch
   try {
-    auto indiv = s.files.openRecords(batch.indivName, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = s.files.openRecords(batch.notesName, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    auto indiv = s.files.openRecords(s.settings.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+    auto notes = s.files.openRecords(s.settings.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
     commitBatch(s, *indiv, *notes);
     notes->close();
     indiv->close();
+    s.settings = kept;
   } catch (const dos::Failure&) {
     // passed over: the failure that stopped the run is the one that goes on
     s.pendingWrites.reset();
+    s.settings = kept;
     s.settings.currentRin = firstRin;
   }
 }

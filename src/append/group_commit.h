@@ -22,7 +22,10 @@
 namespace append {
 
 struct Batch : session::PendingWrites {
-  std::string indivName, notesName;
+  // The session values as the batch began: its files, and for its journal
+  // the text and the run. A failure between two individuals may leave the
+  // session's own reset.
+  session::SessionSettings settings;
   StagedRecords indiv, notes;
   std::int64_t oldHighestBlock = 0;  // as the batch's first individual found it
   AppendedPads pads;

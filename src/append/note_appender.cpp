@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
 #include "append/append.h"
+#include "append/import_run.h"
 
 namespace append {
 
@@ -61,8 +63,12 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
-Step afterImport(const SessionSettings& set) {
-  return allIndividuals(set) && set.currentRin < set.lastRin ? Step::NextIndividual : Step::FinishTitled;
+// The last individual's import ends the run and writes its log entry.
+Step afterImport(Session& s) {
+  const SessionSettings& set = s.settings;
+  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  endImportRun(s, "finished");
+  return Step::FinishTitled;
 }
 
 // Reads the text and stores its lines, counting on from the appender's 0;
@@ -83,6 +89,13 @@ bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, No
     packer.storeLine(cleanLine(line, set.textFile));
   }
   return false;
+}
+
+// The lines after the limit, which the note pad does not take.
+double countRestOfText(dos::TextFile& text) {
+  double lines = 0;
+  for (; !text.atEnd(); text.readLine()) lines += 1;
+  return lines;
 }
 
 // Why an import cannot go ahead without losing note text: the individual's own
@@ -151,6 +164,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   }
 
   bool limitReached = packText(s.screen, set, *files.text, packer);
+  s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.linesDropped = limitReached ? 1 + countRestOfText(*files.text) : 0;
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
@@ -159,6 +174,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
+  endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
+                                     : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
   else showUndercountingHeader(s);
   return Step::RestartWait;
@@ -171,6 +188,7 @@ Step NoteAppender(Session& s) {
   bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
   if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
+  beginImportRun(s);
   ImportFiles files = openImportFiles(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
@@ -181,14 +199,13 @@ Step NoteAppender(Session& s) {
     if (set.lastRin < 1) showNoIndividuals(s.screen);
     commitBatch(s, *files.indiv, *files.notes);
     files.close();
-    return afterImport(set);
+    return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
-  Step next = afterImport(set);
-  if (refusal || next != Step::NextIndividual || batchFull(s, currentBatch(s)))
-    commitBatch(s, *files.indiv, *files.notes);
+  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
+  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, *refusal) : next;
+  return refusal ? refuse(s, *refusal) : afterImport(s);
 }
 
 }  // namespace append

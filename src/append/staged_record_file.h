@@ -35,6 +35,8 @@ class StagedRecordFile : public dos::RecordFile {
   dos::Bytes read(std::int64_t record) override;
   void write(std::int64_t record, const dos::Bytes& bytes) override;
   std::uint64_t length() override;
+  // Nothing an append stages cuts a file short.
+  void truncate(std::uint64_t) override { throw dos::Failure(dos::FileOp::Write, name_, "a staged file is never cut"); }
   void flush() override {}
   void close() override {}
 

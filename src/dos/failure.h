@@ -10,14 +10,19 @@ namespace dos {
 
 enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check, Lock };
 
+// Why the file system refused, as far as the user can act on it.
+enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError };
+
 class Failure : public std::runtime_error {
  public:
-  Failure(FileOp fileOp, std::string name, const std::string& detail)
+  Failure(FileOp fileOp, std::string name, const std::string& detail, Cause cause = Cause::Unknown)
       : std::runtime_error(detail.empty() ? name : name + ": " + detail),
-        fileOp(fileOp), name(std::move(name)) {}
+        fileOp(fileOp), name(std::move(name)), detail(detail), cause(cause) {}
 
   FileOp fileOp;
   std::string name;
+  std::string detail;
+  Cause cause;
 };
 
 }  // namespace dos

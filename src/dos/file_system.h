@@ -38,6 +38,9 @@ class RecordFile {
   // per record, which suits files held in memory.
   virtual void writeRun(std::int64_t first, const Bytes& bytes);
   virtual std::uint64_t length() = 0;
+  // Cuts the file to `length` bytes; a file no longer than that stays as it is.
+  // Takes effect at once (the undo of an import gives files back their length).
+  virtual void truncate(std::uint64_t length) = 0;
   // Returns when everything written so far is on the disk.
   virtual void flush() = 0;
   virtual void close() = 0;
@@ -82,6 +85,10 @@ class FileSystem {
   // Creates the file, replacing any file or link of that name (a link is
   // replaced, never followed), and writes `content` to it.
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
+
+  // Adds `content` at the end of the file, making it when there is none, and
+  // returns when it is on the disk (a log; the text file of a record each).
+  virtual void appendFile(const std::string& name, std::string_view content) = 0;
 
   virtual void remove(const std::string& name) = 0;
 

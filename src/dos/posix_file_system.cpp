@@ -121,6 +121,20 @@ void PosixFileSystem::replaceFile(const std::string& name, std::string_view cont
   places_[name] = file.path;
 }
 
+void PosixFileSystem::appendFile(const std::string& name, std::string_view content) {
+  PosixName found = findPosixName(currentDirectory_, name, FileOp::Create);
+  int descriptor = ::open(found.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+  try {
+    writeAll(descriptor, content, name);
+    if (::fdatasync(descriptor) != 0) throw posixFailure(FileOp::Flush, name, errno);
+  } catch (const Failure&) {
+    ::close(descriptor);
+    throw;
+  }
+  if (::close(descriptor) != 0 && errno != EINTR) throw posixFailure(FileOp::Close, name, errno);
+}
+
 void PosixFileSystem::remove(const std::string& name) {
   if (auto known = places_.find(name); known != places_.end()) {
     if (::unlink(known->second.c_str()) == 0) return;  // the place is kept for the next replaceFile

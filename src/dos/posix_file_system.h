@@ -25,6 +25,7 @@ class PosixFileSystem : public FileSystem {
   // one exclusively, so no link can redirect the write. The content is not
   // forced to the disk: these are short-lived files.
   void replaceFile(const std::string& name, std::string_view content) override;
+  void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   // flock() on a descriptor of its own: unlike a record lock (fcntl), it is
   // not dropped when another descriptor of the file is closed, and two locks

@@ -57,8 +57,28 @@ PosixName findPosixName(const std::string& currentDirectory, const std::string& 
   return {joinPath(directory, entry.value_or(last)), entry.has_value()};
 }
 
+namespace {
+Cause causeOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Cause::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return Cause::AccessDenied;
+    case ENOENT:
+    case ENOTDIR: return Cause::NotFound;
+    case EISDIR:
+    case EINVAL: return Cause::NotAFile;  // openRegularFile refuses a pipe or device so
+    case EIO: return Cause::DeviceError;
+    default: return Cause::Unknown;
+  }
+}
+}  // namespace
+
 Failure posixFailure(FileOp op, const std::string& name, int error) {
-  return Failure(op, name, std::strerror(error));
+  return Failure(op, name, std::strerror(error), causeOf(error));
 }
 
 }  // namespace dos

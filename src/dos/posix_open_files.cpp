@@ -111,6 +111,13 @@ class PosixRecordFile : public RecordFile {
 
   std::uint64_t length() override { return file_.length(); }
 
+  void truncate(std::uint64_t length) override {
+    int descriptor = file_.use(FileOp::Write);
+    if (length >= file_.length()) return;
+    while (::ftruncate(descriptor, static_cast<off_t>(length)) != 0)
+      if (errno != EINTR) throw posixFailure(FileOp::Write, file_.name(), errno);
+  }
+
   void flush() override {
     if (::fdatasync(file_.use(FileOp::Flush)) != 0) throw posixFailure(FileOp::Flush, file_.name(), errno);
   }

@@ -18,6 +18,7 @@ class EmptyRecordFile : public RecordFile {
   }
   void write(std::int64_t, const Bytes&) override { throw Failure(FileOp::Write, name_, "no such file"); }
   std::uint64_t length() override { return 0; }
+  void truncate(std::uint64_t) override {}
   void flush() override {}
   void close() override {}
 

@@ -51,6 +51,7 @@ class GroupedRecords : public RecordFile {
   void write(std::int64_t group, const Bytes& bytes) override;
   void writeRun(std::int64_t first, const Bytes& bytes) override;
   std::uint64_t length() override { return file_.length(); }
+  void truncate(std::uint64_t length) override { file_.truncate(length); }
   void flush() override { file_.flush(); }
   void close() override {}
 

@@ -3,6 +3,8 @@
 #include "append/append.h"
 #include "append/database_lock.h"
 #include "append/group_commit.h"
+#include "append/import_run.h"
+#include "dos/failure_words.h"
 #include "select/select.h"
 #include "session/steps.h"
 
@@ -41,8 +43,10 @@ Step advance(Session& s, Step step) {
   try {
     next = runStep(s, step);
   } catch (const dos::Failure& failure) {
-    // What the run worked out reaches the disk before its report says where it stopped.
+    // What the run worked out reaches the disk before its report and its
+    // line in the log say where it stopped.
     append::settleBatch(s);
+    if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
   append::releaseDatabaseLockOutside(s, next);

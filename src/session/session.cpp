@@ -1,10 +1,21 @@
 #include "session/session.h"
 
+#include <ctime>
+
 namespace session {
 
 void FullReset(Session& session) {
   session.settings = SessionSettings{};
   session.spots = SetupSpots{};
+}
+
+std::string clockText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 }  // namespace session

@@ -2,7 +2,9 @@
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
 #include <memory>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "dos/file_system.h"
@@ -62,6 +64,26 @@ class PendingWrites {
   virtual ~PendingWrites() = default;
 };
 
+// The import under way, from its first individual to its end: what its log
+// entry and its undo journal need. It belongs to the run, not to the session
+// values, so the carry-over between two individuals of a run keeps it; the
+// end of the run (its log entry) clears it.
+struct ImportRun {
+  bool active = false;
+  std::string stamp;          // when it started: "2026-12-23 17:05:02"
+  bool journalBegun = false;  // NOTEIN.UND holds this run's start
+  bool notesExisted = true;   // notes2.dat was there when the run started
+  double firstRin = 0;
+  double linesStored = 0;     // for each individual
+  double linesDropped = 0;    // at the 704-line limit, for each individual
+  double plainForms = 0;      // characters given a plain form, for each individual
+  std::vector<double> skipped;
+  double written = 0;         // individuals whose note pads hold the text
+};
+
+// The date and time as the log writes it.
+std::string clockText();
+
 struct Session {
   Session(console::Console& screen, dos::FileSystem& files) : screen(screen), files(files) {}
 
@@ -69,6 +91,8 @@ struct Session {
   dos::FileSystem& files;
   SessionSettings settings;
   SetupSpots spots;
+  ImportRun run;
+  std::function<std::string()> clock = clockText;  // tests set a fixed one
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;

@@ -10,6 +10,7 @@
 #include "dos/memory_file_system.h"
 #include "note_chains.h"
 #include "screen_test.h"
+#include "append/undo_restore.h"
 #include "session/steps.h"
 
 using session::Step;
@@ -71,6 +72,21 @@ class AllIndividualsTest : public ::testing::Test {
     s.batchIndividuals = batch;
     chooseAll(s);
     EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+  }
+  // The writes of a run over `count` individuals in batches of one, the undo
+  // journal's included.
+  std::uint64_t writesOfRun(int count) {
+    dos::MemoryFileSystem probe;
+    makeDatabase(probe, count, 0);
+    dos::FaultFileSystem counting(probe);
+    RecordingConsole quiet;
+    session::Session one(quiet, counting);
+    one.batchIndividuals = 1;
+    chooseAll(one);
+    quiet.press({"Y", "n"});
+    Step step = Step::AllConfirm;
+    while (step != Step::End) step = program::runStep(one, step);
+    return counting.writeCount();
   }
   // Runs the program loop from the confirmation with `keys` until it ends or
   // the keys run out; returns the step it stopped at.
@@ -192,21 +208,9 @@ TEST_F(AllIndividualsTest, APartRecordAtTheEndIsNoIndividual) {
 // individual each, so that the first is committed before the second.
 TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
   makeDatabase(memory, 3, 0);
-  std::uint64_t writesPerIndividual = 0;
-  {
-    dos::MemoryFileSystem probe;
-    makeDatabase(probe, 1, 0);
-    dos::FaultFileSystem counting(probe);
-    RecordingConsole quiet;
-    session::Session one(quiet, counting);
-    chooseAll(one);
-    quiet.press({"Y", "n"});
-    Step step = Step::AllConfirm;
-    while (step != Step::End) step = program::runStep(one, step);
-    writesPerIndividual = counting.writeCount();
-  }
-  ASSERT_GT(writesPerIndividual, 0u);
-  for (std::uint64_t k = writesPerIndividual + 1; k <= 2 * writesPerIndividual; ++k) {
+  const std::uint64_t firstDone = writesOfRun(1), secondDone = writesOfRun(2);
+  ASSERT_GT(secondDone, firstDone);
+  for (std::uint64_t k = firstDone + 1; k <= secondDone; ++k) {
     SCOPED_TRACE(k);
     runFailingWrite(k, 3, 1);
     EXPECT_EQ(notesRefOf(memory, 1), 1);
@@ -306,6 +310,53 @@ TEST_F(AllIndividualsTest, EveryIndividualOfTheLargestDatabase) {
   EXPECT_EQ(memory.text("PAF\\NOTES2.DAT").substr(1, 10), "32767     ");
   EXPECT_EQ(screen.count("** FINISHED **"), 1);
   EXPECT_FALSE(memory.exists(session::kRepeatFile));
+}
+
+}  // namespace
+
+namespace {
+
+// The undo of a whole run: every RIN's note pad, the header and the file
+// lengths back as before the run; the log names the run and then its undo.
+TEST_F(AllIndividualsTest, UndoTakesBackTheWholeRun) {
+  makeDatabase(memory, 4, 2);
+  const dos::Bytes indivBefore = memory.bytes("PAF\\INDIV2.DAT"), notesBefore = memory.bytes("PAF\\NOTES2.DAT");
+  session::Session s(screen, memory);
+  s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+  chooseAll(s);
+  ASSERT_EQ(run(s, {"Y", "n"}), Step::End);
+  ASSERT_EQ(notesRefOf(memory, 4), 6);
+  EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG"),
+            "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
+            "plain forms 0 each  skipped none  finished\r\n");
+  append::UndoOutcome undone = append::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_EQ(undone.lines.front(), "The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  "
+                                  "dropped at the limit 0 each  plain forms 0 each  skipped none  finished");
+  EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
+  EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);
+  EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG").find("2026-12-23 17:06:00  undo of the import of 2026-12-23 17:05:02"),
+            memory.text("PAF\\NOTEIN.LOG").find("\r\n") + 2);
+}
+
+// A run stopped by a failure is logged as stopped, in the failure's words,
+// and its undo takes back the RINs that had the text.
+TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
+  makeDatabase(memory, 3, 0);
+  const dos::Bytes indivBefore = memory.bytes("PAF\\INDIV2.DAT"), notesBefore = memory.bytes("PAF\\NOTES2.DAT");
+  dos::FaultFileSystem files(memory);
+  session::Session s(screen, files);
+  s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+  s.batchIndividuals = 1;
+  chooseAll(s);
+  files.failWrite(writesOfRun(1) + 2);  // within RIN 2's import
+  EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+  ASSERT_EQ(notesRefOf(memory, 1), 1);
+  std::string log = memory.text("PAF\\NOTEIN.LOG");
+  EXPECT_NE(log.find("  stopped: "), std::string::npos) << log << screen.rowTrimmed(20);
+  EXPECT_EQ(append::undoLastImport(memory, "PAF\\", "later").status, 0);
+  EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
+  EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "append_fixture.h"
 #include "append_oracle.h"
+#include "append/undo_journal.h"
+#include "append/undo_restore.h"
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
@@ -164,6 +166,83 @@ TEST_P(AppendFaultTest, PowerLossAfterEveryOperation) {
   }
   std::printf("[ crashes  ] %s: %d crash points, %d disk states after a power loss\n", GetParam().name.c_str(),
               crashes, states);
+}
+
+// The undo after a clean import puts back the files byte for byte, and only once.
+TEST_P(AppendFaultTest, UndoPutsTheDatabaseBack) {
+  FaultRun run(GetParam());
+  ASSERT_TRUE(run.run());
+  append::UndoOutcome undone = append::undoLastImport(run.memory, kDataDir, "later");
+  EXPECT_EQ(undone.status, 0) << undone.lines.back();
+  EXPECT_EQ(imageOf(run.memory), before_);
+  EXPECT_FALSE(run.memory.exists(kDataDir + append::kUndoFileName));
+  append::UndoOutcome again = append::undoLastImport(run.memory, kDataDir, "later still");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(imageOf(run.memory), before_);
+}
+
+// A power loss at any moment of the import, its journal included, and then
+// the undo: the files are as before the import, whatever the loss took.
+TEST_P(AppendFaultTest, UndoAfterAPowerLossAnywhereInTheImport) {
+  for (std::uint64_t k = 0; k <= operations_; ++k) {
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+      FaultRun run(GetParam());
+      run.faults.crashAfter(k, seed == 0 ? dos::CrashLoss::all() : dos::CrashLoss::seeded(seed));
+      run.run();
+      if (!run.faults.crashed()) run.faults.crashNow(dos::CrashLoss::seeded(seed));
+      append::UndoOutcome undone = append::undoLastImport(run.memory, kDataDir, "later");
+      EXPECT_EQ(imageOf(run.memory), before_) << "power lost after " << run.faults.describe(k) << ": "
+                                              << undone.lines.back();
+      EXPECT_EQ(paftools::checkNotes(run.memory, kDataDir), std::vector<std::string>{});
+    }
+  }
+}
+
+// The undo itself failing or losing the power at each of its operations:
+// every note pad is as before or as after the import, the files are sound,
+// and the undo run again finishes the work.
+TEST_P(AppendFaultTest, UndoCutOffAnywhereIsFinishedByTheNextUndo) {
+  FaultRun clean(GetParam());
+  ASSERT_TRUE(clean.run());
+  std::uint64_t undoOperations = 0;
+  {
+    dos::MemoryFileSystem copy = clean.memory;
+    dos::FaultFileSystem counting(copy);
+    ASSERT_EQ(append::undoLastImport(counting, kDataDir, "later").status, 0);
+    undoOperations = counting.operationCount();
+  }
+  for (std::uint64_t k = 0; k <= undoOperations; ++k) {
+    for (int way = 0; way < 3; ++way) {
+      dos::MemoryFileSystem disk = clean.memory;
+      dos::FaultFileSystem faults(disk);
+      if (way == 0) faults.failOnce(k);
+      if (way == 1) faults.crashAfter(k, dos::CrashLoss::all());
+      if (way == 2) faults.crashAfter(k, dos::CrashLoss::none());
+      append::undoLastImport(faults, kDataDir, "later");
+      if (way > 0 && !faults.crashed()) faults.crashNow();
+      EXPECT_EQ(judge(disk, false), "") << "way " << way << " at " << faults.describe(k);
+      append::UndoOutcome finished = append::undoLastImport(disk, kDataDir, "later");
+      EXPECT_EQ(imageOf(disk), before_) << "way " << way << " at " << faults.describe(k) << ": "
+                                        << finished.lines.back();
+    }
+  }
+}
+
+// A record the import wrote and something else changed since: the undo
+// refuses, names it, and changes nothing.
+TEST_P(AppendFaultTest, UndoRefusedWhenAWrittenRecordChanged) {
+  FaultRun run(GetParam());
+  ASSERT_TRUE(run.run());
+  dos::Bytes notes = run.memory.bytes(kNotes);
+  notes[1] = '9';  // the header's count, which every import writes
+  run.memory.setFile(kNotes, notes);
+  Image changed = imageOf(run.memory);
+  append::UndoOutcome refused = append::undoLastImport(run.memory, kDataDir, "later");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.lines.at(1).rfind("Not undone: the header of notes2.dat has changed since that import", 0), 0u)
+      << refused.lines.at(1);
+  EXPECT_EQ(imageOf(run.memory), changed);
+  EXPECT_TRUE(run.memory.exists(kDataDir + append::kUndoFileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Append, AppendFaultTest, ::testing::ValuesIn(scenarios()),

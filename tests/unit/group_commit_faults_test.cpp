@@ -1,8 +1,9 @@
 // Group commit under power loss: an all-individuals run over a small database
 // is cut off after every operation, and every set of the writes not yet
 // flushed is lost in turn. Every note pad must be as before or hold the whole
-// text, the notes file must be sound (no block in two chains), and every
-// batch committed before the cut must be whole.
+// text, the notes file must be sound (no block in two chains), every batch
+// committed before the cut must be whole, and the undo must restore the
+// database as it was before the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
+#include "append/undo_restore.h"
 #include "note_chains.h"
 #include "power_loss.h"
 #include "screen_test.h"
@@ -56,6 +58,7 @@ struct BatchRun {
   }
 
   dos::MemoryFileSystem memory;
+  dos::Bytes indivBefore, notesBefore;
   dos::FaultFileSystem faults{memory};
   console::VirtualConsole screen;
   session::Session s{screen, faults};
@@ -69,6 +72,8 @@ class GroupCommitCrashTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(GroupCommitCrashTest, EveryPadIsAsBeforeOrWholeAfterAPowerLossAnywhere) {
   BatchRun clean(GetParam());
+  clean.indivBefore = clean.memory.bytes("PAF\\INDIV2.DAT");
+  clean.notesBefore = clean.memory.bytes("PAF\\NOTES2.DAT");
   std::vector<std::vector<std::string>> before, after;
   for (int rin = 1; rin <= 4; ++rin) before.push_back(padOf(clean.memory, rin));
   clean.run();
@@ -96,6 +101,13 @@ TEST_P(GroupCommitCrashTest, EveryPadIsAsBeforeOrWholeAfterAPowerLossAnywhere) {
       }
       for (int rin = 1; static_cast<std::size_t>(rin - 1) / batchOf + 1 < latestBegun; ++rin)
         EXPECT_EQ(padOf(disk, rin), after[rin - 1]) << "RIN " << rin << " of an earlier batch";
+      // The undo takes the whole run back, byte for byte.
+      append::UndoOutcome undone = append::undoLastImport(disk, "PAF\\", "later");
+      if (undone.status == 0 || latestBegun > 0) {
+        EXPECT_EQ(undone.status, 0) << undone.lines.front();
+        EXPECT_EQ(disk.bytes("PAF\\INDIV2.DAT"), clean.indivBefore);
+        EXPECT_EQ(disk.bytes("PAF\\NOTES2.DAT"), clean.notesBefore);
+      }
     });
   }
   std::printf("[ crashes  ] batches of %zu: %llu crash points, %d disk states after a power loss\n", GetParam(),

@@ -14,11 +14,13 @@ FileOp fileOpOf(Call call) {
     case Call::ProbeLength:
     case Call::OpenText: return FileOp::Open;
     case Call::ReplaceFile: return FileOp::Create;
+    case Call::AppendFile: return FileOp::Write;
     case Call::Remove: return FileOp::Remove;
     case Call::Lock: return FileOp::Lock;
     case Call::Read: return FileOp::Read;
     case Call::Write: return FileOp::Write;
     case Call::Length: return FileOp::Length;
+    case Call::Truncate: return FileOp::Write;
     case Call::Flush: return FileOp::Flush;
     case Call::Close: return FileOp::Close;
     case Call::AtEnd:
@@ -33,11 +35,13 @@ const char* callName(Call call) {
     case Call::ProbeLength: return "probe length";
     case Call::OpenText: return "open text";
     case Call::ReplaceFile: return "replace";
+    case Call::AppendFile: return "append";
     case Call::Remove: return "remove";
     case Call::Lock: return "lock";
     case Call::Read: return "read";
     case Call::Write: return "write";
     case Call::Length: return "length";
+    case Call::Truncate: return "truncate";
     case Call::Flush: return "flush";
     case Call::Close: return "close";
     case Call::AtEnd: return "end test";
@@ -61,6 +65,7 @@ Bytes contentOf(RecordFile& file) {
 }
 
 void applyWrite(Bytes& image, const UnflushedWrite& write) {
+  if (write.bytes.empty()) return;  // cut away by a later truncate
   const std::size_t end = write.offset + write.bytes.size();
   if (image.size() < end) image.resize(end, 0);
   std::copy(write.bytes.begin(), write.bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(write.offset));
@@ -117,6 +122,11 @@ class FaultRecordFile : public RecordFile {
   std::uint64_t length() override {
     fs_.enter(Call::Length, name_);
     return inner_->length();
+  }
+  void truncate(std::uint64_t length) override {
+    fs_.enter(Call::Truncate, name_);
+    inner_->truncate(length);
+    fs_.noteTruncate(name_, length);
   }
   void flush() override {
     fs_.enter(Call::Flush, name_);
@@ -202,6 +212,20 @@ void FaultFileSystem::noteFlush(const std::string& name) {
   std::erase_if(pending_, [&](const Pending& pending) { return pending.key == key; });
 }
 
+// What a power loss leaves of a cut file: nothing past the cut, even of the
+// writes made before it.
+void FaultFileSystem::noteTruncate(const std::string& name, std::uint64_t length) {
+  const std::string key = foldedDosName(name);
+  auto known = durable_.find(key);
+  if (known != durable_.end() && known->second.bytes.size() > length) known->second.bytes.resize(length);
+  for (Pending& pending : pending_) {
+    if (pending.key != key) continue;
+    UnflushedWrite& write = pending.write;
+    if (write.offset >= length) write.bytes.clear();
+    else if (write.offset + write.bytes.size() > length) write.bytes.resize(length - write.offset);
+  }
+}
+
 void FaultFileSystem::forget(const std::string& name) {
   const std::string key = foldedDosName(name);
   durable_.erase(key);
@@ -272,6 +296,12 @@ void FaultFileSystem::replaceFile(const std::string& name, std::string_view cont
   inner_.replaceFile(name, content);
   forget(name);
   replacements_.emplace_back(name, std::string(content));
+}
+
+void FaultFileSystem::appendFile(const std::string& name, std::string_view content) {
+  enter(Call::AppendFile, name);
+  inner_.appendFile(name, content);
+  forget(name);
 }
 
 void FaultFileSystem::remove(const std::string& name) {

@@ -5,9 +5,10 @@
 // power loss would.
 //
 // Counted operations, numbered from 1 (a failed attempt counts too):
-// openRecords, probeLength, openText, replaceFile, remove, tryLock; on a record file
-// read, write, length, flush and close (a run of records read or written
-// at once is one read or one write); on a text file atEnd, readLine, length
+// openRecords, probeLength, openText, replaceFile, appendFile, remove,
+// tryLock; on a record file read, write, length, truncate, flush and close (a
+// run of records read or written at once is one read or one write); on a text
+// file atEnd, readLine, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
@@ -15,7 +16,7 @@
 // A crash leaves the files as a power loss would: every record write made
 // before the last flush of its file is kept, and of the writes made after it
 // (the unflushed writes) any subset may be lost; a CrashLoss chooses which.
-// replaceFile and remove take effect at once and for good. Files are told
+// replaceFile, appendFile, remove and truncate take effect at once and for good. Files are told
 // apart by their folded DOS names (every spelling of a name is one file).
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,7 @@
 
 namespace dos {
 
-enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, Remove, Lock, Read, Write, Length, Flush, Close, AtEnd, ReadLine };
+enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, AppendFile, Remove, Lock, Read, Write, Length, Truncate, Flush, Close, AtEnd, ReadLine };
 
 struct CallRecord {
   Call call;
@@ -110,6 +111,7 @@ class FaultFileSystem : public FileSystem {
   std::optional<std::uint64_t> probeLength(const std::string& name, Access access) override;
   std::unique_ptr<TextFile> openText(const std::string& name) override;
   void replaceFile(const std::string& name, std::string_view content) override;
+  void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   // A failed or cut-off attempt takes no lock.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
@@ -132,6 +134,7 @@ class FaultFileSystem : public FileSystem {
   void forwardClose(const std::string& name, const std::function<void()>& closeInner);
   void noteWrite(const std::string& name, RecordFile& file, std::int64_t record, const Bytes& bytes);
   void noteFlush(const std::string& name);
+  void noteTruncate(const std::string& name, std::uint64_t length);
   void forget(const std::string& name);
 
   FileSystem& inner_;

@@ -32,6 +32,12 @@ class MemoryRecordFile : public RecordFile {
   }
 
   std::uint64_t length() override { return entry(FileOp::Length).data.size(); }
+  void truncate(std::uint64_t length) override {
+    MemoryFileSystem::Entry& file = entry(FileOp::Write);
+    if (length >= file.data.size()) return;
+    if (access_ == Access::Read || file.readOnly) throw Failure(FileOp::Write, name_, "read-only", Cause::AccessDenied);
+    file.data.resize(length);
+  }
   void flush() override { entry(FileOp::Flush); }
   void close() override {
     if (open_) --fs_.openFiles_;
@@ -45,7 +51,7 @@ class MemoryRecordFile : public RecordFile {
     if (record < 1) throw Failure(FileOp::Write, name_, "record number below 1");
     if (!wholeRecords) throw Failure(FileOp::Write, name_, "wrong record length");
     if (access_ == Access::Read) throw Failure(FileOp::Write, name_, "opened for reading only");
-    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only");
+    if (file.readOnly) throw Failure(FileOp::Write, name_, "read-only", Cause::AccessDenied);
     std::uint64_t start = static_cast<std::uint64_t>(record - 1) * recordLength_;
     if (data.size() < start + bytes.size()) data.resize(start + bytes.size(), 0);
     std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(start));
@@ -162,7 +168,7 @@ MemoryFileSystem::Entry& MemoryFileSystem::existing(const std::string& name, Fil
 std::unique_ptr<RecordFile> MemoryFileSystem::openRecords(const std::string& name, std::size_t recordLength,
                                                           Access access) {
   Entry& e = existing(name, FileOp::Open);
-  if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied");
+  if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength, access);
 }
 
@@ -170,7 +176,7 @@ std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& na
   needDirectory(name, FileOp::Open);
   auto it = files_.find(key(name));
   if (it == files_.end()) return std::nullopt;
-  if (access == Access::ReadWrite && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied");
+  if (access == Access::ReadWrite && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return it->second.data.size();
 }
 
@@ -182,6 +188,13 @@ void MemoryFileSystem::replaceFile(const std::string& name, std::string_view con
   needDirectory(name, FileOp::Create);
   std::string k = key(name);
   files_[k] = Entry{Bytes(content.begin(), content.end()), false};
+}
+
+void MemoryFileSystem::appendFile(const std::string& name, std::string_view content) {
+  needDirectory(name, FileOp::Create);
+  Entry& file = files_[key(name)];
+  if (file.readOnly) throw Failure(FileOp::Write, name, "read-only", Cause::AccessDenied);
+  file.data.insert(file.data.end(), content.begin(), content.end());
 }
 
 void MemoryFileSystem::remove(const std::string& name) {

@@ -29,6 +29,7 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::uint64_t> probeLength(const std::string& name, Access access) override;
   std::unique_ptr<TextFile> openText(const std::string& name) override;
   void replaceFile(const std::string& name, std::string_view content) override;
+  void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   // Locks are kept by folded name; a lock outlives a remove of its file.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;

@@ -1,0 +1,35 @@
+#pragma once
+// NOTEIN.LOG beside the database: one line of plain text per import, added at
+// its end, saying what went where.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/file_system.h"
+
+namespace append {
+
+inline constexpr const char* kLogFileName = "NOTEIN.LOG";
+
+struct LogEntry {
+  std::string stamp;     // the date and time the import started
+  std::string textFile;  // as typed
+  double firstRin = 0, lastRin = 0;  // one RIN when they are equal
+  bool eachRin = false;  // an all-individuals run: the counts are for each RIN
+  double linesStored = 0, linesDropped = 0, plainForms = 0;
+  std::vector<double> skipped;
+  std::string ending;    // "finished", or how it stopped
+};
+
+// "2026-12-23 17:05:02  C:\TEXT\LETTER.TXT  RIN 25  lines stored 40  dropped
+// at the limit 0  plain forms 0  skipped none  finished", on one line.
+std::string logLine(const LogEntry& entry);
+
+// Adds one line (CR LF) at the end of NOTEIN.LOG in `dataDir`, making it when
+// there is none.
+void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line);
+
+// The last line of the log that begins with `stamp`, if any.
+std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp);
+
+}  // namespace append

@@ -1,0 +1,92 @@
+#include "append/import_run.h"
+
+#include <algorithm>
+
+#include "append/import_log.h"
+#include "console/screen.h"
+#include "paf/notes_file.h"
+
+namespace append {
+
+using session::ImportRun;
+using session::Session;
+using session::SessionSettings;
+using session::allIndividuals;
+
+void beginImportRun(Session& s) {
+  ImportRun& run = s.run;
+  if (run.active) return;
+  run = ImportRun{};
+  run.active = true;
+  run.stamp = s.clock();
+  run.firstRin = s.settings.currentRin;
+  run.notesExisted = s.files.probeLength(s.settings.dataDir + "notes2.dat", dos::Access::Read).has_value();
+}
+
+namespace {
+
+std::string whatText(const Session& s) {
+  const SessionSettings& set = s.settings;
+  std::string rins = "RIN " + console::plainNumberText(s.run.firstRin);
+  if (allIndividuals(set)) rins += " to " + console::plainNumberText(set.lastRin);
+  return set.textFile + "  " + rins;
+}
+
+std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefore) {
+  std::uint64_t end = notesLengthBefore;
+  for (const JournalWrite& block : plan.fresh)
+    end = std::max(end, static_cast<std::uint64_t>(block.record) * block.after.size());
+  return end;
+}
+
+}  // namespace
+
+void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength,
+                   std::uint64_t notesLengthBefore) {
+  ImportRun& run = s.run;
+  const std::string& dir = s.settings.dataDir;
+  if (!run.journalBegun) {
+    JournalStart start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0,
+                               run.notesExisted};
+    UndoJournal journal = UndoJournal::begin(s.files, dir, start);
+    run.journalBegun = true;
+    journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
+    journal.close();
+    return;
+  }
+  UndoJournal journal = UndoJournal::resume(s.files, dir);
+  journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
+  journal.close();
+}
+
+std::string rinsWithText(const ImportRun& run) {
+  if (run.written < 1) return "";
+  double last = run.firstRin + run.written - 1 + static_cast<double>(run.skipped.size());
+  if (last == run.firstRin) return "RIN " + console::plainNumberText(run.firstRin);
+  return "RIN " + console::plainNumberText(run.firstRin) + " to " + console::plainNumberText(last);
+}
+
+void endImportRun(Session& s, const std::string& ending) {
+  ImportRun run = s.run;
+  s.run = ImportRun{};
+  if (!run.active) return;
+  const SessionSettings& set = s.settings;
+  LogEntry entry;
+  entry.stamp = run.stamp;
+  entry.textFile = set.textFile;
+  entry.firstRin = run.firstRin;
+  entry.lastRin = allIndividuals(set) ? set.currentRin : run.firstRin;
+  entry.eachRin = allIndividuals(set);
+  entry.linesStored = run.linesStored;
+  entry.linesDropped = run.linesDropped;
+  entry.plainForms = run.plainForms;
+  entry.skipped = run.skipped;
+  entry.ending = ending;
+  try {
+    appendLogLine(s.files, set.dataDir, logLine(entry));
+  } catch (const dos::Failure&) {
+    // passed over: see the header
+  }
+}
+
+}  // namespace append

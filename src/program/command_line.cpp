@@ -1,0 +1,69 @@
+#include "program/command_line.h"
+
+#include "append/undo_restore.h"
+#include "session/session.h"
+
+namespace program {
+
+namespace {
+
+constexpr const char* kVersion = "NOTEIN.EXE Version 2.8, 05 May 1994\n";
+
+constexpr const char* kHelp =
+    "Usage: notein              add a text file to PAF notes, screen by screen\n"
+    "       notein --undo DIR   take back the last import into the database in DIR\n"
+    "       notein --help       this text\n"
+    "       notein --version    the version\n"
+    "\n"
+    "notein adds the lines of a plain text file to the end of the notes of one\n"
+    "individual, or of every individual, of a PAF database (indiv2.dat, name2.dat,\n"
+    "marr2.dat, notes2.dat). It never changes a note already there.\n"
+    "\n"
+    "Keys: C continues at the opening screen. Type the data directory, the text\n"
+    "directory and the text name, each ended by Enter; Y or Enter says the data\n"
+    "is correct. S imports into one individual (a RIN, or a last name and first\n"
+    "name, Enter to go on; Y takes the individual shown, N shows the next one),\n"
+    "A into all of them (Y to start, R to enter again, Q to quit). R restarts and\n"
+    "Q quits wherever they are offered.\n"
+    "\n"
+    "Files: notein reads indiv2.dat, name2.dat and marr2.dat and the text file,\n"
+    "and writes notes2.dat and the notes reference of indiv2.dat. Beside the\n"
+    "database it keeps NOTEIN.LOG (one line for each import: when, which text,\n"
+    "which RINs, how many lines, how it ended) and NOTEIN.UND (what the last\n"
+    "import changed, for notein --undo; one level). In the current directory it\n"
+    "makes REPEAT.$$$ for a moment between two imports and between two\n"
+    "individuals.\n"
+    "\n"
+    "Exit status: 0 done; 1 an undo refused, or nothing to undo; 2 a wrong call.\n";
+
+constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
+
+// The directory as the file system takes it: with its closing separator.
+std::string asDataDir(std::string directory) {
+  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
+  return directory;
+}
+
+}  // namespace
+
+std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
+                                  std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  if (args.size() == 1 && args[0] == "--help") {
+    out << kHelp;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << kVersion;
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {
+    append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
+    for (const std::string& line : outcome.lines) out << line << '\n';
+    return outcome.status;
+  }
+  err << kWrongCall;
+  return 2;
+}
+
+}  // namespace program

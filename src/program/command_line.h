@@ -1,0 +1,18 @@
+#pragma once
+// The command line: --help, --version and --undo DIR. Without arguments the
+// program runs its screens, and this has nothing to do.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/file_system.h"
+
+namespace program {
+
+// Exit statuses: 0 done; 1 an undo refused or nothing to undo; 2 a wrong call.
+// Nothing when there are no arguments (the screens run instead).
+std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
+                                  std::ostream& err);
+
+}  // namespace program

@@ -1,0 +1,46 @@
+// The command line: what each call prints and the exit status it gives.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dos/memory_file_system.h"
+#include "program/command_line.h"
+
+namespace {
+
+struct Call {
+  std::vector<std::string> args;
+  std::optional<int> status;
+  std::string outStart;  // what standard output begins with
+  std::string errStart;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Call> {};
+
+TEST_P(CommandLineTest, PrintsAndExits) {
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  files.setFile("PAF\\indiv2.dat", std::string(92 * 3, '\0'));
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine(GetParam().args, files, out, err), GetParam().status);
+  EXPECT_EQ(out.str().substr(0, GetParam().outStart.size()), GetParam().outStart) << out.str();
+  EXPECT_EQ(err.str().substr(0, GetParam().errStart.size()), GetParam().errStart) << err.str();
+  if (GetParam().errStart.empty()) {
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_EQ(files.bytes("PAF\\indiv2.dat").size(), 92u * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CommandLineTest,
+    ::testing::Values(Call{{}, std::nullopt, "", ""},
+                      Call{{"--help"}, 0, "Usage: notein              add a text file to PAF notes", ""},
+                      Call{{"--version"}, 0, "NOTEIN.EXE Version 2.8, 05 May 1994\n", ""},
+                      Call{{"--undo", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
+                      Call{{"--undo"}, 2, "", "notein: wrong call"},
+                      Call{{"--undo", ""}, 2, "", "notein: wrong call"},
+                      Call{{"--help", "--version"}, 2, "", "notein: wrong call"},
+                      Call{{"-x"}, 2, "", "notein: wrong call"},
+                      Call{{"PAF"}, 2, "", "notein: wrong call"}));
+
+}  // namespace
