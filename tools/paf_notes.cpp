@@ -3,6 +3,9 @@
 // without notes.
 // paf-notes --check DIR: checks every note chain of the database; exits 0 when
 // the notes file is sound, 1 with one line per fault otherwise.
+// paf-notes --preview TEXTFILE: the lines TEXTFILE would give in the note pad
+// of an individual without notes, through the program's own import; nothing
+// is written.
 #include <iostream>
 
 #include "dos/native_file_system.h"

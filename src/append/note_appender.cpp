@@ -3,13 +3,14 @@
 #include <optional>
 
 #include "append/group_commit.h"
-#include "append/line_cleaning.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "append/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_character_set.h"
+#include "append/text_import.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/note_pad_check.h"
@@ -69,33 +70,6 @@ Step afterImport(Session& s) {
   if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
   endImportRun(s, "finished");
   return Step::FinishTitled;
-}
-
-// Reads the text and stores its lines, counting on from the appender's 0;
-// true when the line limit stopped it. Only the lines read in this run count
-// toward the limit, not those already in the note pad: the limit is the one
-// the run enforces, and the final bytes stay those of the plain packing. The
-// survey's warning is only a caution.
-bool packText(console::Console& c, SessionSettings& set, dos::TextFile& text, NotePacker& packer) {
-  while (!text.atEnd()) {
-    std::string line = text.readLine();
-    set.noteLineCount += 1;
-    if (set.noteLineCount > kNoteLineLimit) return true;
-    showProgress(c, set);
-    if (line.empty()) {
-      packer.markEmptyLine();
-      continue;
-    }
-    packer.storeLine(cleanLine(line, set.textFile));
-  }
-  return false;
-}
-
-// The lines after the limit, which the note pad does not take.
-double countRestOfText(dos::TextFile& text) {
-  double lines = 0;
-  for (; !text.atEnd(); text.readLine()) lines += 1;
-  return lines;
 }
 
 // Why an import cannot go ahead without losing note text: the individual's own
@@ -163,9 +137,12 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  bool limitReached = packText(s.screen, set, *files.text, packer);
+  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextBytes bytes(*files.text);
+  TextReader text(bytes, characterSet, set.textFile);
+  bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
-  s.run.linesDropped = limitReached ? 1 + countRestOfText(*files.text) : 0;
+  s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t kRecord = paf::kNotesRecordLength;
 // Pending bytes plus a line above this do not fit what one record write can
-// carry on; the line is cut.
+// carry on; the line is cut, at most this many characters kept.
 constexpr std::size_t kRoomForLine = 253;
 constexpr std::size_t kCutAt = 80;
 
@@ -65,26 +65,30 @@ void NotePacker::continueAfter(std::int32_t lastBlock) {
   nextStartByte_ = kAfterEmptyLine;
 }
 
-void NotePacker::storeLine(std::string_view line) {
-  // The held-over rest is stored as the following line, cut again if it has to be.
-  std::string_view rest = storeOne(line);
-  while (!rest.empty()) rest = storeOne(rest);
+bool NotePacker::storePiece(LineSource& line) {
+  // The pending bytes never exceed 129 between lines, so there is room for
+  // more than the 80 characters a cut keeps.
+  std::size_t room = kRoomForLine - pending_.size();
+  std::string_view head = line.peek(room + 1);
+  if (head.size() <= room) {
+    storeOne(head);
+    line.take(head.size());
+    return false;
+  }
+  std::size_t blank = head.substr(0, kCutAt).find_last_of(' ');
+  bool atBlank = blank != std::string_view::npos && blank > 0;
+  std::size_t kept = atBlank ? blank : kCutAt;
+  storeOne(head.substr(0, kept));
+  line.take(atBlank ? kept + 1 : kept);
+  return true;
 }
 
-std::string_view NotePacker::storeOne(std::string_view line) {
-  std::string_view rest;
-  if (pending_.size() + line.size() > kRoomForLine) {
-    // Only a line that would not fit is cut; the pending bytes never exceed
-    // 129 between lines, so the first 80 characters always fit.
-    rest = line.substr(kCutAt);
-    line = line.substr(0, kCutAt);
-  }
+void NotePacker::storeOne(std::string_view line) {
   pending_.push_back(static_cast<char>(nextStartByte_));
   pending_.append(line);
   pending_.push_back('\0');
   nextStartByte_ = kLineFollows;
   if (pending_.size() > kRecord) writeFullRecord();
-  return rest;
 }
 
 void NotePacker::writeFullRecord() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "append/text_reader.h"
 #include "paf/notes_file.h"
 
 namespace append {
@@ -22,8 +23,12 @@ class NotePacker {
 
   // An empty text line: the next stored line follows an empty line.
   void markEmptyLine() { nextStartByte_ = kAfterEmptyLine; }
-  // Stores a cleaned line, cut where it would not fit, and its held-over rests.
-  void storeLine(std::string_view line);
+  // Stores the rest of a line as one stored line. A rest that would not fit
+  // beside the pending bytes is cut at its last blank among its first 80
+  // characters (the blank is not stored), or at its 80th character when it
+  // has no blank there; true then, and what is left is the next piece, to be
+  // stored by the next call as a line of its own.
+  bool storePiece(LineSource& line);
   // End of input: the last record, highestBlock, the zeroed second record and
   // the final link 0.
   void finish();
@@ -35,8 +40,8 @@ class NotePacker {
   static constexpr std::uint8_t kLineFollows = 0x00;
   static constexpr std::uint8_t kAfterEmptyLine = 0x01;
 
-  // Appends one stored line; returns the held-over rest of a cut line.
-  std::string_view storeOne(std::string_view line);
+  // Appends one stored line.
+  void storeOne(std::string_view line);
   void writeFullRecord();
   // Fails for a block number that nextBlock or notesRef cannot hold.
   void checkBlockNumber(std::int64_t block) const;

@@ -1,5 +1,7 @@
 #include "dos/buffered_text_file.h"
 
+#include <algorithm>
+
 namespace dos {
 
 namespace {
@@ -34,6 +36,17 @@ bool BufferedTextFile::peek(char& c) {
 bool BufferedTextFile::atEnd() {
   char c;
   return !peek(c);
+}
+
+std::size_t BufferedTextFile::readBytes(char* buffer, std::size_t size) {
+  // What a line read has buffered comes first, the Ctrl-Z that stopped it included.
+  std::size_t held = std::min(size, buffer_.size() - position_);
+  if (held > 0) {
+    std::copy_n(buffer_.data() + position_, held, buffer);
+    position_ += held;
+    return held;
+  }
+  return fill(buffer, size);
 }
 
 std::string BufferedTextFile::readLine() {

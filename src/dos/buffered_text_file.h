@@ -11,6 +11,7 @@ class BufferedTextFile : public TextFile {
  public:
   bool atEnd() override;
   std::string readLine() override;
+  std::size_t readBytes(char* buffer, std::size_t size) override;
 
  protected:
   // Reads up to `size` bytes into `buffer`; 0 means the end of the file.

@@ -53,6 +53,10 @@ class TextFile {
   virtual ~TextFile() = default;
   virtual bool atEnd() = 0;
   virtual std::string readLine() = 0;
+  // Up to `size` bytes as stored, from where the reading stands, into
+  // `buffer`; 0 at the end of the file. Nothing is taken for a line end or a
+  // Ctrl-Z here: readers that decode the text do that themselves.
+  virtual std::size_t readBytes(char* buffer, std::size_t size) = 0;
   virtual std::uint64_t length() = 0;
   virtual void close() = 0;
 };

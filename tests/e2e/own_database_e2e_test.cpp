@@ -129,7 +129,8 @@ TEST_F(OwnDatabaseRun, ScriptTypedAheadThroughBothWarningsToTheLineLimit) {
 
 // Every way the setup and the import can fail, in turn: a data directory that
 // does not exist, a text directory that does not exist, and a text holding a
-// NUL byte. The files stay as they were; R starts again from scratch and Q
+// NUL byte, refused as soon as the text is confirmed, before an individual is
+// chosen. The files stay as they were; R starts again from scratch and Q
 // ends on the terminated screen with status 0.
 TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   Database d = smithFamily();
@@ -158,7 +159,7 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   EXPECT_EQ(t->text(5, 47, 20), std::string(20, ' '));
   EXPECT_EQ(t->text(7, 47, 15), std::string(15, ' '));
 
-  t->send("TEXT\rnul.txt\r\rs2\ry");
+  t->send("TEXT\rnul.txt\r\r");
   ASSERT_TRUE(t->waitForText(12, 25, "<R>estart or <Q>uit ?")) << t->dump();
   EXPECT_EQ(t->rowTrimmed(10), std::string(14, ' ') + "Your file seems to not be an ASCII text file.");
   EXPECT_TRUE(t->allNormal(10, 15, 45));
@@ -173,8 +174,8 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   t->settle();
   EXPECT_EQ(t->text(10, 15, 4), "Your");
   t->press("r");
+  ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).empty(); })) << t->dump();
   ASSERT_TRUE(t->waitForText(7, 14, "Name.ext of input Text File    : ")) << t->dump();
-  EXPECT_EQ(t->rowTrimmed(10), "");
   EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 47}));
   t->typeLine("NOWHERE");
   ASSERT_TRUE(t->waitForText(10, 25, "Path NOWHERE\\ not found")) << t->dump();

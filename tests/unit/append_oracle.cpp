@@ -1,5 +1,7 @@
 #include "append_oracle.h"
 
+#include "append/plain_forms.h"
+#include "append/text_profile.h"
 #include "note_chains.h"
 #include "paf/individual_file.h"
 
@@ -31,40 +33,75 @@ std::vector<StoredLine> storedLines(const dos::Bytes& text, std::size_t from) {
   return lines;
 }
 
-std::vector<StoredLine> expectedNewLines(const std::vector<std::string>& textLines) {
-  std::vector<StoredLine> lines;
+std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLines) {
+  std::string whole;
+  for (const std::string& line : textLines) whole += line + "\r\n";
+  append::CharacterSet set = *append::profileText(whole).characterSet;
+  std::vector<CleanedLine> cleaned;
+  for (const std::string& line : textLines) {
+    // Line ends never fall inside a character of the sets such a text is in.
+    append::TextDecoder decoder(set);
+    std::u32string characters;
+    decoder.decode(line, characters);
+    decoder.finish(characters);
+    CleanedLine out{line.empty(), {}};
+    for (char32_t c : characters) {
+      append::StoredForm form = append::storedFormOf(c);
+      if (form.treatment == append::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
+      if (form.treatment == append::Treatment::PlainForm) out.chars += form.plain;
+      if (form.treatment == append::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
+    }
+    cleaned.push_back(out);
+  }
+  return cleaned;
+}
+
+namespace {
+
+// The length of the first piece when `rest` is cut: up to its last blank
+// among the first 80 characters (not the first), else 80; and the characters
+// the cut passes over.
+std::pair<std::size_t, std::size_t> cutOf(const std::string& rest) {
+  for (std::size_t at = std::min<std::size_t>(rest.size(), 80); at-- > 1;)
+    if (rest[at] == ' ') return {at, at + 1};
+  return {80, 80};
+}
+
+}  // namespace
+
+std::string compareNewLines(const std::vector<StoredLine>& actual, const std::vector<CleanedLine>& expected) {
+  std::size_t a = 0;
+  int counted = 0;
+  bool atEnd = false;  // an empty stored line at the very end is no text
   std::uint8_t start = 0x01;
-  for (std::size_t i = 0; i < textLines.size() && i < 704; ++i) {
-    if (textLines[i].empty()) {
+  for (std::size_t e = 0; e < expected.size(); ++e) {
+    if (++counted > 704) break;
+    if (expected[e].empty) {
       start = 0x01;
       continue;
     }
-    StoredLine line{start, {}};
-    for (char c : textLines[i])
-      if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7F) line.chars.push_back(c);
-    lines.push_back(line);
-    start = 0x00;
-  }
-  while (!lines.empty() && lines.back() == StoredLine{0x00, {}}) lines.pop_back();
-  return lines;
-}
-
-std::string compareNewLines(const std::vector<StoredLine>& actual, const std::vector<StoredLine>& expected) {
-  std::size_t a = 0;
-  for (std::size_t e = 0; e < expected.size(); ++e) {
     std::string rest = expected[e].chars;
-    std::uint8_t start = expected[e].start;
     while (true) {
-      if (a == actual.size()) return "new line " + std::to_string(e) + " is missing";
+      if (a == actual.size()) {
+        if (start == 0x00 && rest.empty()) {
+          atEnd = true;
+          break;
+        }
+        return "new line " + std::to_string(e) + " is missing";
+      }
+      if (atEnd) return "stored line " + std::to_string(a) + " follows an empty line at the end";
       const StoredLine& got = actual[a++];
       if (got.start != start) return "stored line " + std::to_string(a - 1) + " has the wrong start byte";
-      if (got.chars == rest) break;
-      if (got.chars.size() != 80 || rest.compare(0, 80, got.chars) != 0)
-        return "stored line " + std::to_string(a - 1) + " \"" + got.chars + "\" is not \"" + rest +
-               "\" nor its first 80 characters";
-      rest.erase(0, 80);
       start = 0x00;
+      if (got.chars == rest) break;
+      auto [kept, passed] = cutOf(rest);
+      if (got.chars != rest.substr(0, kept))
+        return "stored line " + std::to_string(a - 1) + " \"" + got.chars + "\" is neither \"" + rest +
+               "\" nor its first piece";
+      rest.erase(0, passed);
+      if (++counted > 704) break;
     }
+    if (counted > 704) break;
   }
   if (a != actual.size()) return std::to_string(actual.size() - a) + " stored line(s) too many";
   return {};
@@ -74,10 +111,11 @@ std::string checkAppended(const PadText& oldPad, const dos::Bytes& newText, cons
   const dos::Bytes& oldText = oldPad.text;
   dos::Bytes prefix = oldText;
   if (!oldPad.blocks.empty()) prefix.push_back(0);  // the end byte of the old last line
-  std::vector<StoredLine> expected = expectedNewLines(textLines);
-  if (expected.empty()) {
-    // Nothing new: the text is the old one (the put-back 0x00 is no text).
-    return newText == oldText ? std::string() : "the text changed though nothing was added";
+  std::vector<CleanedLine> expected = expectedNewLines(textLines);
+  if (newText == oldText) {
+    // Nothing new (the put-back 0x00 is no text): right only when the text stores nothing.
+    std::string why = compareNewLines({}, expected);
+    return why.empty() ? why : "nothing was added, but " + why;
   }
   if (newText.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), newText.begin()))
     return "the old text is not kept as the start of the note pad";

@@ -26,15 +26,22 @@ PadText padText(dos::FileSystem& files, const std::string& dir, std::int32_t rin
 // The stored lines of a text (start byte, characters, end byte 0x00 each).
 std::vector<StoredLine> storedLines(const dos::Bytes& text, std::size_t from = 0);
 
-// The stored lines a text file should add: lines past the 704th dropped, empty
-// lines turned into start bytes 0x01, characters below 0x20 and above 0x7F
-// removed; an empty stored line at the very end is not text.
-std::vector<StoredLine> expectedNewLines(const std::vector<std::string>& textLines);
+// A line of the text file as the note pad should store it: whether it was
+// empty (no character at all), and its stored characters: decoded in the
+// text's character set, each character in its plain form, tabs as blanks.
+struct CleanedLine {
+  bool empty = false;
+  std::string chars;
+};
+std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLines);
 
 // Whether the new text after the old one holds exactly the expected lines,
-// where a line may be split into pieces of 80 characters and a last piece
-// (each further piece a stored line starting 0x00). Explains a mismatch.
-std::string compareNewLines(const std::vector<StoredLine>& actual, const std::vector<StoredLine>& expected);
+// where a line may be cut into pieces (each further piece a stored line
+// starting 0x00): at its last blank among the first 80 characters, the blank
+// not stored, or at the 80th character when there is none. Every line read
+// and every further piece counts toward the 704-line limit; what lies past it
+// is not stored. Explains a mismatch.
+std::string compareNewLines(const std::vector<StoredLine>& actual, const std::vector<CleanedLine>& expected);
 
 // The whole check of one append: the old text is still the first bytes of the
 // note pad, followed by one 0x00 (for a pad that existed) and the new lines.

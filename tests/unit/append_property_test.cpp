@@ -130,12 +130,14 @@ TEST_F(AppendPropertyTest, RandomPadsAndTexts) {
       setText(lines(text));
       Before before = snapshot(individuals);
       s.settings.currentRin = rin;
-      if (text.size() > 704) {
-        screen.press("x");
-        ++limited;
-      }
+      // Cut lines count their pieces toward the limit, so a key is ready for
+      // the limit screen whether it comes or not.
+      screen.press("x");
       ASSERT_EQ(append(), session::Step::FinishTitled);
-      ASSERT_EQ(screen.keysLeft(), 0u);
+      bool limitReached = s.settings.noteLineCount > 704;
+      ASSERT_EQ(screen.keysLeft(), limitReached ? 0u : 1u);
+      if (!limitReached) screen.waitKey();
+      limited += limitReached;
       checkRun(before, individuals, rin, text);
       if (HasFailure()) {
         ADD_FAILURE() << "round " << round << " turn " << turn << ", RIN " << rin << ", " << text.size() << " lines";

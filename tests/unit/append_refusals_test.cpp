@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "append_fixture.h"
+#include "session/error_route.h"
 
 namespace appendtest {
 namespace {
@@ -40,7 +41,9 @@ std::vector<RefusalCase> refusalCases() {
       // A NUL byte: a word-processor or UTF-16 file, refused as not ASCII.
       {"NulByteInALine", {1}, notesHeader(1), kPad, std::string("fine\r\nbad\0line\r\n", 16), 1,
        Operation::TextCleaning},
-      {"Utf16Text", {0}, notesHeader(1), kPad, std::string("\xff\xfeH\0i\0\r\0\n\0", 10), 1, Operation::TextCleaning},
+      // UTF-16 without its byte-order mark is no text that can be told.
+      {"Utf16TextWithoutItsMark", {0}, notesHeader(1), kPad, std::string("H\0i\0\r\0\n\0", 8), 1,
+       Operation::TextCleaning},
       {"ChainComingBackToAnEarlierBlock", {1}, notesHeader(3),
        {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(3, dos::Bytes(254, 'b'))},
         {3, noteBlock(2, storedText({"c"}))}},
@@ -151,12 +154,21 @@ TEST_F(AppendTest, Block32767IsTheLastFreshBlock) {
 }
 
 // A NUL past the line limit is never read, so it does not matter.
-TEST_F(AppendTest, TextPastTheLimitIsNotLookedAt) {
+// The character set is judged on the whole text: a NUL byte after the line
+// limit still shows the file is no text, before anything is written.
+TEST_F(AppendTest, ANulPastTheLimitStillRefusesTheText) {
   files.setFile(kIndiv, individualsFile({0}));
   files.setFile(kNotes, notesFile(notesHeader(0), {}));
   setText(lines(std::vector<std::string>(704, "ok")) + std::string("bad\0\r\n", 6));
-  screen.press("x");
-  EXPECT_EQ(append(), session::Step::FinishTitled);
+  dos::Bytes notesBefore = notes();
+  try {
+    append();
+    ADD_FAILURE() << "the text was taken";
+  } catch (const dos::Failure& failure) {
+    EXPECT_EQ(session::operationOf(failure), session::Operation::TextCleaning);
+  }
+  EXPECT_EQ(notes(), notesBefore);
+  EXPECT_EQ(indiv(), individualsFile({0}));
 }
 
 // Through the program loop: a text that is not ASCII gets its own message.

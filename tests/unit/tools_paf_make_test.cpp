@@ -201,8 +201,8 @@ TEST(Tools, WrongCallsAndMissingFiles) {
   std::string missing = (dir.root / "nothing").string();
   struct Case { ToolRun run; std::string err; };
   const Case cases[] = {
-      {pafNotes({}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n"},
-      {pafNotes({"--verbose", "x"}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n"},
+      {pafNotes({}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n"},
+      {pafNotes({"--verbose", "x"}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n"},
       {pafNotes({missing, "x1"}), "paf-notes: \"x1\" is not a RIN\n"},
       {pafMake({"only-one"}), "usage: paf-make DESCRIPTION DIR\n"},
   };

@@ -2,6 +2,7 @@
 
 #include "database_description.h"
 #include "note_chains.h"
+#include "note_preview.h"
 
 namespace paftools {
 
@@ -67,8 +68,12 @@ int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, st
       for (const std::string& fault : faults) out << fault << '\n';
       return faults.empty() ? 0 : 1;
     }
+    if (args.size() == 2 && args[0] == "--preview") {
+      for (const std::string& line : previewNoteLines(files, args[1])) out << line << '\n';
+      return 0;
+    }
     if (args.size() == 2 && args[0].rfind("--", 0) != 0) return notePad(args[0], args[1], files, out, err);
-    err << "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n";
+    err << "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n";
   } catch (const dos::Failure& e) {
     err << "paf-notes: " << e.what() << '\n';
   }

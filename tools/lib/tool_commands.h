@@ -21,6 +21,9 @@ int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std
 // notes); 0, or 1 with the fault on `err` when its chain is damaged.
 // paf-notes --check DIR: prints one line per fault of the notes file; 0 when
 // it is sound, 1 otherwise. 2 for a wrong call or a file that cannot be read.
+// paf-notes --preview TEXTFILE: prints the lines TEXTFILE would give in the
+// note pad of an individual without notes, as paf-notes DIR RIN prints them;
+// 0, or 2 for a file that cannot be read or is no text.
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err);
 
 }  // namespace paftools

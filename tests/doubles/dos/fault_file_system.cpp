@@ -24,7 +24,8 @@ FileOp fileOpOf(Call call) {
     case Call::Flush: return FileOp::Flush;
     case Call::Close: return FileOp::Close;
     case Call::AtEnd:
-    case Call::ReadLine: return FileOp::ReadLine;
+    case Call::ReadLine:
+    case Call::ReadBytes: return FileOp::ReadLine;
   }
   return FileOp::Check;
 }
@@ -46,6 +47,7 @@ const char* callName(Call call) {
     case Call::Close: return "close";
     case Call::AtEnd: return "end test";
     case Call::ReadLine: return "read line";
+    case Call::ReadBytes: return "read bytes";
   }
   return "?";
 }
@@ -153,6 +155,10 @@ class FaultTextFile : public TextFile {
   std::string readLine() override {
     fs_.enter(Call::ReadLine, name_);
     return inner_->readLine();
+  }
+  std::size_t readBytes(char* buffer, std::size_t size) override {
+    fs_.enter(Call::ReadBytes, name_);
+    return inner_->readBytes(buffer, size);
   }
   std::uint64_t length() override {
     fs_.enter(Call::Length, name_);

@@ -8,7 +8,7 @@
 // openRecords, probeLength, openText, replaceFile, appendFile, remove,
 // tryLock; on a record file read, write, length, truncate, flush and close (a
 // run of records read or written at once is one read or one write); on a text
-// file atEnd, readLine, length
+// file atEnd, readLine, readBytes, length
 // and close. recordLength() touches no file and is not counted, nor is the
 // closing done by a destructor. Record writes are also numbered on their own,
 // from 1.
@@ -30,7 +30,7 @@
 
 namespace dos {
 
-enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, AppendFile, Remove, Lock, Read, Write, Length, Truncate, Flush, Close, AtEnd, ReadLine };
+enum class Call { OpenRecords, ProbeLength, OpenText, ReplaceFile, AppendFile, Remove, Lock, Read, Write, Length, Truncate, Flush, Close, AtEnd, ReadLine, ReadBytes };
 
 struct CallRecord {
   Call call;

@@ -1,0 +1,97 @@
+// What reading a text costs in memory: the survey's look at the whole text and
+// the import of it (through paf-notes --preview, the import's own code on a
+// database in memory), run in a child process whose peak resident set is
+// read when it ends. Side by side: the floor, the same child on a text of one
+// short line; a 2 GB sparse text (all NUL bytes, no text: refused); a 200 MB
+// single line (cut into pieces up to the line limit).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "console/virtual_console.h"
+#include "dos/posix_file_system.h"
+#include "note_preview.h"
+#include "append/append.h"
+#include "session/error_route.h"
+
+namespace {
+
+enum class Outcome { Imported, Refused };
+
+// The survey, then the import; true when the text met the outcome expected.
+bool surveyAndImport(const std::string& textFile, Outcome expected) {
+  dos::PosixFileSystem files;
+  console::VirtualConsole screen;
+  screen.press({"p", "p", "p"});  // the survey's screens, those that come
+  session::Session s(screen, files);
+  s.settings.textFile = textFile;
+  try {
+    if (append::TextFileSurvey(s) != session::Step::SpecificOrAll) return false;
+    paftools::previewNoteLines(files, textFile);
+  } catch (const dos::Failure& failure) {
+    return expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
+  }
+  return expected == Outcome::Imported;
+}
+
+// Peak resident set of the child in kB, or -1 when it did not do as expected.
+long peakKilobytes(const std::string& textFile, Outcome expected) {
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(surveyAndImport(textFile, expected) ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+std::string benchFile(const std::string& name) {
+  return (std::filesystem::current_path() / ("notein-bench-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+void measure(benchmark::State& state, const std::string& textFile, Outcome expected) {
+  long peak = 0;
+  for (auto _ : state) peak = peakKilobytes(textFile, expected);
+  std::filesystem::remove(textFile);
+  if (peak < 0) state.SkipWithError("the child did not survey and import the text as expected");
+  state.counters["peak_kB"] = static_cast<double>(peak);
+}
+
+void floorOneShortLine(benchmark::State& state) {
+  std::string file = benchFile("short.txt");
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::fputs("Hi\r\n", out);
+  std::fclose(out);
+  measure(state, file, Outcome::Imported);
+}
+
+void sparseTwoGigabytes(benchmark::State& state) {
+  std::string file = benchFile("sparse.txt");
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::fclose(out);
+  std::filesystem::resize_file(file, std::uintmax_t{2} << 30);  // a hole: no disk space taken
+  measure(state, file, Outcome::Refused);
+}
+
+void singleLine200Megabytes(benchmark::State& state) {
+  std::string file = benchFile("line.txt");
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::string words;
+  while (words.size() < (1u << 20)) words += "banks of the Windrush ";
+  words.resize(1u << 20);
+  for (int i = 0; i < 200; ++i) std::fwrite(words.data(), 1, words.size(), out);
+  std::fclose(out);
+  measure(state, file, Outcome::Imported);
+}
+
+BENCHMARK(floorOneShortLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(sparseTwoGigabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(singleLine200Megabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "append/character_set.h"
+
+#include <array>
+
+#include "console/cp437.h"
+
+namespace append {
+
+namespace {
+
+constexpr char32_t kCtrlZ = 26;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+// Windows-1252 bytes 0x80-0x9F; from 0xA0 on the byte is the character.
+constexpr std::array<char32_t, 32> kWindows1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isUtf16(CharacterSet set) { return set == CharacterSet::Utf16LittleEndian || set == CharacterSet::Utf16BigEndian; }
+
+}  // namespace
+
+std::string_view characterSetName(CharacterSet set) {
+  switch (set) {
+    case CharacterSet::Utf8: return "UTF-8";
+    case CharacterSet::Utf16LittleEndian: return "UTF-16 little endian";
+    case CharacterSet::Utf16BigEndian: return "UTF-16 big endian";
+    case CharacterSet::Windows1252: return "Windows-1252";
+    case CharacterSet::CodePage437: return "DOS code page 437";
+  }
+  return "";
+}
+
+char32_t singleByteCharacter(CharacterSet set, unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (set == CharacterSet::CodePage437) return console::cp437::toUnicode(byte);
+  return byte < 0xA0 ? kWindows1252[byte - 0x80] : byte;
+}
+
+void TextDecoder::emit(char32_t c, std::u32string& out) {
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return;
+  }
+  bool first = !started_;
+  started_ = true;
+  if (first && c == kByteOrderMark && set_ != CharacterSet::Windows1252 && set_ != CharacterSet::CodePage437) return;
+  out.push_back(c);
+}
+
+void TextDecoder::broken(std::u32string& out) {
+  wellFormed_ = false;
+  emit(kUndecodable, out);
+}
+
+void TextDecoder::utf8Byte(unsigned char byte, std::u32string& out) {
+  if (due_ > 0) {
+    if (byte >= low_ && byte <= high_) {
+      partial_ = (partial_ << 6) | (byte & 0x3F);
+      low_ = 0x80;
+      high_ = 0xBF;
+      if (--due_ == 0) emit(partial_, out);
+      return;
+    }
+    due_ = 0;
+    broken(out);  // the sequence broke off; this byte starts afresh
+    if (ended_) return;
+  }
+  if (byte < 0x80) return emit(byte, out);
+  low_ = 0x80;
+  high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    partial_ = byte & 0x1F;
+    due_ = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    partial_ = byte & 0x0F;
+    due_ = 2;
+    if (byte == 0xE0) low_ = 0xA0;   // no overlong forms
+    if (byte == 0xED) high_ = 0x9F;  // no surrogates
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    partial_ = byte & 0x07;
+    due_ = 3;
+    if (byte == 0xF0) low_ = 0x90;
+    if (byte == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+  } else {
+    broken(out);
+  }
+}
+
+void TextDecoder::utf16Unit(char32_t unit, std::u32string& out) {
+  if (highSurrogate_ != 0) {
+    char32_t high = highSurrogate_;
+    highSurrogate_ = 0;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return emit(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+    broken(out);
+    if (ended_) return;
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    highSurrogate_ = unit;
+  } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    broken(out);
+  } else {
+    emit(unit, out);
+  }
+}
+
+void TextDecoder::decode(std::string_view bytes, std::u32string& out) {
+  for (char ch : bytes) {
+    if (ended_) return;
+    auto byte = static_cast<unsigned char>(ch);
+    if (set_ == CharacterSet::Utf8) {
+      if (byte < 0x80 && due_ == 0 && started_ && byte != kCtrlZ) {
+        out.push_back(byte);  // ASCII, the common case
+      } else {
+        utf8Byte(byte, out);
+      }
+    } else if (!isUtf16(set_)) {
+      emit(singleByteCharacter(set_, byte), out);
+    } else if (heldByte_ < 0) {
+      heldByte_ = byte;
+    } else {
+      auto first = static_cast<char32_t>(heldByte_);
+      heldByte_ = -1;
+      utf16Unit(set_ == CharacterSet::Utf16LittleEndian ? first | (char32_t{byte} << 8) : (first << 8) | byte, out);
+    }
+  }
+}
+
+void TextDecoder::finish(std::u32string& out) {
+  if (ended_) return;
+  if (due_ > 0 || highSurrogate_ != 0 || (isUtf16(set_) && heldByte_ >= 0)) broken(out);
+  due_ = 0;
+  highSurrogate_ = 0;
+  heldByte_ = -1;
+}
+
+}  // namespace append

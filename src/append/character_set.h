@@ -1,0 +1,62 @@
+#pragma once
+// The character sets a text file may be written in, and the decoding of its
+// bytes into characters, a piece at a time so that no reader holds the file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace append {
+
+enum class CharacterSet { Utf8, Utf16LittleEndian, Utf16BigEndian, Windows1252, CodePage437 };
+
+// The name the survey shows: "UTF-8", "Windows-1252" and so on.
+std::string_view characterSetName(CharacterSet set);
+
+// The character a byte stands for in a single-byte code page. Bytes below
+// 0x80 are ASCII in both; the five bytes Windows-1252 leaves unassigned read
+// as the control characters of the same number.
+char32_t singleByteCharacter(CharacterSet set, unsigned char byte);
+
+// A character that the bytes do not form: a broken UTF-8 sequence, a lone
+// UTF-16 surrogate, an odd last byte.
+constexpr char32_t kUndecodable = 0xFFFD;
+
+// Turns the bytes of a text into its characters. A byte-order mark at the
+// very start is no character of the text and is dropped. The text ends at the
+// end of the file or at its first Ctrl-Z (byte 26, or the character 26 in
+// UTF-16), whatever follows it.
+class TextDecoder {
+ public:
+  explicit TextDecoder(CharacterSet set) : set_(set) {}
+
+  // Appends the characters of the next bytes to `out`. Bytes of a sequence
+  // that `bytes` cuts off wait for the next call.
+  void decode(std::string_view bytes, std::u32string& out);
+  // The end of the file: a sequence left unfinished is one undecodable character.
+  void finish(std::u32string& out);
+  // The Ctrl-Z came: later bytes are no text.
+  bool ended() const { return ended_; }
+  // No broken sequence so far.
+  bool wellFormed() const { return wellFormed_; }
+
+ private:
+  void emit(char32_t c, std::u32string& out);
+  void utf8Byte(unsigned char byte, std::u32string& out);
+  void utf16Unit(char32_t unit, std::u32string& out);
+  void broken(std::u32string& out);
+
+  CharacterSet set_;
+  bool started_ = false;  // a character has come (a mark after it is text)
+  bool ended_ = false;
+  bool wellFormed_ = true;
+  // UTF-8: the character so far, the continuation bytes still due and the
+  // range the next one must lie in (which rules out overlong forms and
+  // surrogates). UTF-16: a held high surrogate, and the first byte of a unit.
+  char32_t partial_ = 0;
+  int due_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;
+  char32_t highSurrogate_ = 0;
+  int heldByte_ = -1;
+};
+
+}  // namespace append

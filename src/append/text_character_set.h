@@ -1,0 +1,17 @@
+#pragma once
+// The character set of the text file, found by reading it through once.
+#include <string>
+
+#include "append/character_set.h"
+#include "dos/file_system.h"
+
+namespace append {
+
+// Fails, as a failure of the text cleaning (the not-ASCII route), for a file
+// that is no text.
+CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
+
+// The same failure, for a text already profiled as none.
+[[noreturn]] void failNotAText(const std::string& textFile);
+
+}  // namespace append

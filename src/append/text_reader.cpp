@@ -1,0 +1,83 @@
+#include "append/text_reader.h"
+
+#include "append/plain_forms.h"
+#include "append/text_character_set.h"
+
+namespace append {
+
+TextReader::TextReader(TextBytes& bytes, CharacterSet set, std::string textFile)
+    : bytes_(bytes), decoder_(set), textFile_(std::move(textFile)) {}
+
+bool TextReader::haveCharacter() {
+  while (next_ == decoded_.size()) {
+    if (textEnded_) return false;
+    decoded_.clear();
+    next_ = 0;
+    std::string_view piece = bytes_.next();
+    if (piece.empty()) {
+      decoder_.finish(decoded_);
+      textEnded_ = true;
+    } else {
+      decoder_.decode(piece, decoded_);
+      textEnded_ = decoder_.ended();
+    }
+  }
+  return true;
+}
+
+bool TextReader::readCharacter() {
+  if (lineEnded_) return false;
+  if (!haveCharacter()) {
+    lineEnded_ = true;
+    return false;
+  }
+  char32_t c = decoded_[next_++];
+  if (c == '\n' || c == '\r') {
+    lineEnded_ = true;
+    skipLf_ = c == '\r';
+    return false;
+  }
+  // No text holds a NUL: the text changed since it was surveyed, or it is
+  // a binary file; storing it in pieces would be worse than stopping.
+  if (c == 0) failNotAText(textFile_);
+  ++characters_;
+  StoredForm form = storedFormOf(c);
+  std::size_t before = stored_.size();
+  switch (form.treatment) {
+    case Treatment::AsItStands: stored_.push_back(static_cast<char>(c)); break;
+    case Treatment::PlainForm: stored_.append(form.plain); break;
+    case Treatment::Tab: stored_.append(tabWidth(column_), ' '); break;
+    case Treatment::LeftOut: break;
+  }
+  column_ += stored_.size() - before;
+  return true;
+}
+
+bool TextReader::nextLine() {
+  while (!lineEnded_) {
+    stored_.clear();
+    readCharacter();
+  }
+  if (skipLf_ && haveCharacter() && decoded_[next_] == '\n') ++next_;
+  skipLf_ = false;
+  if (!haveCharacter()) return false;
+  lineEnded_ = false;
+  stored_.clear();
+  column_ = 0;
+  characters_ = 0;
+  return true;
+}
+
+bool TextReader::lineHasCharacters() {
+  while (characters_ == 0 && readCharacter()) {
+  }
+  return characters_ > 0;
+}
+
+std::string_view TextReader::peek(std::size_t count) {
+  while (stored_.size() < count && readCharacter()) {
+  }
+  return std::string_view(stored_).substr(0, count);
+}
+
+}  // namespace append
