@@ -2,8 +2,12 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+FUZZ_BUILD := build-fuzz
+FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines
+# make fuzz: how long each target runs, in seconds.
+FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build demo test test-fast bench clean
+.PHONY: all deps build demo test test-fast bench clean fuzz fuzz-build fuzz-smoke
 
 all: build
 
@@ -22,11 +26,37 @@ build: deps $(BUILD)/build.ninja
 demo: build
 	@sh scripts/demo
 
-# The plain build runs every test; the sanitizer build runs the unit tests again.
-test: build $(ASAN_BUILD)/build.ninja
+$(FUZZ_BUILD)/build.ninja: | deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTEIN_FUZZ=ON >/dev/null
+
+# The libFuzzer targets and their seed corpus, made from fuzz/seeds.
+fuzz-build: $(FUZZ_BUILD)/build.ninja
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@$(FUZZ_BUILD)/fuzz/make_seeds fuzz/seeds $(FUZZ_BUILD)/seeds
+
+# The plain build runs every test; the sanitizer build runs the unit tests
+# again; each fuzz target runs a few seconds from its seeds with a fixed seed.
+test: build $(ASAN_BUILD)/build.ninja fuzz-build
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -R unit_tests
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+fuzz-smoke: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -seed=1 -max_total_time=3 -print_final_stats=0 \
+	    -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- $(FUZZ_BUILD)/seeds/$$t >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
+	    || { tail -40 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz target $$t failed"; exit 1; }; \
+	  echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs' $(FUZZ_BUILD)/fuzz_$$t.log)"; \
+	done
+
+# Each target for FUZZ_SECONDS, growing a corpus of its own in build-fuzz/corpus.
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- \
+	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
+	done
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure
@@ -35,4 +65,4 @@ bench: build
 	@$(BUILD)/benchmarks
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

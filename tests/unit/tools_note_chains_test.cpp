@@ -91,6 +91,20 @@ TEST(NotesCheck, NamesEachPlantedFault) {
       {"lowered highestBlock", [](DatabaseBuilder& b) { b.setHighestBlockText("4"); },
        "RIN 4: notesRef 5 is outside 1..4"},
       {"negative notesRef", [](DatabaseBuilder& b) { b.setNotesRef(1, -1); }, "RIN 1: notesRef -1 is negative"},
+      // A header counting more blocks than the file holds: links past the
+      // file's end are faults even within the count.
+      {"link past the end of the file",
+       [](DatabaseBuilder& b) {
+         b.setHighestBlockText("9");
+         b.setNextBlock(3, 7);
+       },
+       "RIN 2: block 3 links to block 7, past the end of notes2.dat (it holds blocks 1..5)"},
+      {"notesRef past the end of the file",
+       [](DatabaseBuilder& b) {
+         b.setHighestBlockText("9");
+         b.setNotesRef(3, 8);
+       },
+       "RIN 3: notesRef 8 is past the end of notes2.dat (it holds blocks 1..5)"},
       {"tab in the text", [](DatabaseBuilder& b) { b.patch(DatabaseFile::Notes, 256 + 5, {0x09}); },
        "RIN 1: 1 byte(s) in the text area of block 1 are not stored-line bytes, the first 0x09 at block 1 offset 5"},
       {"high byte in the second record",

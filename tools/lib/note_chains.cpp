@@ -1,5 +1,6 @@
 #include "note_chains.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ struct OpenDatabase {
   std::unique_ptr<paf::NotesFile> notes;
   std::int32_t individuals = 0;
   std::int32_t highestBlock = 0;
+  std::int32_t lastInFile = 0;  // the last block all 256 bytes of which the file holds
 
   OpenDatabase(dos::FileSystem& files, const std::string& dir) {
     indiv = files.openRecords(dir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
@@ -28,14 +30,20 @@ struct OpenDatabase {
     notes = std::make_unique<paf::NotesFile>(*notesRecords);
     individuals = static_cast<std::int32_t>(indiv->length() / paf::kIndividualRecordLength) - 1;
     highestBlock = notes->readHighestBlock();
+    lastInFile = static_cast<std::int32_t>(std::min<std::uint64_t>(notesRecords->length() / 256, 32768)) - 1;
   }
   std::int16_t notesRef(std::int32_t rin) { return paf::readIndividual(*indiv, rin).notesRef; }
 };
 
+std::string pastTheEnd(std::int32_t lastInFile) {
+  return "past the end of notes2.dat (it holds blocks " + range(lastInFile) + ")";
+}
+
 // The fault of a chain's start, if any.
-std::optional<std::string> startFault(std::int16_t notesRef, std::int32_t highestBlock) {
+std::optional<std::string> startFault(std::int16_t notesRef, std::int32_t highestBlock, std::int32_t lastInFile) {
   if (notesRef < 0) return "notesRef " + std::to_string(notesRef) + " is negative";
   if (notesRef > highestBlock) return "notesRef " + std::to_string(notesRef) + " is outside " + range(highestBlock);
+  if (notesRef > lastInFile) return "notesRef " + std::to_string(notesRef) + " is " + pastTheEnd(lastInFile);
   return std::nullopt;
 }
 
@@ -77,7 +85,7 @@ void checkTextEnd(const ChainWalk& walk, const std::string& who, std::vector<std
 
 }  // namespace
 
-ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t highestBlock) {
+ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t highestBlock, std::int32_t lastInFile) {
   ChainWalk walk;
   std::set<std::int32_t> seen;
   std::int32_t block = first;
@@ -91,6 +99,11 @@ ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t high
     if (next < 1 || next > highestBlock) {
       walk.fault = "block " + std::to_string(block) + " links to block " + std::to_string(next) + ", outside " +
                    range(highestBlock);
+      break;
+    }
+    if (next > lastInFile) {
+      walk.fault = "block " + std::to_string(block) + " links to block " + std::to_string(next) + ", " +
+                   pastTheEnd(lastInFile);
       break;
     }
     if (seen.count(next)) {
@@ -112,8 +125,8 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
   }
   std::int16_t ref = db.notesRef(rin);
   if (ref == 0) return pad;
-  if ((pad.fault = startFault(ref, db.highestBlock))) return pad;
-  ChainWalk walk = walkChain(*db.notes, ref, db.highestBlock);
+  if ((pad.fault = startFault(ref, db.highestBlock, db.lastInFile))) return pad;
+  ChainWalk walk = walkChain(*db.notes, ref, db.highestBlock, db.lastInFile);
   pad.lines = decodeNoteText(walk.text).lines;
   pad.fault = walk.fault;
   return pad;
@@ -127,8 +140,8 @@ std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& d
   std::map<std::int32_t, std::size_t> users;   // block -> number of chains that hold it
   for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
     std::int16_t ref = db.notesRef(rin);
-    if (ref == 0 || startFault(ref, db.highestBlock)) continue;
-    ChainWalk& walk = walks[rin] = walkChain(*db.notes, ref, db.highestBlock);
+    if (ref == 0 || startFault(ref, db.highestBlock, db.lastInFile)) continue;
+    ChainWalk& walk = walks[rin] = walkChain(*db.notes, ref, db.highestBlock, db.lastInFile);
     for (std::int32_t block : walk.blocks) {
       ownerOf.emplace(block, rin);
       ++users[block];
@@ -136,7 +149,7 @@ std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& d
   }
   for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
     std::string who = "RIN " + std::to_string(rin) + ": ";
-    if (auto fault = startFault(db.notesRef(rin), db.highestBlock)) faults.push_back(who + *fault);
+    if (auto fault = startFault(db.notesRef(rin), db.highestBlock, db.lastInFile)) faults.push_back(who + *fault);
     auto found = walks.find(rin);
     if (found == walks.end()) continue;
     const ChainWalk& walk = found->second;

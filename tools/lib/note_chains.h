@@ -18,8 +18,10 @@ struct ChainWalk {
 };
 
 // Follows a chain from `first` while every link names a block in
-// 1..highestBlock not seen before. `first` must be such a block.
-ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t highestBlock);
+// 1..highestBlock, within the file (up to `lastInFile`, the last block all of
+// whose 256 bytes it holds), not seen before. `first` must be such a block.
+ChainWalk walkChain(paf::NotesFile& notes, std::int32_t first, std::int32_t highestBlock,
+                    std::int32_t lastInFile = paf::kMaxBlock);
 
 struct NotePad {
   std::vector<std::string> lines;    // an empty line where a stored line begins with 0x01
@@ -31,7 +33,8 @@ struct NotePad {
 NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t rin);
 
 // One line per fault of the notes file; empty when it is sound. Faults: a
-// negative notesRef, a notesRef or link outside 1..highestBlock, a chain that
+// negative notesRef, a notesRef or link outside 1..highestBlock or past the
+// end of the file, a chain that
 // loops, a block in two chains, a text-area byte other than 0x00, 0x01 and
 // 0x20-0x7F, a last line without its end byte, non-zero bytes after the end of
 // the text. Blocks that no chain reaches are not looked at.
