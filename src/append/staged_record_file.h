@@ -26,7 +26,8 @@ struct StagedRecords {
 class StagedRecordFile : public dos::RecordFile {
  public:
   // The held records are its own.
-  StagedRecordFile(dos::RecordFile& file, std::string name) : StagedRecordFile(file, std::move(name), own_) {}
+  StagedRecordFile(dos::RecordFile& file, std::string name)
+      : file_(file), name_(std::move(name)), records_(own_) {}
   // The held records are `records`, which outlive it.
   StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records)
       : file_(file), name_(std::move(name)), records_(records) {}
