@@ -38,13 +38,14 @@ void hold(StagedRecords& held, const std::map<std::int64_t, dos::Bytes>& written
 
 void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
                 const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
-                std::int64_t individualRecord, std::int64_t highestBlock) {
+                double rin, std::int64_t highestBlock) {
   if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
   hold(batch.indiv, indiv, batch.bytes);
   hold(batch.notes, notes, batch.bytes);
   if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
-  else batch.pads.newPadRecords.insert(individualRecord);
+  else batch.pads.newPadRecords.insert(paf::rinRecord(rin));
   batch.individuals += 1;
+  batch.lastRin = rin;
 }
 
 bool batchFull(const session::Session& s, const Batch& batch) {
@@ -66,6 +67,8 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
     journalCommit(s, plan, indivFile.length(), notesFile.length());
     commitAppend(append, plan);
     s.run.written += static_cast<double>(batch.individuals);
+    s.run.lastWrittenRin = batch.lastRin;
+    s.textAdded = true;
   } catch (const dos::Failure&) {
     s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
     throw;

@@ -30,6 +30,7 @@ struct Batch : session::PendingWrites {
   std::int64_t oldHighestBlock = 0;  // as the batch's first individual found it
   AppendedPads pads;
   double firstRin = 0;
+  double lastRin = 0;  // the last individual it holds
   std::size_t individuals = 0;
   std::size_t bytes = 0;  // of the records written
 };
@@ -37,13 +38,13 @@ struct Batch : session::PendingWrites {
 // The batch under way, begun for currentRin when there is none.
 Batch& currentBatch(session::Session& s);
 
-// One individual's staged writes join the batch: `lastBlock` is the old last
+// The staged writes of RIN `rin` join the batch: `lastBlock` is the old last
 // block of the pad it grew, or none for a new pad (whose individual record is
 // then among `indiv`).
 // `highestBlock` is the header's count as the import found it.
 void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
                 const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
-                std::int64_t individualRecord, std::int64_t highestBlock);
+                double rin, std::int64_t highestBlock);
 
 bool batchFull(const session::Session& s, const Batch& batch);
 

@@ -146,7 +146,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.staged(), notesRecords.staged(), lastBlock, paf::rinRecord(set.currentRin), highestBlock);
+  addToBatch(batch, indiv.staged(), notesRecords.staged(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 
