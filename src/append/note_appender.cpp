@@ -16,7 +16,10 @@
 #include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
 #include "append/append.h"
+#include "append/first_pass.h"
+#include "console/screen.h"
 #include "append/import_run.h"
+#include "append/text_trial.h"
 
 namespace append {
 
@@ -81,7 +84,20 @@ Step afterImport(Session& s) {
 struct Refusal {
   std::optional<paf::PadEnd> damagedPad;
   bool headerUndercounts = false;
+  bool declined = false;  // the notes already end with this text, and the user said N
 };
+
+// One individual whose notes already end with exactly what this text would
+// add: Y adds it again, N leaves everything as it is.
+bool addAgain(Session& s) {
+  console::Console& c = s.screen;
+  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
+  console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
+                       console::LineEnd::Ends);
+  bool yes = console::WaitChoice(c, "YyNn") <= 2;
+  console::BlankAt(c, 15, 1, console::kColumns - 1);
+  return yes;
+}
 
 // The scan of every pad reads the files themselves: it comes before anything
 // is staged over them, and what it reads need not be held.
@@ -126,6 +142,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   Refusal refusal;
   paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+  if (!allIndividuals(set) && pad.hasNotes() && endsWithText(notes, pad, tryText(s, pad)) && !addAgain(s)) {
+    refusal.declined = true;
+    return refusal;
+  }
 
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
   std::optional<std::int32_t> lastBlock;
@@ -151,6 +171,11 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
+  if (refusal.declined) {
+    endImportRun(s, "not added: the notes already end with this text");
+    s.run.declined = true;
+    return Step::FinishTitled;
+  }
   endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
                                      : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
@@ -175,6 +200,18 @@ Step NoteAppender(Session& s) {
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
     commitBatch(s, *files.indiv, *files.notes);
+    files.close();
+    return afterImport(s);
+  }
+  if (allIndividuals(set) && wholeRun) {
+    if (std::optional<Step> stopped = firstPassOfRun(s, *files.indiv, *files.notes)) {
+      files.close();
+      return *stopped;
+    }
+    wholeRun = false;  // the first pass looked at every pad
+  }
+  if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
+    if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
