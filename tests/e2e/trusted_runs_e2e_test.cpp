@@ -100,6 +100,15 @@ class TrustedRun : public ProgramRun {
     ASSERT_TRUE(ending) << t.dump();
     EXPECT_EQ(ending->status, 0);
   }
+  // Six individuals in PAF, a three-line letter, and one import of it into `rin`.
+  void importLetterOnce(const std::string& rin) {
+    makeDatabase("PAF", peopleDescription(6));
+    writeFile("letter.txt", lettersOf(3));
+    auto t = startAtOpening();
+    setUp(*t, "PAF", "letter.txt");
+    importOne(*t, rin);
+    finishAndEnd(*t);
+  }
   void expectSound(const std::string& dir) {
     std::string report;
     EXPECT_EQ(checkNotes(dir, &report), 0) << report;
@@ -176,14 +185,7 @@ TEST_F(TrustedRun, DamagedPadsAreNamedAndSkipped) {
 
 // The same text twice to one RIN: asked first; N leaves every file as it was.
 TEST_F(TrustedRun, TheSameTextTwiceAsksFirst) {
-  makeDatabase("PAF", peopleDescription(6));
-  writeFile("letter.txt", lettersOf(3));
-  {
-    auto t = startAtOpening();
-    setUp(*t, "PAF", "letter.txt");
-    importOne(*t, "3");
-    finishAndEnd(*t);
-  }
+  importLetterOnce("3");
   auto before = database("PAF");
   std::string undoBefore = bytesOf("PAF/NOTEIN.UND");
   auto t = startAtOpening();
@@ -250,12 +252,7 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
 // Something changed a record the import wrote: the undo refuses, says which,
 // and leaves every file as it is.
 TEST_F(TrustedRun, UndoRefusedWhenAWrittenRecordChangedSince) {
-  makeDatabase("PAF", peopleDescription(6));
-  writeFile("letter.txt", lettersOf(3));
-  auto t = startAtOpening();
-  setUp(*t, "PAF", "letter.txt");
-  importOne(*t, "2");
-  finishAndEnd(*t);
+  importLetterOnce("2");
   int block = notesRefOf("PAF", 2);
   putBytes("PAF/notes2.dat", 256 * static_cast<std::size_t>(block) + 10, "EDITED");
   auto changed = database("PAF");
