@@ -157,7 +157,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  // The text is the same file for every individual of a batch: its
+  // character set is worked out once.
+  if (!batch.textCharacterSet) batch.textCharacterSet = textCharacterSet(s.files, set.textFile);
+  CharacterSet characterSet = *batch.textCharacterSet;
   TextBytes bytes(*files.text);
   TextReader text(bytes, characterSet, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -33,7 +34,10 @@ const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"
   setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
   for (const std::string& name : launch.unset) unsetenv(name.c_str());
-  execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+  for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(launch.program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -211,6 +215,13 @@ std::optional<Ending> PtyTerminal::waitForExit(std::chrono::milliseconds limit) 
   }
   pump(50ms);  // the last bytes the program wrote
   return ending_;
+}
+
+long PtyTerminal::peakMemoryKb() const {
+  std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 std::string PtyTerminal::text(int row, int column, int length) const {
