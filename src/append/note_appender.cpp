@@ -19,6 +19,7 @@
 #include "append/first_pass.h"
 #include "console/screen.h"
 #include "append/import_run.h"
+#include "append/text_profile.h"
 #include "append/text_trial.h"
 
 namespace append {
@@ -157,10 +158,12 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  // The text is the same file for every individual of a batch: its
-  // character set is worked out once.
-  if (!batch.textCharacterSet) batch.textCharacterSet = textCharacterSet(s.files, set.textFile);
-  CharacterSet characterSet = *batch.textCharacterSet;
+  // The text is the same file for every individual of a batch: it is
+  // profiled once.
+  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
+  const TextProfile& profile = *batch.textProfile;
+  CharacterSet characterSet = *profile.characterSet;
+  s.run.plainForms = static_cast<double>(profile.plainForms);
   TextBytes bytes(*files.text);
   TextReader text(bytes, characterSet, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });

@@ -182,7 +182,10 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono:
   auto deadline = Clock::now() + limit;
   while (true) {
     pump();
-    if (condition()) return true;
+    if (condition()) {
+      if (settlesAfterWaits) settle(100ms);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     pump(10ms);
   }
