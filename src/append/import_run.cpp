@@ -59,17 +59,10 @@ void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength
   journal.close();
 }
 
-std::string rinsWithText(const ImportRun& run) {
-  if (run.written < 1) return "";
-  double last = run.firstRin + run.written - 1 + static_cast<double>(run.skipped.size());
-  if (last == run.firstRin) return "RIN " + console::plainNumberText(run.firstRin);
-  return "RIN " + console::plainNumberText(run.firstRin) + " to " + console::plainNumberText(last);
-}
-
 void endImportRun(Session& s, const std::string& ending) {
-  ImportRun run = s.run;
-  s.run = ImportRun{};
-  if (!run.active) return;
+  if (!s.run.active) return;
+  s.run.active = false;  // what it did stays for the screens that follow
+  const ImportRun& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;
   entry.stamp = run.stamp;

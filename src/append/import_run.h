@@ -17,11 +17,9 @@ void beginImportRun(session::Session& s);
 void journalCommit(session::Session& s, const CommitPlan& plan, std::uint64_t indivLength,
                    std::uint64_t notesLengthBefore);
 
-// The RINs whose note pads hold the text so far, as the user is told.
-std::string rinsWithText(const session::ImportRun& run);
-
 // The run's line in NOTEIN.LOG, ending with `ending` ("finished", or how it
-// stopped); the run is over afterwards. A run that never began writes nothing.
+// stopped); the run is over afterwards, and what it did stays in s.run for
+// the screens that follow. A run that never began writes nothing.
 // A log that cannot be written is passed over: the import itself is done.
 void endImportRun(session::Session& s, const std::string& ending);
 

@@ -142,6 +142,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   journalCommit(s, plan, files.indivLength, files.notes->length());
   commitAppend(append, plan);
   s.run.written += 1;
+  s.run.lastWrittenRin = set.currentRin;
+  s.textAdded = true;
   return std::nullopt;
 }
 

@@ -28,14 +28,18 @@ std::string withoutTrailingZeros(const dos::Bytes& record, std::size_t from) {
 }  // namespace
 
 NotePacker::NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName)
-    : notes_(notes), fresh_(freshBlock), notesName_(std::move(notesName)) {}
+    : notes_(notes), fresh_(freshBlock), firstFresh_(freshBlock), notesName_(std::move(notesName)) {}
 
 std::int64_t NotePacker::currentRecord() const {
   return 2 * current_ + (nextHalf_ == Half::First ? 1 : 2);
 }
 
 void NotePacker::checkBlockNumber(std::int64_t block) const {
-  if (block < 1 || block > paf::kMaxBlock) throw dos::Failure(dos::FileOp::Write, notesName_, "no note block left");
+  if (block >= 1 && block <= paf::kMaxBlock) return;
+  std::int64_t left = std::max<std::int64_t>(0, paf::kMaxBlock - firstFresh_ + 1);
+  throw dos::Failure(dos::FileOp::Write, notesName_,
+                     "the text needs more note blocks than the " + std::to_string(left) + " left",
+                     dos::Cause::NoBlockLeft);
 }
 
 void NotePacker::startNewPad() {

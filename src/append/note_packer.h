@@ -49,6 +49,7 @@ class NotePacker {
 
   paf::NotesFile& notes_;
   std::int64_t fresh_;
+  std::int64_t firstFresh_;  // the first fresh block of this import, for the block-limit message
   std::string notesName_;
   std::int64_t current_ = 0;
   Half nextHalf_ = Half::First;

@@ -11,7 +11,8 @@ namespace dos {
 enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, Remove, Check, Lock };
 
 // Why the file system refused, as far as the user can act on it.
-enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError };
+// NoBlockLeft: notes2.dat has reached its last note block (32767).
+enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError, NoBlockLeft };
 
 class Failure : public std::runtime_error {
  public:

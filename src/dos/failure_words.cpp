@@ -34,6 +34,7 @@ std::string reasonOf(const Failure& failure) {
     case Cause::NotFound: return "it is not there";
     case Cause::NotAFile: return "it is not an ordinary file";
     case Cause::DeviceError: return "the disk reported an error";
+    case Cause::NoBlockLeft:
     case Cause::Unknown: break;
   }
   std::string detail = failure.detail.empty() ? "reason unknown" : failure.detail;
@@ -46,6 +47,7 @@ std::string reasonOf(const Failure& failure) {
 
 std::string failureWords(const Failure& failure) {
   std::string file = fileOf(failure.name);
+  if (failure.cause == Cause::NoBlockLeft) return file + " is full: " + reasonOf(failure);
   if (failure.fileOp == FileOp::Check) return file + " is damaged: " + reasonOf(failure);
   return file + " could not be " + doneWith(failure.fileOp) + ": " + reasonOf(failure);
 }

@@ -4,6 +4,7 @@
 
 #include "console/screen.h"
 #include "session/run_report.h"
+#include "session/setup_fields.h"
 #include "session/steps.h"
 
 namespace session {
@@ -28,8 +29,8 @@ Step textNotOpened(Session& s) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::writeAt(c, 10, 18, "Bad Text Filename please re-enter", LineEnd::Ends);
-  console::BlankAt(c, s.spots.textName, 15);
-  console::BlankAt(c, s.spots.textDir, 20);
+  blankEntry(c, s.spots.textName);
+  blankEntry(c, s.spots.textDir);
   return Step::SetupTextEntry;
 }
 
@@ -48,7 +49,7 @@ Step ErrorRoute(Session& s, const dos::Failure& failure) {
     case Operation::DatabaseExistenceTest: return databaseNotOpened(s);
     case Operation::TextExistenceTest: return textNotOpened(s);
     case Operation::TextCleaning: notAsciiText(s); break;
-    case Operation::Other: break;
+    case Operation::Other: showFailureFoot(s, failure); return Step::RestartWait;
   }
   if (allIndividuals(s.settings)) showStoppedRun(s);
   return Step::RestartWait;

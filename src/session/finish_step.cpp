@@ -1,4 +1,5 @@
 #include "console/screen.h"
+#include "session/run_report.h"
 #include "session/steps.h"
 
 namespace session {
@@ -31,6 +32,13 @@ Step TerminatedScreen(Session& s) {
   console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 2, 34, "* TERMINATED *", LineEnd::Ends);
+  if (s.textAdded) {
+    // Never that nothing was added when something was.
+    console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE and added text to your PAF notes.", LineEnd::Ends);
+    std::string rins = rinsWithText(s.run);
+    if (!rins.empty()) console::writeAt(c, 6, 11, "The last import added it to " + rins + ".", LineEnd::Ends);
+    return Step::End;
+  }
   console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE but have not entered any text", LineEnd::Ends);
   console::writeAt(c, 6, 27, "files into your PAF notes.", LineEnd::Ends);
   return Step::End;

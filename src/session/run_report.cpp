@@ -1,6 +1,7 @@
 #include "session/run_report.h"
 
 #include "console/screen.h"
+#include "dos/failure_words.h"
 
 namespace session {
 
@@ -21,6 +22,31 @@ void showStoppedRun(Session& s) {
   c.setColour(console::Colour::Normal);
   console::writeAt(c, 20, 10, stoppedRunDoneLine(s.settings.currentRin), console::LineEnd::Ends);
   console::writeAt(c, 21, 10, stoppedRunLeftLine(s.settings.currentRin), console::LineEnd::Ends);
+}
+
+std::string rinsWithText(const ImportRun& run) {
+  if (run.written < 1) return "";
+  std::string first = "RIN " + console::plainNumberText(run.firstRin);
+  if (run.lastWrittenRin == run.firstRin) return first;
+  return first + " to " + console::plainNumberText(run.lastWrittenRin);
+}
+
+std::string onePadLine(const Session& s) {
+  if (s.run.written < 1) return "The note pads are as they were.";
+  return "RIN " + console::plainNumberText(s.run.firstRin) + " holds the text; the other note pads are as they were.";
+}
+
+void showFailureFoot(Session& s, const dos::Failure& failure) {
+  console::Console& c = s.screen;
+  console::ErrorBeep(c);
+  c.setColour(console::Colour::Normal);
+  for (int row = 19; row <= 23; ++row) console::BlankAt(c, row, 1, console::kColumns - 1);
+  std::string words = dos::failureWords(failure) + ".";
+  if (words.size() > console::kColumns - 10) words.resize(console::kColumns - 10);
+  console::writeAt(c, 19, 10, words, console::LineEnd::Ends);
+  if (allIndividuals(s.settings)) showStoppedRun(s);
+  else console::writeAt(c, 20, 10, onePadLine(s), console::LineEnd::Ends);
+  console::ShowHotKeys(c, 23, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, console::LineEnd::Ends);
 }
 
 }  // namespace session

@@ -1,7 +1,9 @@
 #pragma once
-// What the user is told when a failure stops an all-individuals run.
+// What the user is told when a failure stops an import: at the foot of the
+// screen, under whatever the screen showed.
 #include <string>
 
+#include "dos/failure.h"
 #include "session/session.h"
 
 namespace session {
@@ -13,5 +15,18 @@ std::string stoppedRunLeftLine(double currentRin);
 
 // Shows both lines at rows 20 and 21, which no screen of the run uses.
 void showStoppedRun(Session& s);
+
+// The foot of the screen after a failure without a route of its own: what
+// failed, in its own words (row 19); what became of the note pads (rows 20
+// and 21); and the keys that go on (row 23). The rest of the screen stays.
+void showFailureFoot(Session& s, const dos::Failure& failure);
+
+// "RIN 25" or "RIN 1 to 3217": the RINs whose note pads got the text in the
+// run (skipped ones among them aside); empty when none did.
+std::string rinsWithText(const ImportRun& run);
+
+// The one line for a one-individual import: the note pads as they were, or
+// the RIN that holds the text.
+std::string onePadLine(const Session& s);
 
 }  // namespace session

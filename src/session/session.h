@@ -72,6 +72,7 @@ struct ImportRun {
   double plainForms = 0;      // characters given a plain form, for each individual
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
+  double lastWrittenRin = 0;  // the last of them
 };
 
 // The date and time as the log writes it.
@@ -85,6 +86,7 @@ struct Session {
   SessionSettings settings;
   SetupSpots spots;
   ImportRun run;
+  bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/screen.h"
+#include "session/setup_fields.h"
 #include "session/steps.h"
 
 namespace session {
@@ -13,7 +14,6 @@ using console::LineEnd;
 
 namespace {
 
-constexpr int kFieldWidth = 20;
 
 // A directory longer than a bare drive gets its closing backslash.
 std::string withBackslash(std::string directory) {
@@ -79,8 +79,8 @@ bool reenterChosen(console::Console& c) {
 
 // After R: the not-found message and the R/Q prompt go.
 void clearNotFound(console::Console& c) {
-  console::BlankAt(c, 10, 20, 40);
-  console::BlankAt(c, 12, 26, 30);
+  blankEntry(c, 10, 20);
+  blankEntry(c, 12, 26);
 }
 
 // After R at the database prompt: the message, the prompt and the field go.
@@ -88,7 +88,7 @@ void clearDataDirectory(Session& s) {
   console::Console& c = s.screen;
   s.settings.dataDir.clear();
   clearNotFound(c);
-  console::BlankAt(c, s.spots.dataDir, kFieldWidth);
+  blankEntry(c, s.spots.dataDir);
 }
 
 // Reads the data directory and tests indiv2.dat; true when it is there. A
@@ -128,9 +128,9 @@ bool emptyNameReentered(Session& s) {
   console::writeBrightAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
   console::ShowHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
   if (console::WaitChoice(c, "RrQq") > 2) return false;
-  console::BlankAt(c, 10, 18, 40);
-  console::BlankAt(c, 12, 18, 40);
-  console::BlankAt(c, s.spots.textDir, kFieldWidth);
+  blankEntry(c, 10, 18);
+  blankEntry(c, 12, 18);
+  blankEntry(c, s.spots.textDir);
   return true;
 }
 
@@ -138,13 +138,13 @@ bool emptyNameReentered(Session& s) {
 bool missingTextReentered(Session& s) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
-  console::BlankAt(c, 10, 15, 40);
+  blankEntry(c, 10, 15);
   console::writeBrightAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
   if (!reenterChosen(c)) return false;
   s.settings.textDir.clear();
   clearNotFound(c);
-  console::BlankAt(c, s.spots.textDir, kFieldWidth);
-  console::BlankAt(c, s.spots.textName, kFieldWidth);
+  blankEntry(c, s.spots.textDir);
+  blankEntry(c, s.spots.textName);
   return true;
 }
 

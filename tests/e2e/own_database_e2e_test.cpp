@@ -78,11 +78,15 @@ class OwnDatabaseRun : public ProgramRun {
     EXPECT_EQ(ending->status, 0);
   }
 
-  // After the end, with all the program wrote taken in.
-  static void expectTerminatedScreen(PtyTerminal& t) {
+  // After the end, with all the program wrote taken in; `textAdded`: an
+  // import before the quit added text, and the screen says so.
+  static void expectTerminatedScreen(PtyTerminal& t, bool textAdded = false) {
     EXPECT_EQ(t.text(2, 34, 14), "* TERMINATED *") << t.dump();
     EXPECT_TRUE(t.allBright(2, 34, 14));
-    EXPECT_EQ(t.text(5, 11, 59), "You have just used NOTEIN.EXE but have not entered any text");
+    if (textAdded)
+      EXPECT_EQ(t.rowTrimmed(5), "          You have just used NOTEIN.EXE and added text to your PAF notes.");
+    else
+      EXPECT_EQ(t.text(5, 11, 59), "You have just used NOTEIN.EXE but have not entered any text");
   }
 };
 
@@ -235,7 +239,7 @@ TEST_F(OwnDatabaseRun, DiskCopyInCapitalsAllIndividualsThenANewDatabase) {
   ASSERT_TRUE(t->waitForText(9, 22, "Press <R>e-enter, or <Q>uit ")) << t->dump();
   t->press("Q");
   expectExitWithStatusZero(*t);
-  expectTerminatedScreen(*t);
+  expectTerminatedScreen(*t, true);
   EXPECT_FALSE(std::filesystem::exists(folder.file("REPEAT.$$$")));
 }
 

@@ -313,7 +313,12 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
   ASSERT_EQ(notesRefOf(memory, 1), 1);
   std::string log = memory.text("PAF\\NOTEIN.LOG");
-  EXPECT_NE(log.find("  stopped: "), std::string::npos) << log << screen.rowTrimmed(20);
+  EXPECT_NE(log.find("  stopped: "), std::string::npos) << log;
+  // Q: the last screen does not say that nothing was added.
+  screen.press({"Q"});
+  EXPECT_EQ(runUntilWaiting(s, Step::RestartWait), Step::End);
+  EXPECT_EQ(screen.rowTrimmed(5), "          You have just used NOTEIN.EXE and added text to your PAF notes.");
+  EXPECT_EQ(screen.rowTrimmed(6), "          The last import added it to RIN 1.");
   EXPECT_EQ(append::undoLastImport(memory, "PAF\\", "later").status, 0);
   EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
   EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "append_fixture.h"
+#include "note_chains.h"
 
 namespace appendtest {
 namespace {
@@ -55,6 +56,18 @@ PackingCase lastBlockCase(std::string name, const dos::Bytes& area, std::string 
           4, notesHeader(4), with({{4, noteBlock(0, after)}})};
 }
 
+// `count` words "abcd" with a blank between each two.
+std::string words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string("abcd");
+  return text;
+}
+
+std::vector<std::string> withLine(std::vector<std::string> text, std::string line) {
+  text.push_back(std::move(line));
+  return text;
+}
+
 const std::vector<std::string> k704 = numberedLines(704);
 const std::vector<std::string> k800 = numberedLines(800);
 const dos::Bytes kEnd{0};
@@ -80,6 +93,20 @@ std::vector<PackingCase> packingCases() {
       // then the other 120 as a line of their own.
       newPad("LongLineCutAt80WhenItDoesNotFit", lines({repeat('a', 96), repeat('x', 80) + repeat('y', 120)}),
              storedText({repeat('a', 96), repeat('x', 80), repeat('y', 120)})),
+      // A line of words is cut at its last blank among the first 80
+      // characters (the 80th here), the blank not stored; the rest fits.
+      newPad("LongLineCutAtItsLastBlank", lines({repeat('a', 96), words(40)}),
+             storedText({repeat('a', 96), words(16), words(24)})),
+      // The blank at the 80th character is the last one at or before it.
+      newPad("CutAtABlankBeforeThe80th", lines({repeat('a', 96), repeat('b', 70) + " " + repeat('c', 9) + " " + repeat('d', 150)}),
+             storedText({repeat('a', 96), repeat('b', 70), repeat('c', 9) + " " + repeat('d', 150)})),
+      // A blank in the first place leaves nothing before it: cut at the 80th.
+      newPad("BlankOnlyInTheFirstPlace", lines({repeat('a', 96), " " + repeat('e', 199)}),
+             storedText({repeat('a', 96), " " + repeat('e', 79), repeat('e', 120)})),
+      // Every piece of a cut line counts toward the 704 lines: the 704th line
+      // gives one piece, its second piece would be the 705th.
+      newPad("PiecesCountTowardTheLimit", lines(withLine(numberedLines(703), repeat('z', 500))),
+             storedText(withLine(numberedLines(703), repeat('z', 80)))),
       // 10 + 243 is 253, which fits; 10 + 244 does not, and its rest is cut again.
       newPad("LineMakingExactly253Fits", lines({"abcdef", repeat('x', 243)}), storedText({"abcdef", repeat('x', 243)})),
       newPad("LineMaking254IsCut", lines({"abcdef", repeat('x', 244)}),
@@ -178,6 +205,30 @@ TEST_F(AppendTest, OneBlockPadBytesSpelledOut) {
     EXPECT_TRUE(sameBytes(notes(), notesHeader("3") + dos::Bytes(128, 0xEE) + dos::Bytes(512, 0x77) + block3));
     EXPECT_EQ(indiv(), individualsFile({3}));
   }
+}
+
+// A single line of any length stores at most 704 pieces: the limit counts
+// them, and the rest of the line is not read into the note pad.
+TEST_F(AppendTest, ASingleHugeLineStopsAtTheLimitInPieces) {
+  files.setFile(kIndiv, individualsFile({0}));
+  files.setFile(kNotes, notesFile(notesHeader(0), {}));
+  std::string line;
+  while (line.size() < 200000) line += "banks of the Windrush ";
+  setText(line);
+  screen.press("x");
+  EXPECT_EQ(append(), Step::FinishTitled);
+  EXPECT_EQ(screen.keysLeft(), 0u);
+  EXPECT_EQ(s.settings.noteLineCount, 705);
+  paftools::NotePad pad = paftools::readNotePad(files, kDataDir, 1);
+  ASSERT_EQ(pad.lines.size(), 1u + 704u);  // the empty line before the new text, then the pieces
+  for (std::size_t i = 1; i < pad.lines.size(); ++i) {
+    EXPECT_LE(pad.lines[i].size(), 80u) << i;
+    EXPECT_NE(pad.lines[i].back(), ' ') << i;
+    EXPECT_NE(line.find(pad.lines[i]), std::string::npos) << i;
+  }
+  EXPECT_EQ(pad.lines[1], "banks of the Windrush banks of the Windrush banks of the Windrush banks of the");
+  // Here the 80th character ends a word, but the blank after it is the 81st.
+  EXPECT_EQ(pad.lines[2], "Windrush banks of the Windrush banks of the Windrush banks of the Windrush");
 }
 
 }  // namespace

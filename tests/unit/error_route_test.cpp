@@ -112,8 +112,9 @@ TEST(ErrorRouteTextProbe, OnlyAFailureToOpenTheTextIsABadTextFilename) {
     screen.typeLine("NOTES.TXT");
     EXPECT_EQ(runUntilWaiting(s, Step::SetupRestart), c.waitingIn);
     EXPECT_EQ(screen.text(10, 18, 33) == "Bad Text Filename please re-enter", c.message);
-    EXPECT_EQ(screen.tones(), c.message ? 1 : 0);
-    EXPECT_EQ(screen.text(7, 47, 9) == "NOTES.TXT", !c.message);  // the fields stay when nothing is said
+    EXPECT_EQ(screen.tones(), 1);
+    EXPECT_EQ(screen.text(7, 47, 9) == "NOTES.TXT", !c.message);  // the fields stay under the foot's message
+    EXPECT_EQ(screen.text(19, 10, 9) == "NOTES.TXT", !c.message);
   }
 }
 
@@ -130,15 +131,45 @@ TEST_F(ErrorRouteTest, NotAsciiTextShowsItsMessageAndWaits) {
   EXPECT_FALSE(screen.bright(12, 27));
 }
 
-TEST_F(ErrorRouteTest, OtherFailuresLeaveTheScreenAsItWas) {
-  console::writeAt(screen, 10, 30, "** STANDBY **", console::LineEnd::Ends);
-  console::writeAt(screen, 12, 26, "Processing line #  17 ", console::LineEnd::Ends);
-  std::string before = screen.dump();
-  for (dos::FileOp op : {dos::FileOp::Write, dos::FileOp::Open, dos::FileOp::ReadLine, dos::FileOp::Create}) {
-    EXPECT_EQ(session::ErrorRoute(s, failureOf(Operation::Other, op)), Step::RestartWait);
+// A failure without a route of its own keeps the screen and says at its foot
+// what failed, in the failure's own words, what became of the note pads, and
+// which keys go on.
+TEST_F(ErrorRouteTest, OtherFailuresAreSaidAtTheFootOfTheScreen) {
+  struct Case {
+    dos::Failure failure;
+    const char* words;
+  };
+  const Case cases[] = {
+      {dos::Failure(dos::FileOp::Write, "PAF\\notes2.dat", "No space left on device", dos::Cause::DiskFull),
+       "notes2.dat could not be written: the disk is full."},
+      {dos::Failure(dos::FileOp::Open, "C:\\PAF\\notes2.dat", "Permission denied", dos::Cause::AccessDenied),
+       "notes2.dat could not be opened: it is read-only or access is denied."},
+      {dos::Failure(dos::FileOp::Open, "notes2.dat", "Invalid argument", dos::Cause::NotAFile),
+       "notes2.dat could not be opened: it is not an ordinary file."},
+      {dos::Failure(dos::FileOp::Create, "REPEAT.$$$", "Read-only file system", dos::Cause::AccessDenied),
+       "REPEAT.$$$ could not be made: it is read-only or access is denied."},
+      {dos::Failure(dos::FileOp::Write, "notes2.dat", "the text needs more note blocks than the 3 left",
+                    dos::Cause::NoBlockLeft),
+       "notes2.dat is full: the text needs more note blocks than the 3 left."},
+      {dos::Failure(dos::FileOp::ReadLine, "TEXT\\NOTES.TXT", "Input/output error", dos::Cause::DeviceError),
+       "NOTES.TXT could not be read: the disk reported an error."},
+      {dos::Failure(dos::FileOp::Flush, "notes2.dat", "injected fault"),
+       "notes2.dat could not be written to the disk: injected fault."},
+  };
+  for (const Case& c : cases) {
+    screen.clear();
+    console::writeAt(screen, 10, 30, "** STANDBY **", console::LineEnd::Ends);
+    console::writeAt(screen, 12, 26, "Processing line #  17 ", console::LineEnd::Ends);
+    s.settings.importMode = "S";
+    EXPECT_EQ(session::ErrorRoute(s, c.failure), Step::RestartWait);
+    EXPECT_EQ(screen.rowTrimmed(10), std::string(29, ' ') + "** STANDBY **");
+    EXPECT_EQ(screen.rowTrimmed(12), std::string(25, ' ') + "Processing line #  17");
+    EXPECT_EQ(screen.rowTrimmed(19), std::string(9, ' ') + c.words);
+    EXPECT_EQ(screen.rowTrimmed(20), std::string(9, ' ') + "The note pads are as they were.");
+    EXPECT_EQ(screen.rowTrimmed(23), std::string(24, ' ') + "<R>estart or <Q>uit ?");
+    EXPECT_TRUE(screen.allColour(23, 26, 1, Colour::Bright));
   }
-  EXPECT_EQ(screen.dump(), before);
-  EXPECT_EQ(screen.tones(), 0);
+  EXPECT_EQ(screen.tones(), static_cast<int>(std::size(cases)));
 }
 
 // Every step closes its own files, so the finishing step has nothing to close
@@ -237,11 +268,11 @@ TEST_F(ErrorRouteTest, StoppedAllIndividualsRunIsReported) {
   // The longest RIN still fits the row.
   EXPECT_LE(9 + session::stoppedRunLeftLine(32767).size(), 80u);
 
-  // One individual: nothing of the kind.
+  // One individual: the note pads as they were.
   screen.clear();
   s.settings.importMode = "S";
   session::ErrorRoute(s, failureOf(Operation::Other));
-  EXPECT_EQ(screen.rowTrimmed(20), "");
+  EXPECT_EQ(screen.rowTrimmed(20), "         The note pads are as they were.");
 }
 
 }  // namespace

@@ -89,14 +89,15 @@ TEST_F(SessionFlowTest, ChoiceThreeAsksOnlyTheDataDirectory) {
   EXPECT_EQ(screen.rowTrimmed(1), std::string(19, ' ') + "NOTES TO PRINT or TRANFER");
 }
 
-TEST_F(SessionFlowTest, AWriteFailingDuringAnImportLeavesTheScreenAndWaits) {
+TEST_F(SessionFlowTest, AWriteFailingDuringAnImportKeepsTheScreenAndSaysWhy) {
   files.setReadOnly("PAF\\NOTES2.DAT");
   importFor(1);
   EXPECT_EQ(runFrom(Step::Append), Step::RestartWait);
   std::string shown = screen.dump();
   EXPECT_NE(shown.find("** STANDBY **"), std::string::npos);
-  EXPECT_EQ(screen.rowTrimmed(20), "");
-  EXPECT_EQ(screen.tones(), 0);
+  EXPECT_EQ(screen.rowTrimmed(19), "         notes2.dat could not be opened: it is read-only or access is denied.");
+  EXPECT_EQ(screen.rowTrimmed(20), "         The note pads are as they were.");
+  EXPECT_EQ(screen.tones(), 1);
   EXPECT_EQ(notePad(1), std::vector<std::string>{});
 
   screen.press({"y", Enter, "n", "Q"});

@@ -358,3 +358,32 @@ TEST_F(ScreenTest, SetupRestartClearsTheFileNamesAndAsksEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long entry that was not found, then a short one: nothing of the long
+// entry or of its message is left, however far past the field it ran.
+TEST_F(SetupTest, AShorterEntryLeavesNothingOfALongerOne) {
+  const std::string longDirectory = "NO\\SUCH\\DIRECTORY\\AT\\ALL\\ANYWHERE";  // 35 characters, past the row's end
+  screen.typeLine(longDirectory);
+  screen.press("r");
+  screen.typeLine("PAF");
+  screen.typeLine("TEXT");
+  screen.typeLine("A-VERY-LONG-NAME-THAT-IS-NOT-THERE-AT-ALL.TXT");  // past the row, and so is its message
+  screen.press("r");
+  screen.typeLine("TEXT");
+  screen.typeLine("NOTES.TXT");
+  screen.clear();
+  runUntilWaiting(s, Step::Setup);  // waits at the data check
+  EXPECT_EQ(screen.rowTrimmed(3), "             Drive:\\path\\ of PAF Data Files : PAF\\");
+  EXPECT_EQ(screen.rowTrimmed(4), "");
+  EXPECT_EQ(screen.rowTrimmed(5), "             Drive\\Path\\ of input Text File : TEXT\\");
+  EXPECT_EQ(screen.rowTrimmed(6), "");
+  EXPECT_EQ(screen.rowTrimmed(7), "             Name.ext of input Text File    : NOTES.TXT");
+  EXPECT_EQ(screen.rowTrimmed(8), "");
+  EXPECT_EQ(screen.rowTrimmed(10), "                Is the above data correct ? [Y/N]");
+  EXPECT_EQ(screen.rowTrimmed(11), "");
+  EXPECT_EQ(screen.rowTrimmed(12), "");
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "append_fixture.h"
+#include "session/error_route.h"
 
 namespace appendtest {
 namespace {
@@ -69,15 +70,18 @@ TEST_F(SurveyTest, SizeWarningScreen) {
   EXPECT_FALSE(screen.bright(18, 37));
 }
 
-TEST_F(SurveyTest, AnyOtherKeyAtTheSizeWarningQuits) {
-  for (const console::Key& key : {console::Key("q"), console::Key("Q"), console::keys::Enter, console::keys::Down}) {
-    setText(textOfSize(25000));
-    s.settings.quitRequested = false;
-    screen.press(key);
-    EXPECT_EQ(survey(), Step::FinishUntitled);
-    EXPECT_TRUE(s.settings.quitRequested);
-    EXPECT_EQ(files.openCount(), 0u);
-  }
+// At the size warning and at the character-set screen alike.
+TEST_F(SurveyTest, AnyOtherKeyAtTheSizeWarningOrTheCharacterSetScreenQuits) {
+  for (const std::string& text : {textOfSize(25000), std::string("John\tBaker\r\n")})
+    for (const console::Key& key :
+         {console::Key("q"), console::Key("Q"), console::Key("x"), console::keys::Enter, console::keys::Down}) {
+      setText(text);
+      s.settings.quitRequested = false;
+      screen.press(key);
+      EXPECT_EQ(survey(), Step::FinishUntitled);
+      EXPECT_TRUE(s.settings.quitRequested);
+      EXPECT_EQ(files.openCount(), 0u);
+    }
 }
 
 TEST_F(SurveyTest, LongLineNote) {
@@ -135,6 +139,93 @@ TEST_F(SurveyTest, LargeFileWithALongLineShowsBothInTurn) {
   EXPECT_EQ(screen.rowTrimmed(9), "");  // the warning was blanked; the note is drawn over it
   EXPECT_EQ(screen.text(10, 29, 14), "***  NOTE  ***");
   EXPECT_EQ(screen.text(12, 15, 45), "Your lines are more than 80 characters long !");
+}
+
+// What will not be stored as it stands is told on a screen of its own.
+TEST_F(SurveyTest, CharacterSetScreen) {
+  setText("Obituary of Jos\xc3\xa9 M\xc3\xbcller (1850\xe2\x80\x93" "1921)\r\nJohn Baker\t1846\t1910\r\n\xe6\x9d\x8e\r\n");
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.clears(), 1);
+  EXPECT_EQ(screen.tones(), 0);
+  EXPECT_EQ(screen.rowTrimmed(9), std::string(28, ' ') + "*** CHARACTER SET ***");
+  EXPECT_TRUE(screen.allColour(9, 29, 21, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as UTF-8.");
+  EXPECT_TRUE(screen.allColour(11, 12, 20, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(11, 32, 5, Colour::Bright));
+  EXPECT_TRUE(screen.allColour(11, 37, 1, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(11, ' ') + "Characters stored in a plain form : 3");
+  EXPECT_TRUE(screen.allColour(12, 12, 35, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(12, 47, 3, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x82 as e, \x81 as u");
+  EXPECT_TRUE(screen.allColour(13, 12, 32, Colour::Normal));
+  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 1");
+  EXPECT_TRUE(screen.allColour(14, 47, 3, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(15), std::string(11, ' ') + "Tabs become blanks up to the next multiple of 8 columns.");
+  EXPECT_EQ(screen.rowTrimmed(18), std::string(19, ' ') + "Do you want to <P>roceed or <Q>uit ?");
+  EXPECT_TRUE(screen.bright(18, 36));
+  EXPECT_TRUE(screen.bright(18, 49));
+  EXPECT_FALSE(screen.bright(18, 37));
+  for (int row : {1, 8, 10, 16, 17, 19, 25}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+  EXPECT_EQ(files.openCount(), 0u);
+}
+
+TEST_F(SurveyTest, CharacterSetScreenWithoutExamplesOrTabs) {
+  setText("caf\xe9 \x85 \x01\r\n");  // Windows-1252: é and the ellipsis; a control character
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as Windows-1252.");
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(11, ' ') + "Characters stored in a plain form : 2");
+  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x82 as e");
+  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 1");
+  EXPECT_EQ(screen.rowTrimmed(15), "");
+  setText("\x84rger im M\x84rz\r\n");  // code page 437, the ellipsis' byte an ä
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as DOS code page 437.");
+  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x84 as a");
+  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 0");
+}
+
+TEST_F(SurveyTest, PGoesOnFromTheCharacterSetScreenAndBlanksIt) {
+  for (const console::Key& key : {console::Key("p"), console::Key("P")}) {
+    setText("Jos\xc3\xa9\r\n");
+    screen.press(key);
+    EXPECT_EQ(survey(), Step::SpecificOrAll);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+    EXPECT_FALSE(s.settings.quitRequested);
+  }
+}
+
+// Plain printable ASCII, also with a byte-order mark or 0x7F, sees no new
+// screen; nor does UTF-8 whose characters are all ASCII.
+TEST_F(SurveyTest, PlainAsciiSeesNoCharacterSetScreen) {
+  for (std::string text : {lines({"John Baker 1846 1910", "", "x"}), std::string("\xEF\xBB\xBFplain\r\n"),
+                           std::string("del \x7f\r\n"), std::string("\xFF\xFEo\0k\0", 6)}) {
+    setText(text);
+    EXPECT_EQ(survey(), Step::SpecificOrAll);
+    EXPECT_EQ(screen.clears(), 0);
+  }
+}
+
+// The order: the size warning, the long-line note, then the character set.
+TEST_F(SurveyTest, CharacterSetScreenComesAfterTheOtherTwo) {
+  setText(std::string(100, '\xe9') + "\r\n" + textOfSize(20000));
+  screen.press({"p", "p"});
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.clears(), 2);
+  EXPECT_EQ(screen.tones(), 2);
+  EXPECT_EQ(screen.text(9, 29, 21), "*** CHARACTER SET ***");
+}
+
+// A file that is no text is refused here, before the individual is chosen.
+TEST_F(SurveyTest, NoTextTakesTheNotAsciiRoute) {
+  setText(std::string("Hi\0\r\n", 5));
+  try {
+    survey();
+    ADD_FAILURE() << "the survey took a file that is no text";
+  } catch (const dos::Failure& failure) {
+    EXPECT_EQ(session::operationOf(failure), session::Operation::TextCleaning);
+  }
+  EXPECT_EQ(screen.clears(), 0);
+  EXPECT_EQ(files.openCount(), 0u);
 }
 
 }  // namespace
