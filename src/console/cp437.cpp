@@ -79,4 +79,13 @@ std::string toUtf8(std::string_view bytes) {
   return out;
 }
 
+unsigned char capitalOf(unsigned char byte) {
+  char32_t c = toUnicode(byte);
+  // Small Latin-1 letters and small Greek letters lie 0x20 above their capitals.
+  bool latinSmall = c >= 0x00E0 && c <= 0x00FE && c != 0x00F7;
+  bool greekSmall = c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2;
+  if (byte < 0x80 || (!latinSmall && !greekSmall)) return byte;
+  return fromUnicode(c - 0x20).value_or(byte);
+}
+
 }  // namespace console::cp437

@@ -71,7 +71,7 @@ TEST_F(CandidateDisplay, NameLineKeepsItsSeparatorsAndStoredBytes) {
       {{.surname = "Solo"}, "SOLO,  "},
       {{.givenName = "Ann", .secondGivenName = "Lee"}, ", Ann Lee"},
       {{.surname = "Weber", .givenName = "J\x94rg"}, "WEBER, J\x94rg "},  // code page 437 bytes as stored
-      {{.surname = "M\x81ller"}, "MaLLER,  "},                          // surnames are folded byte by byte
+      {{.surname = "M\x81ller"}, "M\x9aLLER,  "},                        // an accented letter as its capital
   };
   for (const Case& c : cases) db.add(c.person);
   for (int rin = 1; rin <= 5; ++rin) {
@@ -160,6 +160,44 @@ TEST_F(CandidateDisplay, RelativeIsWorkedOutForEachCandidateOnItsOwn) {
   selectUntilWaiting();
   EXPECT_EQ(s.settings.currentRin, tom);
   EXPECT_EQ(screen.text(6, 25, 15), "Wife : ASH, Ann");
+}
+
+// Accented surnames stored in code page 437 show each letter's own capital
+// where the code page has one, and a letter without one as it is stored.
+TEST_F(CandidateDisplay, AccentedSurnamesShowTheirOwnCapitals) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+      {"M\x81ller", "M\x9aLLER"},         // Müller as MÜLLER
+      {"\x94stberg", "\x99STBERG"},       // östberg as ÖSTBERG
+      {"\x99stberg", "\x99STBERG"},       // a capital stays
+      {"Jim\x82nez", "JIM\x90NEZ"},       // é as É
+      {"Nu\xa4o", "NU\xa5O"},             // ñ as Ñ
+      {"\x86s\x91r", "\x8fS\x92R"},       // å and æ
+      {"Gar\x87on", "GAR\x80ON"},         // ç as Ç
+      {"B\x8arard", "B\x8aRARD"},         // è has no capital here
+      {"L\x85nge", "L\x85NGE"},           // nor à
+      {"Ch\x83teau", "CH\x83TEAU"},       // nor â
+  };
+  for (const Case& c : cases) db.add({.surname = c.stored, .givenName = "Anna"});
+  for (int rin = 1; rin <= static_cast<int>(std::size(cases)); ++rin) {
+    show(rin);
+    EXPECT_EQ(screen.text(4, 25, 20), std::string(cases[rin - 1].shown) + ", Anna " +
+                                          std::string(20 - std::string(cases[rin - 1].shown).size() - 7, ' '))
+        << rin;
+  }
+}
+
+// The display alone changes: the search folds the typed name as before and
+// finds the stored one.
+TEST_F(CandidateDisplay, TheSearchStillFindsAccentedNames) {
+  db.add({.surname = "Smith", .givenName = "John"});
+  db.add({.surname = "M\x81ller", .givenName = "Anna"});
+  typeNames("m\x81ller", "anna");
+  selectUntilWaiting();
+  EXPECT_EQ(screen.text(4, 25, 13), "M\x9aLLER, Anna ");
+  EXPECT_EQ(s.settings.currentRin, 2);
 }
 
 }  // namespace
