@@ -2,12 +2,13 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN_BUILD := build-asan
+WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
 FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build demo test test-fast bench clean fuzz fuzz-build fuzz-smoke
+.PHONY: all deps build windows demo test test-fast test-windows bench clean fuzz fuzz-build fuzz-smoke
 
 all: build
 
@@ -20,8 +21,16 @@ $(BUILD)/build.ninja: | deps
 $(ASAN_BUILD)/build.ninja: | deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOTEIN_SANITIZE=ON >/dev/null
 
+# The Windows programs, cross-built with mingw-w64 and tested under wine.
+$(WIN_BUILD)/build.ninja: | deps
+	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
+
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
+
+windows: deps $(WIN_BUILD)/build.ninja
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target notein paf-make paf-notes
 
 demo: build
 	@sh scripts/demo
@@ -35,8 +44,9 @@ fuzz-build: $(FUZZ_BUILD)/build.ninja
 	@$(FUZZ_BUILD)/fuzz/make_seeds fuzz/seeds $(FUZZ_BUILD)/seeds
 
 # The plain build runs every test; the sanitizer build runs the unit tests
-# again; each fuzz target runs a few seconds from its seeds with a fixed seed.
-test: build $(ASAN_BUILD)/build.ninja fuzz-build
+# again; each fuzz target runs a few seconds from its seeds with a fixed seed;
+# the Windows build runs its unit tests under wine.
+test: build $(ASAN_BUILD)/build.ninja fuzz-build test-windows
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -R unit_tests
@@ -58,6 +68,10 @@ fuzz: fuzz-build
 	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
 	done
 
+test-windows: deps $(WIN_BUILD)/build.ninja
+	@cmake --build $(WIN_BUILD) -j $(JOBS)
+	@cd $(WIN_BUILD) && ctest --output-on-failure
+
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure
 
@@ -65,4 +79,4 @@ bench: build
 	@$(BUILD)/benchmarks
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -35,6 +35,13 @@ DosName splitDosName(std::string_view name) {
   return result;
 }
 
+bool isDosDeviceName(std::string_view part) {
+  std::string base = dosUpper(part.substr(0, part.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CLOCK$") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '1' && base[3] <= '9';
+}
+
 std::string dosUpper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper)

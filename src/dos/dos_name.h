@@ -18,6 +18,11 @@ struct DosName {
 
 DosName splitDosName(std::string_view name);
 
+// Whether a part of a name is one of the DOS devices (CON, PRN, AUX, NUL,
+// COM1-COM9, LPT1-LPT9, CLOCK$), with or without an extension, in any case:
+// such a name reaches the device, never a file.
+bool isDosDeviceName(std::string_view part);
+
 // Upper-cases a..z only, as DOS compared names.
 std::string dosUpper(std::string_view text);
 

@@ -11,8 +11,7 @@ void FullReset(Session& session) {
 
 std::string clockText() {
   std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  std::tm local = *std::localtime(&now);  // one thread: the shared result is safe, and it is standard C++
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
   return text;

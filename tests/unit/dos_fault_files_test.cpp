@@ -228,3 +228,17 @@ TEST(FaultFiles, AFailedReplaceCanLeaveHalfItsContent) {
   ASSERT_EQ(f.faults.replacements().size(), 1u);  // only the one that went through
   EXPECT_EQ(f.faults.replacements()[0], (std::pair<std::string, std::string>("R.TXT", "kept")));
 }
+
+TEST(FaultFiles, TheLockIsAnOperationThatCanFail) {
+  const std::string indiv = "PAF\\INDIV2.DAT";
+  MemoryFileSystem memory;
+  memory.setFile("paf\\indiv2.dat", Bytes(184, 0));
+  FaultFileSystem faults(memory);
+  faults.failOnce(1);
+  EXPECT_THROW(faults.tryLock(indiv), Failure);
+  EXPECT_FALSE(memory.locked(indiv));
+  auto lock = faults.tryLock(indiv);
+  EXPECT_NE(lock, nullptr);
+  EXPECT_TRUE(memory.locked(indiv));
+  EXPECT_EQ(faults.describe(2), "2: lock " + indiv);
+}

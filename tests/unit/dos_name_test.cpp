@@ -47,3 +47,10 @@ TEST(DosNames, EverySpellingFoldsToOneName) {
   EXPECT_EQ(foldedDosName("paf/INDIV2.Dat"), "PAF/INDIV2.DAT");
   EXPECT_EQ(dosUpper("abz{}\x80"), "ABZ{}\x80");
 }
+
+TEST(DosNames, DeviceNamesInAnyCaseAndWithAnExtension) {
+  for (const char* device : {"CON", "nul", "Aux", "PRN", "COM1", "com9", "LPT1", "lpt3.txt", "NUL.DAT", "CLOCK$", "con "})
+    EXPECT_TRUE(dos::isDosDeviceName(device)) << device;
+  for (const char* file : {"CONS", "NULL", "COM", "COM0", "LPT10", "AUX1.TXT", "CON_", "XNUL", "INDIV2.DAT", ""})
+    EXPECT_FALSE(dos::isDosDeviceName(file)) << file;
+}

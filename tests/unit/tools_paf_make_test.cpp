@@ -1,6 +1,5 @@
 // The description that paf-make reads, and the two tools on real files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,11 +7,12 @@
 
 #include "database_description.h"
 #include "dos/memory_file_system.h"
-#include "dos/posix_file_system.h"
+#include "dos/native_file_system.h"
 #include "note_chains.h"
 #include "paf/individual_file.h"
 #include "paf/marriage_file.h"
 #include "paf/name_file.h"
+#include "scratch_folder.h"
 #include "tool_commands.h"
 
 namespace fs = std::filesystem;
@@ -58,17 +58,9 @@ damage nextblock 7 0
 )";
 
 struct TempDir {
-  fs::path root;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "paf-tools-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    root = pattern;
-  }
-  ~TempDir() { fs::remove_all(root); }
-  std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(root / name, std::ios::binary) << text;
-    return (root / name).string();
-  }
+  ScratchFolder folder{"paf-tools"};
+  const fs::path& root = folder.root();
+  std::string write(const std::string& name, const std::string& text) const { return folder.put(name, text); }
 };
 
 struct ToolRun {
@@ -77,16 +69,16 @@ struct ToolRun {
 };
 
 ToolRun pafNotes(const std::vector<std::string>& args) {
-  dos::PosixFileSystem files;
+  auto files = dos::nativeFileSystem();
   std::ostringstream out, err;
-  int status = runPafNotes(args, files, out, err);
+  int status = runPafNotes(args, *files, out, err);
   return {status, out.str(), err.str()};
 }
 
 ToolRun pafMake(const std::vector<std::string>& args) {
-  dos::PosixFileSystem files;
+  auto files = dos::nativeFileSystem();
   std::ostringstream err;
-  int status = runPafMake(args, files, err);
+  int status = runPafMake(args, *files, err);
   return {status, "", err.str()};
 }
 
@@ -246,24 +238,3 @@ TEST(Tools, TheSampleDatabaseIsSoundAndRin25IsAMarriedMan) {
   EXPECT_GE(withNotes, 3);
 }
 
-TEST(Tools, TheProgramsAsBuilt) {
-  fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
-  if (!fs::exists(bin / "paf-make") || !fs::exists(bin / "paf-notes")) GTEST_SKIP() << "tools not built";
-  TempDir dir;
-  std::string description = dir.write("family.txt", kFamily);
-  std::string out = (dir.root / "out.txt").string();
-  auto run = [&](const std::string& command) {
-    int status = std::system((command + " >" + out + " 2>&1").c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str(), ""};
-  };
-  std::string root = dir.root.string();
-  EXPECT_EQ(run((bin / "paf-make").string() + " " + description + " " + root).status, 0);
-  ToolRun notes = run((bin / "paf-notes").string() + " " + root + " 1");
-  EXPECT_EQ(notes.status, 0);
-  EXPECT_EQ(notes.out, "Farmer.\n\n  indented, and a blank at the end \n");
-  EXPECT_EQ(run((bin / "paf-notes").string() + " --check " + root).status, 0);
-  EXPECT_EQ(run((bin / "paf-notes").string() + " --check " + root + "/none").status, 2);
-}

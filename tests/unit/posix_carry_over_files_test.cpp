@@ -11,6 +11,7 @@
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "dos/posix_file_system.h"
+#include "scratch_folder.h"
 #include "session/steps.h"
 
 namespace fs = std::filesystem;

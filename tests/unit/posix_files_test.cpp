@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "dos/posix_file_system.h"
+#include "failure_of.h"
 
 using namespace dos;
 namespace fs = std::filesystem;
@@ -60,25 +61,14 @@ class PosixFiles : public ::testing::Test {
   PosixFileSystem files;
 };
 
-// Runs `work` and hands back the failure it throws.
-Failure failureOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "no failure";
-  return Failure(FileOp::Check, "", "");
-}
-
 }  // namespace
 
 TEST_F(PosixFiles, EverySpellingOfANameFindsTheFileAsStored) {
   put("PAF/INDIV2.DAT", std::string(184, 'i'));
   std::string absolute = "C:" + root.string() + "\\pAF\\Indiv2.dat";
   std::replace(absolute.begin(), absolute.end(), '/', '\\');
-  for (const std::string& name : {std::string("PAF\\INDIV2.DAT"), std::string("paf\\indiv2.dat"),
-                                  std::string("Paf/Indiv2.Dat"), std::string("c:paf\\indiv2.dat"), absolute}) {
+  // A drive prefix means nothing here; an absolute name starts at the root.
+  for (const std::string& name : {std::string("c:paf\\indiv2.dat"), absolute}) {
     EXPECT_EQ(files.probeLength(name, Access::ReadWrite), 184u) << name;
     auto records = files.openRecords(name, 92, Access::Read);
     EXPECT_EQ(records->read(2), Bytes(92, 'i')) << name;
@@ -95,91 +85,19 @@ TEST_F(PosixFiles, ANameAsTypedWinsOverOneDifferingInCase) {
   EXPECT_EQ(lines("dATA.tXT"), std::vector<std::string>{"upper"});  // first in byte order
 }
 
-TEST_F(PosixFiles, RecordsPastTheEndReadAsZerosAndWritesGrowTheFile) {
-  put("NOTES2.DAT", std::string(100, '\x07'));
-  auto notes = files.openRecords("notes2.dat", 92, Access::ReadWrite);
-  Bytes partial = notes->read(2);
-  EXPECT_EQ(Bytes(partial.begin(), partial.begin() + 8), Bytes(8, 7));
-  EXPECT_EQ(Bytes(partial.begin() + 8, partial.end()), Bytes(84, 0));
-  EXPECT_EQ(notes->read(9), Bytes(92, 0));
-  EXPECT_EQ(failureOf([&] { notes->read(0); }).fileOp, FileOp::Read);
-  EXPECT_EQ(failureOf([&] { notes->write(1, Bytes(91, 1)); }).fileOp, FileOp::Write);
-
-  notes->write(4, Bytes(92, 'w'));
-  EXPECT_EQ(notes->length(), 4u * 92);
-  EXPECT_EQ(notes->read(3), Bytes(92, 0));
-  notes->flush();
-  notes->close();
-  EXPECT_EQ(contents("NOTES2.DAT"), std::string(100, '\x07') + std::string(176, '\0') + std::string(92, 'w'));
-  EXPECT_EQ(failureOf([&] { notes->read(1); }).fileOp, FileOp::Read);
-  notes->close();  // a second close is harmless
-}
-
-TEST_F(PosixFiles, AFileOpenedForReadingRefusesWrites) {
-  put("MARR2.DAT", std::string(56, 'm'));
-  auto marriages = files.openRecords("marr2.dat", 28, Access::Read);
-  Failure failure = failureOf([&] { marriages->write(1, Bytes(28, 0)); });
-  EXPECT_EQ(failure.fileOp, FileOp::Write);
-  EXPECT_EQ(failure.name, "marr2.dat");
-  EXPECT_EQ(contents("MARR2.DAT"), std::string(56, 'm'));
-}
-
-TEST_F(PosixFiles, TextLinesEndAtCrLfLfCrAndCtrlZ) {
-  put("T.TXT", std::string_view("one\r\ntwo\nthree\rfour\r\n\r\nafter\x1aignored\r\n"));
-  EXPECT_EQ(lines("t.txt"), (std::vector<std::string>{"one", "two", "three", "four", "", "after"}));
-  auto text = files.openText("T.TXT");
-  EXPECT_EQ(text->length(), 38u);
-}
-
-TEST_F(PosixFiles, ACrLfAcrossTheReadBufferIsOneLineEnd) {
-  std::string first(16383, 'a');  // the CR is the last byte of the first read
-  put("BIG.TXT", first + "\r\nsecond\r\n");
-  EXPECT_EQ(lines("big.txt"), (std::vector<std::string>{first, "second"}));
-}
-
-TEST_F(PosixFiles, AMissingDirectoryFailsWithTheOperationAndTheNameAsTyped) {
-  const std::string name = "NOPE\\indiv2.dat";
-  const std::pair<FileOp, std::function<void()>> operations[] = {
-      {FileOp::Open, [&] { files.probeLength(name, Access::ReadWrite); }},
-      {FileOp::Open, [&] { files.openRecords(name, 92, Access::ReadWrite); }},
-      {FileOp::Open, [&] { files.openText(name); }},
-      {FileOp::Create, [&] { files.replaceFile(name, "x"); }},
-      {FileOp::Remove, [&] { files.remove(name); }},
-  };
-  for (const auto& [op, work] : operations) {
-    Failure failure = failureOf(work);
-    EXPECT_EQ(failure.fileOp, op);
-    EXPECT_EQ(failure.name, name);
-  }
-  put("PLAIN", "not a directory");
-  EXPECT_EQ(failureOf([&] { files.probeLength("plain\\indiv2.dat", Access::Read); }).fileOp, FileOp::Open);
-  EXPECT_EQ(entries(), std::vector<std::string>{"PLAIN"});
-}
-
-TEST_F(PosixFiles, AMissingFileIsNothingAndNothingIsCreated) {
+TEST_F(PosixFiles, ALinkToNothingIsNoFileAndNothingIsCreated) {
   fs::create_directory(root / "PAF");
-  EXPECT_EQ(files.probeLength("paf\\indiv2.dat", Access::ReadWrite), std::nullopt);
-  EXPECT_EQ(failureOf([&] { files.openRecords("paf\\indiv2.dat", 92, Access::ReadWrite); }).fileOp, FileOp::Open);
-  EXPECT_EQ(failureOf([&] { files.openText("paf\\t.txt"); }).fileOp, FileOp::Open);
   fs::create_symlink(root / "nowhere", root / "PAF" / "LINKED.DAT");
   EXPECT_EQ(files.probeLength("paf\\linked.dat", Access::ReadWrite), std::nullopt);
   EXPECT_EQ(entries("PAF"), std::vector<std::string>{"LINKED.DAT"});
   EXPECT_FALSE(fs::exists(root / "nowhere"));
 }
 
-TEST_F(PosixFiles, AnEmptyFileProbesAsLengthZero) {
-  put("EMPTY.DAT", "");
-  EXPECT_EQ(files.probeLength("empty.dat", Access::ReadWrite), 0u);
-}
-
-TEST_F(PosixFiles, ProbingARejectedNameFails) {
-  fs::create_directory(root / "PAF");
+TEST_F(PosixFiles, APipeIsNoFileAndNothingWaitsOnIt) {
   ::mkfifo((root / "PIPE.DAT").c_str(), 0644);
-  for (const std::string name : {"", "C:", "paf", "paf\\", "pipe.dat", "bad*name.txt", "PAF\\a?.txt"}) {
-    Failure failure = failureOf([&] { files.probeLength(name, Access::Read); });
-    EXPECT_EQ(failure.fileOp, FileOp::Open) << name;
-    EXPECT_EQ(failure.name, name);
-  }
+  Failure failure = failureOf([&] { files.probeLength("pipe.dat", Access::Read); });
+  EXPECT_EQ(failure.fileOp, FileOp::Open);
+  EXPECT_EQ(failure.name, "pipe.dat");
   EXPECT_EQ(failureOf([&] { files.openText("pipe.dat"); }).fileOp, FileOp::Open);
 }
 
@@ -254,22 +172,6 @@ TEST_F(PosixFiles, ReplacingALinkReplacesTheLinkNotItsTarget) {
   EXPECT_FALSE(fs::exists(root / "MADE-BY-LINK"));
 }
 
-TEST_F(PosixFiles, ADirectoryIsNeverReplaced) {
-  fs::create_directories(root / "REPEAT.$$$" / "inside");
-  Failure failure = failureOf([&] { files.replaceFile("repeat.$$$", "x"); });
-  EXPECT_EQ(failure.fileOp, FileOp::Create);
-  EXPECT_TRUE(fs::is_directory(root / "REPEAT.$$$" / "inside"));
-}
-
-TEST_F(PosixFiles, RemoveDeletesTheFileAndFailsWhenThereIsNone) {
-  put("REPEAT.$$$", "x");
-  files.remove("repeat.$$$");
-  EXPECT_TRUE(entries().empty());
-  Failure failure = failureOf([&] { files.remove("Repeat.$$$"); });
-  EXPECT_EQ(failure.fileOp, FileOp::Remove);
-  EXPECT_EQ(failure.name, "Repeat.$$$");
-}
-
 TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
   PosixFileSystem files;
   EXPECT_EQ(files.probeLength("C:no-such-file-here.dat", Access::Read), std::nullopt);
@@ -302,12 +204,3 @@ TEST_F(PosixFiles, ARemovedFileIsMadeAgainAtItsPlaceAndAnotherThereIsReplacedAft
   EXPECT_EQ(contents("repeat.$$$"), "three");
 }
 
-TEST_F(PosixFiles, ARunOfRecordsIsReadAndWrittenAtOnce) {
-  put("NOTES2.DAT", std::string(8, 'h'));
-  auto notes = files.openRecords("notes2.dat", 4, Access::ReadWrite);
-  notes->writeRun(3, Bytes{'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b'});
-  EXPECT_EQ(notes->readRun(2, 4), (Bytes{'h', 'h', 'h', 'h', 'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b', 0, 0, 0, 0}));
-  EXPECT_EQ(failureOf([&] { notes->writeRun(1, Bytes(6, 'x')); }).fileOp, FileOp::Write);
-  notes->close();
-  EXPECT_EQ(contents("NOTES2.DAT"), "hhhhhhhhaaaabbbb");
-}

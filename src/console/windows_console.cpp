@@ -1,0 +1,175 @@
+// The console on Windows through the Win32 console API: an 80x25 cell buffer
+// at the window's top left, written with WriteConsoleOutputW, code page 437
+// drawn as the characters it stands for.
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/cursor_place.h"
+#include "console/native_console.h"
+#include "console/windows_keys.h"
+#include "console/windows_setup.h"
+
+namespace console {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often the screen catches up while the program writes without waiting.
+constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
+
+WORD attributeOf(Colour colour) { return static_cast<WORD>(colour); }  // 7 and 15 are the console's own
+
+class WindowsConsole final : public Console {
+ public:
+  explicit WindowsConsole(const windows_setup::Screen& screen) : screen_(screen) { clear(); }
+
+  void clear() override {
+    for (CHAR_INFO& cell : cells_) cell = blank();
+    cursor_.home();
+    changed_ = true;
+  }
+
+  void moveTo(int row, int column) override { cursor_.moveTo(row, column); }
+
+  void write(std::string_view text) override {
+    for (char byte : text) {
+      CHAR_INFO& cell = cells_[static_cast<std::size_t>((cursor_.row() - 1) * kColumns + cursor_.column() - 1)];
+      cell.Char.UnicodeChar = shownAs(static_cast<unsigned char>(byte));
+      cell.Attributes = attributeOf(colour_);
+      cursor_.advance();
+    }
+    changed_ = true;
+    if (Clock::now() - shownAt_ >= kRefreshInterval) show();
+  }
+
+  void newLine() override { cursor_.newLine(); }
+
+  void setColour(Colour colour) override { colour_ = colour; }
+  Colour colour() const override { return colour_; }
+  FieldSpot cursor() const override { return cursor_.spot(); }
+
+  // Keys typed ahead wait in the console's input queue and come out in order.
+  // A CR LF pair (pasted text) is one Enter, not two.
+  Key waitKey() override { return *readKey(std::nullopt); }
+
+  std::optional<Key> waitKeyFor(int milliseconds) override {
+    return readKey(Clock::now() + std::chrono::milliseconds(milliseconds));
+  }
+
+ private:
+  // The next key; nothing once `deadline` has passed without one.
+  std::optional<Key> readKey(std::optional<Clock::time_point> deadline) {
+    show();
+    while (true) {
+      if (deadline && ::WaitForSingleObject(screen_.input, remainingMilliseconds(*deadline)) == WAIT_TIMEOUT)
+        return std::nullopt;
+      INPUT_RECORD record;
+      DWORD got = 0;
+      if (!::ReadConsoleInputW(screen_.input, &record, 1, &got)) consoleGone();
+      if (got == 0) continue;
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        changed_ = true;
+        show();
+        continue;
+      }
+      if (record.EventType != KEY_EVENT) continue;
+      std::optional<Key> key = keyFromKeyEvent(record.Event.KeyEvent);
+      if (!key) continue;
+      bool lineFeed = record.Event.KeyEvent.uChar.UnicodeChar == L'\n';
+      if (lineFeed && afterReturn_) {
+        afterReturn_ = false;
+        continue;
+      }
+      afterReturn_ = record.Event.KeyEvent.uChar.UnicodeChar == L'\r' && inputWaiting();
+      return key;
+    }
+  }
+
+  static DWORD remainingMilliseconds(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<DWORD>(left > 0 ? left : 0);
+  }
+
+ public:
+
+  // More input has arrived already: a line feed in it belongs to this Enter.
+  bool inputWaiting() const {
+    DWORD waiting = 0;
+    return ::GetNumberOfConsoleInputEvents(screen_.input, &waiting) && waiting > 0;
+  }
+
+  void tone(int hertz, int milliseconds) override {
+    show();
+    ::Beep(static_cast<DWORD>(hertz), static_cast<DWORD>(milliseconds));
+  }
+
+  void refresh() override { show(); }
+
+ private:
+  static WCHAR shownAs(unsigned char byte) { return static_cast<WCHAR>(cp437::toUnicode(byte)); }
+  static CHAR_INFO blank() {
+    CHAR_INFO cell{};
+    cell.Char.UnicodeChar = L' ';
+    cell.Attributes = attributeOf(Colour::Normal);
+    return cell;
+  }
+
+  void show() {
+    if (changed_) {
+      SMALL_RECT area{screen_.origin.X, screen_.origin.Y, static_cast<SHORT>(screen_.origin.X + kColumns - 1),
+                      static_cast<SHORT>(screen_.origin.Y + kRows - 1)};
+      ::WriteConsoleOutputW(screen_.output, cells_.data(), {kColumns, kRows}, {0, 0}, &area);
+      changed_ = false;
+    }
+    ::SetConsoleCursorPosition(screen_.output, {static_cast<SHORT>(screen_.origin.X + cursor_.column() - 1),
+                                                static_cast<SHORT>(screen_.origin.Y + cursor_.row() - 1)});
+    shownAt_ = Clock::now();
+  }
+
+  // Input has ended for good (the console was taken away).
+  [[noreturn]] static void consoleGone() {
+    windows_setup::close(std::nullopt);
+    std::fputs("notein: the terminal has gone away.\n", stderr);
+    std::exit(1);
+  }
+
+  windows_setup::Screen screen_;
+  std::array<CHAR_INFO, kRows * kColumns> cells_{};
+  Colour colour_ = Colour::Normal;
+  CursorPlace cursor_;
+  bool changed_ = true;
+  bool afterReturn_ = false;
+  Clock::time_point shownAt_ = Clock::now();
+};
+
+}  // namespace
+
+int runOnConsole(const std::function<int(Console&)>& program) {
+  if (auto problem = windows_setup::consoleProblem()) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return 1;
+  }
+  windows_setup::Screen screen = windows_setup::open();
+  static bool closesAtExit = false;
+  if (!closesAtExit) std::atexit([] { windows_setup::close(std::nullopt); });
+  closesAtExit = true;
+  WindowsConsole console(screen);
+  int status = 0;
+  try {
+    status = program(console);
+  } catch (...) {
+    windows_setup::close(std::nullopt);
+    throw;
+  }
+  console.refresh();
+  // The last screen stays, with the cursor where the program left it.
+  windows_setup::close(console.cursor());
+  return status;
+}
+
+}  // namespace console

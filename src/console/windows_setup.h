@@ -1,0 +1,29 @@
+#pragma once
+// Taking a Win32 console over and giving it back: the size check, the input
+// and output modes, the cursor, and the colours, restored on every way out
+// (a normal end, an escaping exception, the console window closed, Ctrl-Break).
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+
+namespace console::windows_setup {
+
+struct Screen {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  COORD origin{};  // the top left cell of the 80x25 screen in the console's buffer
+};
+
+// Why the program cannot run here (no console, a window smaller than 80x25),
+// as the message for the user; none when it can.
+std::optional<std::string> consoleProblem();
+// Saves the console's state, sets the program's modes and clears the window.
+Screen open();
+// Puts the saved state back, the last screen left on display; the cursor is
+// put at `cursor` when given. Does nothing when the console is not open.
+void close(std::optional<FieldSpot> cursor);
+
+}  // namespace console::windows_setup

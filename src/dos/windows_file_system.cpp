@@ -1,0 +1,126 @@
+#include "dos/windows_file_system.h"
+
+#include "dos/windows_names.h"
+#include "dos/windows_open_files.h"
+
+namespace dos {
+
+namespace {
+
+void writeAll(HANDLE handle, std::string_view content, const std::string& name) {
+  while (!content.empty()) {
+    DWORD put = 0;
+    if (!::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &put, nullptr))
+      throw windowsFailure(FileOp::Write, name, ::GetLastError());
+    if (put == 0) throw windowsFailure(FileOp::Write, name, ERROR_WRITE_FAULT);
+    content.remove_prefix(put);
+  }
+}
+
+// The locked byte: past the end of any file this program reads.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
+class WindowsFileLock : public FileLock {
+ public:
+  explicit WindowsFileLock(HANDLE handle) : handle_(handle) {}
+  ~WindowsFileLock() override { ::CloseHandle(handle_); }  // closing the handle frees the lock
+  WindowsFileLock(const WindowsFileLock&) = delete;
+  WindowsFileLock& operator=(const WindowsFileLock&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+void* WindowsFileSystem::openExisting(const std::string& name, Access access) {
+  DWORD error = 0;
+  HANDLE handle = openRegularFile(windowsPath(currentDirectory_, name, FileOp::Open), access, error);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, error);
+  return handle;
+}
+
+std::unique_ptr<RecordFile> WindowsFileSystem::openRecords(const std::string& name, std::size_t recordLength,
+                                                           Access access) {
+  return makeWindowsRecordFile(openExisting(name, access), name, recordLength);
+}
+
+std::optional<std::uint64_t> WindowsFileSystem::probeLength(const std::string& name, Access access) {
+  DWORD error = 0;
+  HANDLE handle = openRegularFile(windowsPath(currentDirectory_, name, FileOp::Open), access, error);
+  if (handle == INVALID_HANDLE_VALUE && error == ERROR_FILE_NOT_FOUND) return std::nullopt;
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, error);
+  auto file = makeWindowsRecordFile(handle, name, 1);
+  std::uint64_t length = file->length();
+  file->close();
+  return length;
+}
+
+std::unique_ptr<TextFile> WindowsFileSystem::openText(const std::string& name) {
+  return makeWindowsTextFile(openExisting(name, Access::Read), name);
+}
+
+void WindowsFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      throw windowsFailure(FileOp::Create, name, ERROR_ACCESS_DENIED);
+    // A link goes itself, never its target.
+    BOOL removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str());
+    if (!removed && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+      throw windowsFailure(FileOp::Create, name, ::GetLastError());
+  }
+  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Create, name, ::GetLastError());
+  try {
+    writeAll(handle, content, name);
+  } catch (const Failure&) {
+    ::CloseHandle(handle);
+    ::DeleteFileW(path.c_str());  // half a file would read back as a wrong one
+    throw;
+  }
+  if (!::CloseHandle(handle)) {
+    DWORD error = ::GetLastError();
+    ::DeleteFileW(path.c_str());
+    throw windowsFailure(FileOp::Close, name, error);
+  }
+}
+
+void WindowsFileSystem::appendFile(const std::string& name, std::string_view content) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
+  HANDLE handle = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, ::GetLastError());
+  try {
+    writeAll(handle, content, name);
+    if (!::FlushFileBuffers(handle)) throw windowsFailure(FileOp::Flush, name, ::GetLastError());
+  } catch (const Failure&) {
+    ::CloseHandle(handle);
+    throw;
+  }
+  if (!::CloseHandle(handle)) throw windowsFailure(FileOp::Close, name, ::GetLastError());
+}
+
+void WindowsFileSystem::remove(const std::string& name) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Remove);
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw windowsFailure(FileOp::Remove, name, ERROR_ACCESS_DENIED);
+  if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+}
+
+std::unique_ptr<FileLock> WindowsFileSystem::tryLock(const std::string& name) {
+  HANDLE handle = openExisting(name, Access::Read);
+  OVERLAPPED place{};
+  place.OffsetHigh = kLockOffsetHigh;
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &place))
+    return std::make_unique<WindowsFileLock>(handle);
+  DWORD error = ::GetLastError();
+  ::CloseHandle(handle);
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return nullptr;
+  throw windowsFailure(FileOp::Lock, name, error);
+}
+
+}  // namespace dos

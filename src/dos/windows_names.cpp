@@ -1,0 +1,65 @@
+#include "dos/windows_names.h"
+
+#include "console/cp437.h"
+#include "dos/dos_name.h"
+
+namespace dos {
+
+namespace {
+
+void appendUtf16(std::wstring& text, char32_t character) {
+  if (character < 0x10000) {
+    text.push_back(static_cast<wchar_t>(character));
+    return;
+  }
+  character -= 0x10000;
+  text.push_back(static_cast<wchar_t>(0xD800 + (character >> 10)));
+  text.push_back(static_cast<wchar_t>(0xDC00 + (character & 0x3FF)));
+}
+
+std::wstring fromCodePage437(const std::string& bytes) {
+  std::wstring text;
+  for (char byte : bytes) {
+    if (byte == '/') text.push_back(L'\\');
+    else appendUtf16(text, console::cp437::toUnicode(static_cast<unsigned char>(byte)));
+  }
+  return text;
+}
+
+bool hasDrive(const std::string& name) { return name.size() >= 2 && name[1] == ':'; }
+bool startsAtRoot(const std::string& name) { return !name.empty() && (name[0] == '\\' || name[0] == '/'); }
+
+}  // namespace
+
+std::wstring windowsPath(const std::string& currentDirectory, const std::string& name, FileOp op) {
+  DosName dosName = splitDosName(name);
+  if (!dosName.problem.empty()) throw Failure(op, name, dosName.problem);
+  for (const std::string& part : dosName.parts)
+    if (isDosDeviceName(part)) throw Failure(op, name, "a device, not a file");
+  std::wstring path = fromCodePage437(name);
+  if (currentDirectory.empty() || hasDrive(name) || startsAtRoot(name)) return path;
+  return fromCodePage437(currentDirectory) + L"\\" + path;
+}
+
+Failure windowsFailure(FileOp op, const std::string& name, DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return Failure(op, name, "file not found");
+    case ERROR_PATH_NOT_FOUND: return Failure(op, name, "path not found");
+    case ERROR_ACCESS_DENIED: return Failure(op, name, "access denied");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return Failure(op, name, "the file is in use");
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY: return Failure(op, name, "bad file name");
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY: return Failure(op, name, "drive not ready");
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return Failure(op, name, "disk full");
+    case ERROR_WRITE_PROTECT: return Failure(op, name, "write-protected");
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return Failure(op, name, "file exists");
+    default: return Failure(op, name, "Windows error " + std::to_string(error));
+  }
+}
+
+}  // namespace dos

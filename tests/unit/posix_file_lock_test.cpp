@@ -1,0 +1,54 @@
+// The database lock across processes (what every file system promises of it
+// is in the file system contract).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "dos/posix_file_system.h"
+
+using namespace dos;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIndiv = "PAF\\INDIV2.DAT";
+
+struct PosixFiles {
+  fs::path root;
+  PosixFileSystem files;
+  PosixFiles() {
+    std::string pattern = (fs::temp_directory_path() / "dos-lock-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
+    root = pattern;
+    fs::create_directories(root / "paf");
+    std::ofstream(root / "paf" / "indiv2.dat", std::ios::binary) << std::string(184, '\0');
+    files = PosixFileSystem(root.string());
+  }
+  ~PosixFiles() { fs::remove_all(root); }
+};
+
+// Another process sees the lock, and sees it freed.
+TEST(PosixFileLock, AnotherProcessFindsItTaken) {
+  PosixFiles under;
+  auto lock = under.files.tryLock(kIndiv);
+  ASSERT_NE(lock, nullptr);
+  auto childFinds = [&] {
+    pid_t child = ::fork();
+    if (child == 0) {
+      PosixFileSystem own(under.root.string());
+      ::_exit(own.tryLock(kIndiv) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  EXPECT_FALSE(childFinds());
+  lock.reset();
+  EXPECT_TRUE(childFinds());
+}
+
+
+}  // namespace
