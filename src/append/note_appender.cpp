@@ -16,7 +16,10 @@
 #include "paf/note_pad_check.h"
 #include "paf/notes_file.h"
 #include "append/append.h"
+#include "append/first_pass.h"
+#include "console/screen.h"
 #include "append/import_run.h"
+#include "append/text_trial.h"
 
 namespace append {
 
@@ -81,7 +84,20 @@ Step afterImport(Session& s) {
 struct Refusal {
   std::optional<paf::PadEnd> damagedPad;
   bool headerUndercounts = false;
+  bool declined = false;  // the notes already end with this text, and the user said N
 };
+
+// One individual whose notes already end with exactly what this text would
+// add: Y adds it again, N leaves everything as it is.
+bool addAgain(Session& s) {
+  console::Console& c = s.screen;
+  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
+  console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
+                       console::LineEnd::Ends);
+  bool yes = console::WaitChoice(c, "YyNn") <= 2;
+  console::BlankAt(c, 15, 1, console::kColumns - 1);
+  return yes;
+}
 
 paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, bool wholeRun,
                           Refusal& refusal) {
@@ -117,6 +133,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   Refusal refusal;
   paf::PadEnd pad = checkPadOfRin(s, indiv, notes, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+  if (!allIndividuals(set) && pad.hasNotes() && endsWithText(notes, pad, tryText(s, pad)) && !addAgain(s)) {
+    refusal.declined = true;
+    return refusal;
+  }
 
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
   std::optional<std::int32_t> lastBlock;
@@ -148,6 +168,11 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
+  if (refusal.declined) {
+    endImportRun(s, "not added: the notes already end with this text");
+    s.run.declined = true;
+    return Step::FinishTitled;
+  }
   endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
                                      : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
@@ -171,6 +196,17 @@ Step NoteAppender(Session& s) {
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
+    files.close();
+    return afterImport(s);
+  }
+  if (allIndividuals(set) && wholeRun) {
+    if (std::optional<Step> stopped = firstPassOfRun(s, *files.indiv, *files.notes)) {
+      files.close();
+      return *stopped;
+    }
+    wholeRun = false;  // the first pass looked at every pad
+  }
+  if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
     files.close();
     return afterImport(s);
   }

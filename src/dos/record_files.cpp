@@ -29,9 +29,13 @@ class EmptyRecordFile : public RecordFile {
 
 }  // namespace
 
+std::unique_ptr<RecordFile> emptyRecords(const std::string& name, std::size_t recordLength) {
+  return std::make_unique<EmptyRecordFile>(name, recordLength);
+}
+
 std::unique_ptr<RecordFile> openForReadingOrEmpty(FileSystem& files, const std::string& name,
                                                   std::size_t recordLength) {
-  if (!files.probeLength(name, Access::Read)) return std::make_unique<EmptyRecordFile>(name, recordLength);
+  if (!files.probeLength(name, Access::Read)) return emptyRecords(name, recordLength);
   return files.openRecords(name, recordLength, Access::Read);
 }
 

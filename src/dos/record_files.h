@@ -15,6 +15,10 @@ namespace dos {
 std::unique_ptr<RecordFile> openForReadingOrEmpty(FileSystem& files, const std::string& name,
                                                   std::size_t recordLength);
 
+// A stand-in for a file that holds nothing: every record zeros, length 0, no
+// writes (for working an import out in memory, over a StagedRecordFile).
+std::unique_ptr<RecordFile> emptyRecords(const std::string& name, std::size_t recordLength);
+
 // The file for reading and writing, made empty first when the directory holds
 // no such file.
 std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::string& name,

@@ -16,8 +16,12 @@ Step FinishStep(Session& s, Step entry) {
   // here to close and no file operation can fail here.
   if (s.settings.quitRequested) return Step::Terminated;
   s.settings.importMode.clear();
-  console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
-  console::writeAt(c, 6, 30, "using NOTEIN.EXE", LineEnd::Ends);
+  if (s.run.declined && !s.run.active) {
+    console::writeAt(c, 5, 11, "Nothing was added: the notes already end with this text.", LineEnd::Ends);
+  } else {
+    console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
+    console::writeAt(c, 6, 30, "using NOTEIN.EXE", LineEnd::Ends);
+  }
   console::ShowHotKeys(c, 8, 20, {"Would you like to add another file [", "Y", "/N] ? "}, LineEnd::Keeps);
   console::Key key = console::WaitKey(c);
   if (console::isKey(key, 'Y')) return Step::CarryOverMenu;

@@ -73,6 +73,7 @@ struct ImportRun {
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
+  bool declined = false;      // the notes already ended with the text, and the user kept them so
 };
 
 // The date and time as the log writes it.
