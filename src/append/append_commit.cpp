@@ -13,12 +13,21 @@ namespace {
 class UndoLog {
  public:
   // Writes `after` over `record`, which holds `before`, unless they are the
-  // same; then flushes.
+  // same. Not flushed: see flush().
   void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& before, const dos::Bytes& after) {
     if (before == after) return;
     entries_.push_back({&file, record, before});
     file.write(record, after);
-    file.flush();
+  }
+
+  // Flushes every file written since the last flush, once each.
+  void flush() {
+    for (; flushed_ < entries_.size(); ++flushed_) {
+      dos::RecordFile* file = entries_[flushed_].file;
+      bool again = false;
+      for (std::size_t later = flushed_ + 1; later < entries_.size(); ++later) again |= entries_[later].file == file;
+      if (!again) file->flush();
+    }
   }
 
   // Best effort: a put-back that fails too must not hide the first failure.
@@ -40,20 +49,22 @@ class UndoLog {
     dos::Bytes before;
   };
   std::vector<Entry> entries_;
+  std::size_t flushed_ = 0;
 };
 
 constexpr std::int64_t kHeaderRecord = 1;
 
 // A guard on the appender itself: an append changes the header, the old last
-// block and fresh blocks only, and the individual record only for a new pad.
+// blocks and fresh blocks only, and individual records only for new pads.
 void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFresh) {
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
-    bool expected = record == kHeaderRecord || block >= firstFresh || (append.lastBlock && block == *append.lastBlock);
+    bool expected = record == kHeaderRecord || block >= firstFresh || append.pads.lastBlocks.count(block) > 0;
     if (!expected) throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   }
-  if (append.lastBlock && !append.indiv.staged().empty())
-    throw dos::Failure(dos::FileOp::Check, append.indiv.name(), "append changed an individual that has notes");
+  for (const auto& [record, bytes] : append.indiv.staged())
+    if (append.pads.newPadRecords.count(record) == 0)
+      throw dos::Failure(dos::FileOp::Check, append.indiv.name(), "append changed an individual that has notes");
 }
 
 // Block b's 256 bytes as the append left them.
@@ -89,12 +100,13 @@ CommitPlan planCommit(const StagedAppend& append) {
   auto firstFresh = static_cast<std::int32_t>(append.oldHighestBlock + 1);
   checkOnlyExpectedRecords(append, firstFresh);
   CommitPlan plan;
-  // The old last block is never among the fresh ones, even when the header did
-  // not count it: it belongs to the note pad and is written last.
+  // The old last blocks are never among the fresh ones, even when the header
+  // did not count them: each belongs to its note pad and is written last.
   std::set<std::int32_t> fresh;
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
-    if (record != kHeaderRecord && block >= firstFresh && block != append.lastBlock) fresh.insert(block);
+    if (record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0)
+      fresh.insert(block);
   }
   const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
   for (std::int32_t block : fresh)
@@ -102,14 +114,11 @@ CommitPlan planCommit(const StagedAppend& append) {
                           stagedBlock(append.notes, block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
     plan.header.push_back({JournalFile::Notes, kHeaderRecord, append.notes.original(kHeaderRecord), *header});
-  if (append.lastBlock) {
-    std::int32_t last = *append.lastBlock;
+  for (std::int32_t last : append.pads.lastBlocks)
     plan.linking.push_back(
         {JournalFile::Notes, blockRecord(last), originalBlock(append.notes, last), stagedBlock(append.notes, last)});
-  } else {
-    for (const auto& [record, bytes] : append.indiv.staged())
-      plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
-  }
+  for (const auto& [record, bytes] : append.indiv.staged())
+    plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
   return plan;
 }
 
@@ -142,10 +151,12 @@ void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
     writeFreshBlocks(append, plan.fresh);
     for (const JournalWrite& header : plan.header)
       undo.overwrite(append.notes.file(), header.record, header.before, header.after);
+    undo.flush();
     for (const JournalWrite& link : plan.linking) {
       dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
       undo.overwrite(file, link.record, link.before, link.after);
     }
+    undo.flush();
   } catch (...) {
     // Not handled here: the note pads are put back and the failure goes on.
     undo.putBack();

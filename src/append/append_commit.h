@@ -1,10 +1,10 @@
 #pragma once
-// Bringing a staged append onto the disk so that the database stays sound at
+// Bringing staged appends onto the disk so that the database stays sound at
 // every moment: a run cut off anywhere leaves every note pad either exactly as
-// it was or with the whole new text.
+// it was or with the whole new text. One commit brings one individual's
+// append, or a batch of them (group commit, see group_commit.h).
 #include <cstdint>
-#include <optional>
-
+#include <set>
 #include <vector>
 
 #include "append/staged_record_file.h"
@@ -12,14 +12,21 @@
 
 namespace append {
 
+// The note pads the appends change: each either continues an existing pad
+// after its last block or starts a new one from an individual record.
+struct AppendedPads {
+  std::set<std::int32_t> lastBlocks;     // the old last blocks of the pads that grow
+  std::set<std::int64_t> newPadRecords;  // the individual records that get a notesRef
+};
+
 struct StagedAppend {
   StagedRecordFile& notes;
   // notes2.dat once more, as 256-byte note blocks (block b is record b + 1).
   dos::RecordFile& noteBlocks;
   StagedRecordFile& indiv;
+  // highestBlock before the first of the appends.
   std::int64_t oldHighestBlock;
-  // The last block of the existing note pad; none for a new note pad.
-  std::optional<std::int32_t> lastBlock;
+  const AppendedPads& pads;
 };
 
 // The writes of a commit in the three phases below, each with the bytes its
@@ -27,7 +34,7 @@ struct StagedAppend {
 struct CommitPlan {
   std::vector<JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
   std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
-  std::vector<JournalWrite> linking;  // the old last block, or the individual record
+  std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
   std::vector<JournalWrite> all() const;
 };
 // Fails, before anything is written, when the append touched a record it has
@@ -35,14 +42,16 @@ struct CommitPlan {
 CommitPlan planCommit(const StagedAppend& append);
 
 // Writes the planned records in three phases, each flushed before the next:
-//  1. the fresh blocks past the old highestBlock, which nothing refers to yet;
+//  1. the fresh blocks past the old highestBlock, which nothing refers to yet
+//     (blocks that follow one another in one write);
 //  2. the notes header with the raised highestBlock;
-//  3. the one write that makes the new text part of the note pad: the old
+//  3. the one write per note pad that makes the new text part of it: its old
 //     last block whole (its text and its nextBlock in a single 256-byte
 //     write, which lies within one disk sector), or for a new note pad the
-//     individual record with its notesRef.
-// Until the third phase the note pads read as before; after it, with the new
-// text. When a write fails, what the commit had overwritten is put back
+//     individual record with its notesRef; then notes2.dat and indiv2.dat
+//     flushed.
+// Until its third-phase write each note pad reads as before; after it, with
+// the new text. When a write fails, what the commit had overwritten is put back
 // (newest first) and the failure goes on; the only trace left is blocks past
 // the old end that no chain uses.
 void commitAppend(const StagedAppend& append, const CommitPlan& plan);

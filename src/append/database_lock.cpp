@@ -1,6 +1,7 @@
 #include "append/database_lock.h"
 
 #include "append/append.h"
+#include "append/group_commit.h"
 #include "console/screen.h"
 
 namespace append {
@@ -40,7 +41,9 @@ bool partOfImportRun(Step step) {
 }
 
 void releaseDatabaseLockOutside(session::Session& s, Step next) {
-  if (!partOfImportRun(next)) s.databaseLock.reset();
+  if (partOfImportRun(next)) return;
+  settleBatch(s);  // what the run worked out reaches the disk while the lock is held
+  s.databaseLock.reset();
 }
 
 }  // namespace append

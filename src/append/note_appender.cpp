@@ -2,7 +2,7 @@
 #include <memory>
 #include <optional>
 
-#include "append/append_commit.h"
+#include "append/group_commit.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "append/note_limits.h"
@@ -99,13 +99,16 @@ bool addAgain(Session& s) {
   return yes;
 }
 
-paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, bool wholeRun,
-                          Refusal& refusal) {
+// The scan of every pad reads the files themselves: it comes before anything
+// is staged over them, and what it reads need not be held.
+paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
+                          bool wholeRun, Refusal& refusal) {
   const SessionSettings& set = s.settings;
   std::int32_t highestBlock = notes.readHighestBlock();
   paf::PadEnd pad;
   if (!allIndividuals(set) || wholeRun) {
-    paf::NotePadScan scan = paf::scanNotePads(indiv, notes);
+    paf::NotesFile unstagedNotes(*files.notes);
+    paf::NotePadScan scan = paf::scanNotePads(*files.indiv, unstagedNotes);
     refusal.headerUndercounts = scan.headerUndercounts();
     if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
   }
@@ -119,19 +122,25 @@ paf::PadEnd checkPadOfRin(const Session& s, dos::RecordFile& indiv, paf::NotesFi
 
 // The whole import against staged copies of the two data files, so that every
 // failure that can be known (the chain, the text, the block limit) shows
-// before the first write; then the commit brings the changes to the disk in
-// an order in which each note pad changes in one single write. Returns the
-// refusal when the database's damage stops the import before it begins.
+// before the first write; its writes then join the batch (group_commit.h),
+// whose commit brings them to the disk in an order in which each note pad
+// changes in one single write. The copies lie over the batch, so the import
+// sees what the batch's earlier individuals did, and adds nothing to it when
+// it fails. Returns the refusal when the database's damage stops the import
+// before it begins.
 std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
   SessionSettings& set = s.settings;
-  StagedRecordFile indiv(*files.indiv, set.indivFile);
-  StagedRecordFile notesRecords(*files.notes, set.notesFile);
+  Batch& batch = currentBatch(s);
+  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
+  StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
+  StagedRecordFile indiv(batchIndiv, set.indivFile);
+  StagedRecordFile notesRecords(batchNotes, set.notesFile);
   paf::NotesFile notes(notesRecords);
 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = checkPadOfRin(s, indiv, notes, wholeRun, refusal);
+  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
   if (!allIndividuals(set) && pad.hasNotes() && endsWithText(notes, pad, tryText(s, pad)) && !addAgain(s)) {
     refusal.declined = true;
@@ -157,13 +166,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  StagedAppend append{notesRecords, *files.noteBlocks, indiv, highestBlock, lastBlock};
-  CommitPlan plan = planCommit(append);
-  journalCommit(s, plan, files.indivLength, files.notes->length());
-  commitAppend(append, plan);
-  s.run.written += 1;
-  s.run.lastWrittenRin = set.currentRin;
-  s.textAdded = true;
+  addToBatch(batch, indiv.staged(), notesRecords.staged(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 
@@ -196,6 +199,7 @@ Step NoteAppender(Session& s) {
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s.screen);
+    commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
@@ -207,10 +211,13 @@ Step NoteAppender(Session& s) {
     wholeRun = false;  // the first pass looked at every pad
   }
   if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
+    if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
+  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
+  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }

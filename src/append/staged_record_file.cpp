@@ -8,8 +8,8 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
 }
 
 const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
-  auto known = originals_.find(record);
-  if (known == originals_.end()) known = originals_.emplace(record, file_.read(record)).first;
+  auto known = records_.originals.find(record);
+  if (known == records_.originals.end()) known = records_.originals.emplace(record, file_.read(record)).first;
   return known->second;
 }
 
@@ -17,21 +17,23 @@ void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {
   // The same checks the file would make, so that they fail now, not at the commit.
   if (record < 1) throw dos::Failure(dos::FileOp::Write, name_, "record number below 1");
   if (bytes.size() != recordLength()) throw dos::Failure(dos::FileOp::Write, name_, "wrong record length");
-  staged_[record] = bytes;
+  records_.written[record] = bytes;
 }
 
 std::uint64_t StagedRecordFile::length() {
-  std::uint64_t length = file_.length();
-  if (!staged_.empty()) {
-    std::uint64_t end = static_cast<std::uint64_t>(staged_.rbegin()->first) * recordLength();
+  // The file is not written while records are held over it.
+  if (!fileLength_) fileLength_ = file_.length();
+  std::uint64_t length = *fileLength_;
+  if (!records_.written.empty()) {
+    std::uint64_t end = static_cast<std::uint64_t>(records_.written.rbegin()->first) * recordLength();
     if (end > length) length = end;
   }
   return length;
 }
 
 const dos::Bytes* StagedRecordFile::stagedRecord(std::int64_t record) const {
-  auto it = staged_.find(record);
-  return it == staged_.end() ? nullptr : &it->second;
+  auto it = records_.written.find(record);
+  return it == records_.written.end() ? nullptr : &it->second;
 }
 
 }  // namespace append

@@ -7,6 +7,7 @@
 // put-back.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,9 +15,22 @@
 
 namespace append {
 
+// The records held over one file: those written, as last written, and what
+// the file held at each record read or written. They may outlive the open
+// file they were held over (a batch of individuals spans several steps).
+struct StagedRecords {
+  std::map<std::int64_t, dos::Bytes> written;
+  std::map<std::int64_t, dos::Bytes> originals;
+};
+
 class StagedRecordFile : public dos::RecordFile {
  public:
-  StagedRecordFile(dos::RecordFile& file, std::string name) : file_(file), name_(std::move(name)) {}
+  // The held records are its own.
+  StagedRecordFile(dos::RecordFile& file, std::string name)
+      : file_(file), name_(std::move(name)), records_(own_) {}
+  // The held records are `records`, which outlive it.
+  StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records)
+      : file_(file), name_(std::move(name)), records_(records) {}
 
   std::size_t recordLength() const override { return file_.recordLength(); }
   dos::Bytes read(std::int64_t record) override;
@@ -28,7 +42,7 @@ class StagedRecordFile : public dos::RecordFile {
   void close() override {}
 
   // The records written so far, by record number, as last written.
-  const std::map<std::int64_t, dos::Bytes>& staged() const { return staged_; }
+  const std::map<std::int64_t, dos::Bytes>& staged() const { return records_.written; }
   const dos::Bytes* stagedRecord(std::int64_t record) const;
   // What the file held at `record` before this append.
   const dos::Bytes& original(std::int64_t record);
@@ -38,8 +52,9 @@ class StagedRecordFile : public dos::RecordFile {
  private:
   dos::RecordFile& file_;
   std::string name_;
-  std::map<std::int64_t, dos::Bytes> staged_;
-  std::map<std::int64_t, dos::Bytes> originals_;
+  StagedRecords own_;
+  StagedRecords& records_;
+  std::optional<std::uint64_t> fileLength_;
 };
 
 }  // namespace append

@@ -43,15 +43,15 @@ IndividualRecord decodeIndividual(const dos::Bytes& raw) {
   if (raw.size() != kIndividualRecordLength)
     throw dos::Failure(dos::FileOp::Read, kIndividualFileName, "wrong record length");
   IndividualRecord record;
-  record.surnameRef = readInt16(raw, 0);
-  record.givenNameRef = readInt16(raw, 2);
+  record.surnameRef = readInt16(raw, kSurnameRefOffset);
+  record.givenNameRef = readInt16(raw, kGivenNameRefOffset);
   record.secondGivenNameRef = readInt16(raw, 4);
   record.sex = raw[10];
   record.birthDate = dateAt(raw, 11);
   record.christeningDate = dateAt(raw, 23);
   record.marriageRef = readInt16(raw, 76);
   record.parentsMarriageRef = readInt16(raw, 78);
-  record.notesRef = readInt16(raw, 90);
+  record.notesRef = readInt16(raw, kNotesRefOffset);
   record.raw = raw;
   return record;
 }
@@ -76,7 +76,7 @@ void setNotesRef(dos::RecordFile& indiv, double rin, std::int32_t block) {
                        "notes block " + std::to_string(block) + " outside 0..32767");
   std::int64_t record = rinRecord(rin);
   dos::Bytes raw = indiv.read(record);
-  putInt16(raw, 90, static_cast<std::int16_t>(block));
+  putInt16(raw, kNotesRefOffset, static_cast<std::int16_t>(block));
   indiv.write(record, raw);
 }
 

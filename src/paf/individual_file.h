@@ -8,6 +8,10 @@
 namespace paf {
 
 constexpr std::size_t kIndividualRecordLength = 92;
+// Where a record holds the fields that scans read without decoding it.
+constexpr std::size_t kSurnameRefOffset = 0;
+constexpr std::size_t kGivenNameRefOffset = 2;
+constexpr std::size_t kNotesRefOffset = 90;
 
 // Record 1. Only the highest RIN is read; the other bytes are PAF's own.
 struct IndividualFileHeader {

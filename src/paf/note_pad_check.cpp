@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/record_files.h"
 #include "paf/individual_file.h"
 
 namespace paf {
@@ -9,6 +10,8 @@ namespace paf {
 namespace {
 
 constexpr std::uint64_t kBlockLength = 2 * kNotesRecordLength;
+// The individual records are read on through a buffer, about 94 KB at a time.
+constexpr std::size_t kScanRecordsPerRead = 1024;
 
 // Which individual's chain holds each block; 0 for none.
 using BlockOwners = std::vector<std::int64_t>;
@@ -89,8 +92,9 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
   if (scan.lastRin < 0) scan.lastRin = 0;
   scan.pads.reserve(static_cast<std::size_t>(scan.lastRin));
   BlockOwners owners = noOwners();
+  dos::SequentialRecords records(indiv, kScanRecordsPerRead);
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
-    std::int16_t notesRef = decodeIndividual(indiv.read(rin + 1)).notesRef;
+    std::int16_t notesRef = readInt16(records.at(rin + 1, scan.lastRin + 1) + kNotesRefOffset);
     scan.pads.push_back(walkPad(notes, rin, notesRef, fileBlocks, owners));
     PadEnd& pad = scan.pads.back();
     scan.highestHeld = std::max(scan.highestHeld, pad.highestHeld);

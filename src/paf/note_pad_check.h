@@ -5,7 +5,8 @@
 // Contract:
 // - Nothing here writes. Reads go through the given record files only: the
 //   first record of every block a chain passes, both records of its last
-//   block, and one record of indiv2.dat per individual.
+//   block, and one record of indiv2.dat per individual (the scan reads them
+//   on through a buffer, many at a time).
 // - A block "lies in the file" when all 256 bytes of it do: block b needs a
 //   notes2.dat of at least 256 × (b + 1) bytes. A notesRef or nextBlock that
 //   names any other block above 0 is a link past the end.

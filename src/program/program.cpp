@@ -2,6 +2,7 @@
 
 #include "append/append.h"
 #include "append/database_lock.h"
+#include "append/group_commit.h"
 #include "append/import_run.h"
 #include "dos/failure_words.h"
 #include "select/select.h"
@@ -42,7 +43,9 @@ Step advance(Session& s, Step step) {
   try {
     next = runStep(s, step);
   } catch (const dos::Failure& failure) {
-    // An import that a failure stops still gets its line in the log.
+    // What the run worked out reaches the disk before its report and its
+    // line in the log say where it stopped.
+    append::settleBatch(s);
     if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }

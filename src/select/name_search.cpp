@@ -48,8 +48,8 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
   const std::int64_t lastRecord = last >= 1 ? paf::rinRecord(std::floor(last)) : 0;
   for (double rin = 1; rin <= last; ++rin) {
     const std::uint8_t* individual = records.at(paf::rinRecord(rin), lastRecord);
-    if (paf::readInt16(individual) + 1 != surnameRecord) continue;
-    if (givenNameRecord && paf::readInt16(individual + 2) + 1 != *givenNameRecord) continue;
+    if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
+    if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
     s.settings.currentRin = rin;
     switch (showCandidate(s, files, CandidateMode::Search)) {
       case CandidateAnswer::Accepted: return Step::Append;

@@ -57,6 +57,13 @@ enum class Step {
   End,
 };
 
+// Writes an import has worked out and not yet brought to the disk: the batch
+// of an all-individuals run's group commit (append/group_commit.h).
+class PendingWrites {
+ public:
+  virtual ~PendingWrites() = default;
+};
+
 // The import under way, from its first individual to its end: what its log
 // entry and its undo journal need. It belongs to the run, not to the session
 // values, so the carry-over between two individuals of a run keeps it; the
@@ -92,6 +99,10 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  // Like the lock, the run's batch is no session value: the carry-over
+  // between two individuals keeps it.
+  std::unique_ptr<PendingWrites> pendingWrites;
+  std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 
 // An import into every individual, one after another.

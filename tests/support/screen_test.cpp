@@ -10,3 +10,12 @@ session::Step runUntilWaiting(session::Session& s, session::Step step) {
   }
   return step;
 }
+
+void chooseFiles(session::SessionSettings& set, const std::string& dataDir, const std::string& textFile) {
+  set.dataDir = dataDir;
+  set.indivFile = dataDir + "indiv2.dat";
+  set.nameFile = dataDir + "name2.dat";
+  set.marrFile = dataDir + "marr2.dat";
+  set.textName = textFile;
+  set.textFile = textFile;
+}

@@ -16,6 +16,10 @@
 // when it stopped (End when it ended).
 session::Step runUntilWaiting(session::Session& s, session::Step step);
 
+// The database in `dataDir` (as typed: "PAF\\") and the text file `textFile`
+// in the current directory, as the setup leaves them.
+void chooseFiles(session::SessionSettings& set, const std::string& dataDir, const std::string& textFile);
+
 class ScreenTest : public ::testing::Test {
  protected:
   console::VirtualConsole screen;

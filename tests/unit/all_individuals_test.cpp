@@ -58,21 +58,30 @@ class AllIndividualsTest : public ::testing::Test {
 
   // The session as the setup leaves it before the confirmation.
   void chooseAll(session::Session& s) {
-    s.settings.dataDir = "PAF\\";
-    s.settings.indivFile = "PAF\\indiv2.dat";
-    s.settings.nameFile = "PAF\\name2.dat";
-    s.settings.marrFile = "PAF\\marr2.dat";
-    s.settings.textName = "NOTES.TXT";
-    s.settings.textFile = "NOTES.TXT";
+    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "A";
   }
-  // The writes of a run over `count` individuals, the undo journal's included.
+  // A run over `individuals` without notes, in batches of `batch`, whose k-th
+  // record write fails; it stops at the R/Q wait.
+  void runFailingWrite(std::uint64_t k, int individuals, std::size_t batch) {
+    makeDatabase(memory, individuals, 0);
+    dos::FaultFileSystem files(memory);
+    files.failWrite(k);
+    screen.clear();
+    session::Session s(screen, files);
+    s.batchIndividuals = batch;
+    chooseAll(s);
+    EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+  }
+  // The writes of a run over `count` individuals in batches of one, the undo
+  // journal's included.
   std::uint64_t writesOfRun(int count) {
     dos::MemoryFileSystem probe;
     makeDatabase(probe, count, 0);
     dos::FaultFileSystem counting(probe);
     RecordingConsole quiet;
     session::Session one(quiet, counting);
+    one.batchIndividuals = 1;
     chooseAll(one);
     quiet.press({"Y", "n"});
     Step step = Step::AllConfirm;
@@ -195,20 +204,15 @@ TEST_F(AllIndividualsTest, APartRecordAtTheEndIsNoIndividual) {
 
 // A write that fails for the second individual stops the run: the first keeps
 // its text, the second its note pad as it was, the third is not done; the
-// foot of the screen says so and only R or Q go on.
+// foot of the screen says so and only R or Q go on. Batches of one
+// individual each, so that the first is committed before the second.
 TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
   makeDatabase(memory, 3, 0);
   const std::uint64_t firstDone = writesOfRun(1), secondDone = writesOfRun(2);
   ASSERT_GT(secondDone, firstDone);
   for (std::uint64_t k = firstDone + 1; k <= secondDone; ++k) {
     SCOPED_TRACE(k);
-    makeDatabase(memory, 3, 0);
-    dos::FaultFileSystem files(memory);
-    files.failWrite(k);
-    screen.clear();
-    session::Session s(screen, files);
-    chooseAll(s);
-    EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+    runFailingWrite(k, 3, 1);
     EXPECT_EQ(notesRefOf(memory, 1), 1);
     EXPECT_EQ(notesRefOf(memory, 2), 0);
     EXPECT_EQ(notesRefOf(memory, 3), 0);
@@ -217,6 +221,41 @@ TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
     EXPECT_EQ(screen.rowTrimmed(21), "         RIN 2 kept its note pad as it was; later RINs were not done.");
     EXPECT_EQ(screen.count("** FINISHED **"), 0);
     EXPECT_FALSE(memory.exists(session::kRepeatFile));
+    EXPECT_EQ(memory.openCount(), 0u);
+  }
+}
+
+// Group commit: RINs 1 to 4 in batches of two. A write that fails in the
+// second batch's commit puts that whole batch back; the first batch keeps its
+// text, and the report names the RINs that hold it.
+TEST_F(AllIndividualsTest, AFailureInABatchPutsTheWholeBatchBack) {
+  std::uint64_t writesOfFirstBatch = 0, writesOfRun = 0;
+  {
+    makeDatabase(memory, 4, 0);
+    dos::FaultFileSystem counting(memory);
+    session::Session s(screen, counting);
+    s.batchIndividuals = 2;
+    chooseAll(s);
+    EXPECT_EQ(run(s, {"Y"}), Step::FinishTitled);
+    for (int rin = 1; rin <= 4; ++rin) EXPECT_EQ(notesRefOf(memory, rin), rin) << rin;
+    for (const dos::CallRecord& call : counting.calls()) {
+      if (call.call != dos::Call::Write) continue;
+      writesOfRun += 1;
+      if (call.name == "PAF\\indiv2.dat" && call.record == 3) writesOfFirstBatch = writesOfRun;  // RIN 2's notesRef
+    }
+  }
+  ASSERT_GT(writesOfFirstBatch, 0u);
+  ASSERT_GT(writesOfRun, writesOfFirstBatch);
+  for (std::uint64_t k = writesOfFirstBatch + 1; k <= writesOfRun; ++k) {
+    SCOPED_TRACE(k);
+    runFailingWrite(k, 4, 2);
+    EXPECT_EQ(notesRefOf(memory, 1), 1);
+    EXPECT_EQ(notesRefOf(memory, 2), 2);
+    EXPECT_EQ(notesRefOf(memory, 3), 0);
+    EXPECT_EQ(notesRefOf(memory, 4), 0);
+    EXPECT_TRUE(paftools::checkNotes(memory, "PAF\\").empty());
+    EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 2.");
+    EXPECT_EQ(screen.rowTrimmed(21), "         RIN 3 kept its note pad as it was; later RINs were not done.");
     EXPECT_EQ(memory.openCount(), 0u);
   }
 }
@@ -308,6 +347,7 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   dos::FaultFileSystem files(memory);
   session::Session s(screen, files);
   s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+  s.batchIndividuals = 1;
   chooseAll(s);
   files.failWrite(writesOfRun(1) + 2);  // within RIN 2's import
   EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);

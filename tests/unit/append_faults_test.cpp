@@ -14,6 +14,7 @@
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
 #include "note_chains.h"
+#include "power_loss.h"
 
 namespace appendtest {
 namespace {
@@ -157,17 +158,11 @@ TEST_P(AppendFaultTest, PowerLossAfterEveryOperation) {
     FaultRun run(GetParam());
     run.faults.crashAfter(k, dos::CrashLoss::none());
     run.run();
-    if (!run.faults.crashed()) run.faults.crashNow(dos::CrashLoss::none());
     ++crashes;
-    // Every set of the unflushed writes that the power loss may have taken.
-    std::size_t unflushed = run.faults.unflushedWrites().size();
-    ASSERT_LE(unflushed, 12u);
-    for (std::uint64_t lost = 0; lost < (std::uint64_t{1} << unflushed); ++lost) {
-      dos::MemoryFileSystem disk = run.memory;
-      for (const auto& [name, bytes] : run.faults.crashImages(dos::CrashLoss::mask(lost))) disk.setFile(name, bytes);
+    forEachPowerLoss(run.faults, run.memory, [&](dos::MemoryFileSystem& disk, std::uint64_t lost) {
       ++states;
       EXPECT_EQ(judge(disk, false), "") << "power lost after " << run.faults.describe(k) << ", lost writes " << lost;
-    }
+    });
   }
   std::printf("[ crashes  ] %s: %d crash points, %d disk states after a power loss\n", GetParam().name.c_str(),
               crashes, states);

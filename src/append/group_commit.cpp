@@ -1,0 +1,103 @@
+#include "append/group_commit.h"
+
+#include "append/import_run.h"
+#include "dos/record_files.h"
+#include "paf/individual_file.h"
+#include "paf/notes_file.h"
+
+namespace append {
+
+namespace {
+
+// The records a batch holds, with what the files held before, stay well
+// within the program's few MB.
+constexpr std::size_t kBatchBytes = 4 << 20;
+
+}  // namespace
+
+Batch& currentBatch(session::Session& s) {
+  if (!s.pendingWrites) {
+    auto batch = std::make_unique<Batch>();
+    batch->settings = s.settings;
+    batch->firstRin = s.settings.currentRin;
+    s.pendingWrites = std::move(batch);
+  }
+  return static_cast<Batch&>(*s.pendingWrites);
+}
+
+namespace {
+
+void hold(StagedRecords& held, const std::map<std::int64_t, dos::Bytes>& written, std::size_t& bytes) {
+  for (const auto& [record, recordBytes] : written) {
+    held.written[record] = recordBytes;
+    bytes += recordBytes.size();
+  }
+}
+
+}  // namespace
+
+void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
+                const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
+                double rin, std::int64_t highestBlock) {
+  if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
+  hold(batch.indiv, indiv, batch.bytes);
+  hold(batch.notes, notes, batch.bytes);
+  if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
+  else batch.pads.newPadRecords.insert(paf::rinRecord(rin));
+  batch.individuals += 1;
+  batch.lastRin = rin;
+}
+
+bool batchFull(const session::Session& s, const Batch& batch) {
+  return batch.individuals >= s.batchIndividuals || batch.bytes >= kBatchBytes;
+}
+
+void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
+  if (!s.pendingWrites) return;
+  std::unique_ptr<session::PendingWrites> pending = std::move(s.pendingWrites);
+  Batch& batch = static_cast<Batch&>(*pending);
+  if (batch.individuals == 0) return;
+  const session::SessionSettings& set = batch.settings;
+  StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
+  StagedRecordFile notes(notesFile, set.notesFile, batch.notes);
+  dos::GroupedRecords blocks(notesFile, 2, set.notesFile);
+  try {
+    StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
+    CommitPlan plan = planCommit(append);
+    journalCommit(s, plan, indivFile.length(), notesFile.length());
+    commitAppend(append, plan);
+    s.run.written += static_cast<double>(batch.individuals);
+    s.run.lastWrittenRin = batch.lastRin;
+    s.textAdded = true;
+  } catch (const dos::Failure&) {
+    s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
+    throw;
+  }
+}
+
+void settleBatch(session::Session& s) noexcept {
+  if (!s.pendingWrites) return;
+  Batch& batch = static_cast<Batch&>(*s.pendingWrites);
+  if (batch.individuals == 0) {
+    s.pendingWrites.reset();
+    return;
+  }
+  const double firstRin = batch.firstRin;
+  const session::SessionSettings kept = s.settings;
+  s.settings = batch.settings;  // for the journal, see Batch
+  try {
+    auto indiv = s.files.openRecords(s.settings.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+    auto notes = s.files.openRecords(s.settings.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    commitBatch(s, *indiv, *notes);
+    notes->close();
+    indiv->close();
+    s.settings = kept;
+  } catch (const dos::Failure&) {
+    // passed over: the failure that stopped the run is the one that goes on
+    s.pendingWrites.reset();
+    s.settings = kept;
+    s.settings.currentRin = firstRin;
+  }
+}
+
+}  // namespace append

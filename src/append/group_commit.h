@@ -1,0 +1,64 @@
+#pragma once
+// Group commit of an all-individuals run. Each individual's import is worked
+// out as before, but its writes join a batch held in memory instead of going
+// to the disk; the batch is committed as one unit (commitAppend, in its three
+// phases) when it holds session.batchIndividuals individuals or about 4 MB of
+// records, when the run ends, and before the run stops for any reason. A
+// one-individual import is a batch of one, committed in its own step.
+//
+// Each import reads through the batch, so that it sees the header and the
+// records as the earlier individuals of the batch left them. An import that
+// fails or is refused adds nothing to the batch.
+//
+// What a power cut leaves: every batch committed before it whole, every note
+// pad of the batch under way either as before or with the whole text.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "append/append_commit.h"
+#include "session/session.h"
+
+namespace append {
+
+struct Batch : session::PendingWrites {
+  // The session values as the batch began: its files, and for its journal
+  // the text and the run. A failure between two individuals may leave the
+  // session's own reset.
+  session::SessionSettings settings;
+  StagedRecords indiv, notes;
+  std::int64_t oldHighestBlock = 0;  // as the batch's first individual found it
+  AppendedPads pads;
+  double firstRin = 0;
+  double lastRin = 0;  // the last individual it holds
+  std::size_t individuals = 0;
+  std::size_t bytes = 0;  // of the records written
+};
+
+// The batch under way, begun for currentRin when there is none.
+Batch& currentBatch(session::Session& s);
+
+// The staged writes of RIN `rin` join the batch: `lastBlock` is the old last
+// block of the pad it grew, or none for a new pad (whose individual record is
+// then among `indiv`).
+// `highestBlock` is the header's count as the import found it.
+void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
+                const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
+                double rin, std::int64_t highestBlock);
+
+bool batchFull(const session::Session& s, const Batch& batch);
+
+// Commits the batch under way, if any, on the open files, and ends it. On a
+// failure what it wrote is put back, currentRin goes back to the batch's
+// first individual (no RIN from there on holds the text) and the failure
+// goes on.
+void commitBatch(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes);
+
+// Commits the batch under way, if any, opening the files itself: when the
+// run stops, before the error route or a refusal reports what was done, and
+// before the lock is given up. A failure is passed over (the first failure
+// is the one that goes on), leaving currentRin at the batch's first
+// individual.
+void settleBatch(session::Session& s) noexcept;
+
+}  // namespace append
