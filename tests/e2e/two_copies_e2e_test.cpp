@@ -99,8 +99,8 @@ TEST_F(TwoCopies, ASecondCopyWaitsWhileTheFirstWaitsAtTheLineLimit) {
 
   auto b = copyIn("other");
   importInto(*b, "short.txt", "3");
-  ASSERT_TRUE(b->waitForText(11, 12, kBusyLine)) << b->dump();
-  EXPECT_EQ(b->rowTrimmed(15), "                   Press <Q> to quit.");
+  ASSERT_TRUE(b->waitForText(15, 20, "Press <Q> to quit.")) << b->dump();
+  EXPECT_EQ(b->text(11, 12, 56), kBusyLine);
   b->send("x");  // any key but Q: it goes on waiting
   b->settle(400ms);
   EXPECT_EQ(b->text(11, 12, 56), kBusyLine);
@@ -121,7 +121,8 @@ TEST_F(TwoCopies, QQuitsTheWaitingCopy) {
   ASSERT_TRUE(a->waitForText(6, 1, "Press any key to continue ")) << a->dump();
   auto b = copyIn("other");
   importInto(*b, "long.txt", "4");
-  ASSERT_TRUE(b->waitForText(11, 12, kBusyLine)) << b->dump();
+  ASSERT_TRUE(b->waitForText(15, 20, "Press <Q> to quit.")) << b->dump();
+  EXPECT_EQ(b->text(11, 12, 56), kBusyLine);
   b->send("q");
   ASSERT_TRUE(b->waitUntil([&] { return b->dump().find("* TERMINATED *") != std::string::npos; })) << b->dump();
   a->send(" ");
