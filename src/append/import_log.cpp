@@ -1,5 +1,7 @@
 #include "append/import_log.h"
 
+#include <cstring>
+
 #include "console/screen.h"
 
 namespace append {
@@ -41,7 +43,8 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   std::optional<std::string> found;
   while (!log->atEnd()) {
     std::string line = log->readLine();
-    if (!stamp.empty() && line.rfind(stamp, 0) == 0) found = line;
+    bool undo = line.compare(stamp.size(), std::strlen(kUndoLogMark), kUndoLogMark) == 0;
+    if (!stamp.empty() && line.rfind(stamp, 0) == 0 && !undo) found = line;
   }
   log->close();
   return found;

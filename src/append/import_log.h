@@ -29,7 +29,11 @@ std::string logLine(const LogEntry& entry);
 // there is none.
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line);
 
-// The last line of the log that begins with `stamp`, if any.
+// What an undo's line says after its date and time.
+inline constexpr const char* kUndoLogMark = "  undo of the import of ";
+
+// The last line of the log for the import that began at `stamp`, if any (an
+// undo's line is not one).
 std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp);
 
 }  // namespace append

@@ -203,10 +203,19 @@ std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, c
 
 void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const JournalStart& start) {
   try {
-    appendLogLine(files, dataDir, stamp + "  undo of the import of " + start.stamp + "  " + start.what +
+    appendLogLine(files, dataDir, stamp + kUndoLogMark + start.stamp + "  " + start.what +
                                       "  the database is as it was before it");
   } catch (const dos::Failure&) {
     // passed over: the undo itself is done and on the disk
+  }
+}
+
+// A directory that is missing or cannot be read holds no database either.
+bool holdsDatabase(dos::FileSystem& files, const std::string& dataDir) {
+  try {
+    return files.probeLength(dataDir + "indiv2.dat", dos::Access::Read).has_value();
+  } catch (const dos::Failure&) {
+    return false;
   }
 }
 
@@ -217,6 +226,10 @@ UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, c
   outcome.status = 1;
   bool writing = false;
   try {
+    if (!holdsDatabase(files, dataDir)) {
+      outcome.lines.push_back("Nothing to undo: there is no PAF database (indiv2.dat) in this directory.");
+      return outcome;
+    }
     std::optional<JournalContents> journal = readJournal(files, dataDir);
     if (!journal) {
       outcome.lines.push_back("Nothing to undo: no import has left an undo journal (" + std::string(kUndoFileName) +
@@ -226,6 +239,13 @@ UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, c
     outcome.lines.push_back(lastImportLine(files, dataDir, journal->start));
     if (journal->batches.empty()) {
       outcome.lines.push_back("Nothing to undo: that import was cut off before its first write.");
+      return outcome;
+    }
+    // One writer at a time: the undo holds the lock an import holds.
+    std::unique_ptr<dos::FileLock> lock = files.tryLock(dataDir + "indiv2.dat");
+    if (!lock) {
+      outcome.lines.push_back("Not undone: another copy of the program is writing to this database.");
+      outcome.lines.push_back("Nothing was changed.");
       return outcome;
     }
     Database db(files, dataDir);

@@ -2,7 +2,8 @@
 // notein --undo: puts the database back, byte for byte and with its file
 // lengths, as it was before the last import, from NOTEIN.UND.
 //
-// It first checks that every record the import wrote holds what the import
+// It holds the database lock, as an import does, and refuses while another
+// copy of the program writes. It first checks that every record the import wrote holds what the import
 // wrote, or still what it held before (an import cut off part way), and
 // refuses, changing nothing, when one holds anything else. The restore runs
 // in the reverse order of the import's commits: the records that link the new

@@ -79,14 +79,17 @@ struct FaultRun {
     set.importMode = "S";
     set.currentRin = scenario.rin;
   }
-  // True when the run went through.
+  // True when the run went through. The lock goes afterwards, as the program
+  // loop lets it go after an import.
   bool run() {
+    bool done = true;
     try {
       append::NoteAppender(session);
-      return true;
     } catch (const dos::Failure&) {
-      return false;
+      done = false;
     }
+    session.databaseLock.reset();
+    return done;
   }
 
   dos::MemoryFileSystem memory;
