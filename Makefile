@@ -68,9 +68,23 @@ fuzz: fuzz-build
 	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
 	done
 
-test-windows: deps $(WIN_BUILD)/build.ninja
+# What wine cannot show, by test name: a lone Escape key (its console waits
+# for the rest of an escape sequence), the Linux console's tone, signals, the
+# curses terminal kinds, a message printed before the console is taken (wine
+# draws it through its console), and a drive letter that is real on Windows.
+WINE_SKIPS := TerminalRun.AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero:TerminalRun.ErrorToneRingsTheBell:$\
+  TerminalRun.SignalsPutTheTerminalBack:TerminalRun.TooSmallTerminalGetsAMessageAndNothingElse:$\
+  LineEnds.PlainXtermShowsBrightWhiteAsColourFifteen:$\
+  OwnDatabaseRun.DiskCopyInCapitalsAllIndividualsThenANewDatabase:$\
+  OwnDatabaseRun.FailuresShowTheirMessagesAndLeaveTheFilesAlone
+
+# The Windows unit tests under wine, then the end-to-end tests against the
+# Windows programs under wine, and the comparison of both builds' runs.
+test-windows: build $(WIN_BUILD)/build.ninja
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
 	@cd $(WIN_BUILD) && ctest --output-on-failure
+	@NOTEIN_E2E_WINDOWS=$(CURDIR)/$(WIN_BUILD) $(BUILD)/e2e_tests --gtest_brief=1 \
+	  --gtest_filter=-$(subst $() ,,$(WINE_SKIPS))
 
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure

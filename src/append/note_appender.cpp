@@ -19,6 +19,7 @@
 #include "append/first_pass.h"
 #include "console/screen.h"
 #include "append/import_run.h"
+#include "append/text_profile.h"
 #include "append/text_trial.h"
 
 namespace append {
@@ -157,7 +158,9 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextProfile profile = textProfileOf(s.files, set.textFile);
+  CharacterSet characterSet = *profile.characterSet;
+  s.run.plainForms = static_cast<double>(profile.plainForms);
   TextBytes bytes(*files.text);
   TextReader text(bytes, characterSet, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });

@@ -10,13 +10,17 @@ void failNotAText(const std::string& textFile) {
                                   session::Operation::TextCleaning);
 }
 
-CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile) {
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile) {
   auto text = files.openText(textFile);
   TextBytes bytes(*text);
   TextProfile profile = profileText(bytes);
   text->close();
   if (!profile.characterSet) failNotAText(textFile);
-  return *profile.characterSet;
+  return profile;
+}
+
+CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile) {
+  return *textProfileOf(files, textFile).characterSet;
 }
 
 }  // namespace append

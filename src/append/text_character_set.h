@@ -11,6 +11,11 @@ namespace append {
 // that is no text.
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
 
+// The same, with what the look at the whole text found (its character set is
+// always there).
+struct TextProfile;
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile);
+
 // The same failure, for a text already profiled as none.
 [[noreturn]] void failNotAText(const std::string& textFile);
 

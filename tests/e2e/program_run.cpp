@@ -2,8 +2,32 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace e2e {
+
+std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::string& directory, Launch launch) {
+  launch.program = programs.notein.front();
+  launch.arguments.insert(launch.arguments.begin(), programs.notein.begin() + 1, programs.notein.end());
+  launch.directory = directory;
+  if (programs.underWine) {
+    // Wine's console draws through the terminal in the locale's character set.
+    launch.environment.try_emplace("LANG", "C.UTF-8");
+    CellLook::defaultIsNormal = true;
+    PtyTerminal::settlesAfterWaits = true;
+  }
+  return std::make_unique<PtyTerminal>(launch);
+}
+
+int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
+            std::string* printed) {
+  Command full = withArguments(Command(command.begin() + 1, command.end()), arguments);
+  int status = runTool(command.front(), full, directory, printed);
+  // A Windows program ends its printed lines with CR LF.
+  if (printed && command.front() == WINE_SCRIPT)
+    for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
+  return status;
+}
 
 std::unique_ptr<PtyTerminal> ProgramRun::start(int rows, int columns, std::map<std::string, std::string> environment) {
   Launch launch;
@@ -14,9 +38,7 @@ std::unique_ptr<PtyTerminal> ProgramRun::start(int rows, int columns, std::map<s
 }
 
 std::unique_ptr<PtyTerminal> ProgramRun::start(Launch launch) {
-  launch.program = NOTEIN_BINARY;
-  launch.directory = folder.path();
-  return std::make_unique<PtyTerminal>(launch);
+  return startProgram(programsUnderTest(), folder.path(), std::move(launch));
 }
 
 std::unique_ptr<PtyTerminal> ProgramRun::startAtOpening() {
@@ -37,21 +59,21 @@ void ProgramRun::makeDatabase(const std::string& directory, const std::string& d
   writeFile("description.txt", description);
   std::filesystem::create_directories(folder.file(directory));
   std::string printed;
-  int status = runTool(PAF_MAKE_BINARY, {folder.file("description.txt"), folder.file(directory)}, folder.path(),
-                       &printed);
+  int status = runTool(programsUnderTest().pafMake, {folder.file("description.txt"), folder.file(directory)},
+                       folder.path(), &printed);
   ASSERT_EQ(status, 0) << printed;
   std::filesystem::remove(folder.file("description.txt"));
 }
 
 std::string ProgramRun::notesOf(const std::string& directory, int rin) {
   std::string printed;
-  int status = runTool(PAF_NOTES_BINARY, {folder.file(directory), std::to_string(rin)}, folder.path(), &printed);
+  int status = runTool(programsUnderTest().pafNotes, {folder.file(directory), std::to_string(rin)}, folder.path(), &printed);
   EXPECT_EQ(status, 0) << printed;
   return printed;
 }
 
 int ProgramRun::checkNotes(const std::string& directory, std::string* report) {
-  return runTool(PAF_NOTES_BINARY, {"--check", folder.file(directory)}, folder.path(), report);
+  return runTool(programsUnderTest().pafNotes, {"--check", folder.file(directory)}, folder.path(), report);
 }
 
 }  // namespace e2e

@@ -7,11 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "programs.h"
 #include "pty_terminal.h"
 
 namespace e2e {
 
 constexpr const char* kContinuePrompt = "Press <C>ontinue, any other key aborts.";
+
+// Starts `programs`' notein in `directory` with the rest of `launch` as given.
+std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::string& directory, Launch launch);
+// runTool for a command of one of the programs.
+int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
+            std::string* printed = nullptr);
 
 class ProgramRun : public ::testing::Test {
  protected:

@@ -33,7 +33,10 @@ const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"
   setenv("TERM", "xterm-256color", 1);
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
   for (const std::string& name : launch.unset) unsetenv(name.c_str());
-  execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+  std::vector<char*> argv{const_cast<char*>(launch.program.c_str())};
+  for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(launch.program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -178,7 +181,10 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono:
   auto deadline = Clock::now() + limit;
   while (true) {
     pump();
-    if (condition()) return true;
+    if (condition()) {
+      if (settlesAfterWaits) settle(100ms);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     pump(10ms);
   }

@@ -29,12 +29,17 @@ struct CellLook {
   bool bold = false;
   // Bright white as this program draws it: bold, or colour 15.
   bool bright() const { return bold || foreground == 15; }
-  // Normal white on black: colour 7 on 0, not bold.
-  bool normal() const { return !bold && foreground == 7 && background == 0; }
+  // Normal white on black: colour 7 on 0, not bold. Under wine the console's
+  // own white on black is drawn in the terminal's default colours.
+  bool normal() const {
+    return !bold && ((foreground == 7 && background == 0) || (defaultIsNormal && foreground == -1 && background == -1));
+  }
+  static inline bool defaultIsNormal = false;
 };
 
 struct Launch {
   std::string program;
+  std::vector<std::string> arguments;  // after the program's name
   std::string directory;  // the program's working directory
   int rows = console::kRows;
   int columns = console::kColumns;
@@ -74,6 +79,8 @@ class PtyTerminal {
   // Takes in whatever output has arrived, waiting up to `wait` for some.
   void pump(std::chrono::milliseconds wait = 0ms);
   // Pumps until `condition` holds; false when the time runs out.
+  // With settlesAfterWaits, what follows at once (wine's console moves the
+  // cursor after it draws) is taken in too.
   bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
   bool waitForText(int row, int column, std::string_view text, std::chrono::milliseconds limit = kWaitLimit);
   // Waits until the screen has stopped changing for `quiet`.
@@ -94,6 +101,8 @@ class PtyTerminal {
   bool bellRang() const { return bells_ > 0; }
   // The terminal's line settings (echo, line editing) as the program left them.
   int lineSettings(termios& modes) const;
+
+  static inline bool settlesAfterWaits = false;
 
  private:
   static void onOutput(const char* bytes, std::size_t length, void* self);

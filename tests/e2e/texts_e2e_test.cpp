@@ -152,7 +152,7 @@ TEST_F(TextsRun, ParagraphOfSixHundredCharactersIsCutAtBlanks) {
 TEST_F(TextsRun, PreviewShowsWhatTheImportStores) {
   writeFile("TEXT/table.txt", "John Baker\t1846\t1910\r\n\xe2\x80\x9cJos\xc3\xa9\xe2\x80\x9d\r\n");
   std::string out;
-  EXPECT_EQ(runTool(PAF_NOTES_BINARY, {"--preview", folder.file("TEXT/table.txt")}, folder.path(), &out), 0) << out;
+  EXPECT_EQ(runTool(programsUnderTest().pafNotes, {"--preview", folder.file("TEXT/table.txt")}, folder.path(), &out), 0) << out;
   EXPECT_EQ(out, "\nJohn Baker      1846    1910\n\"Jose\"\n");
 }
 

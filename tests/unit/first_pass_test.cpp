@@ -188,4 +188,20 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   EXPECT_EQ(padOf(2), with(with({"Notes of 2."}, kLetter), kLetter));
 }
 
+// One line for one import: when, which text, which RIN, what was stored and
+// dropped, what took a plain form, and how it ended.
+TEST_F(FirstPassTest, TheLogLineOfAnImport) {
+  write(fivePeople());
+  std::string text;
+  for (int i = 0; i < 706; ++i) text += i == 0 ? "Caf\xC3\xA9 au lait\r\n" : "line\r\n";
+  files.setFile(kText, text);
+  s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+  chooseOne(3);
+  screen.press({" ", "n"});
+  EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::End);
+  EXPECT_EQ(files.text(kDir + "NOTEIN.LOG"),
+            "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
+            "skipped none  finished\r\n");
+}
+
 }  // namespace
