@@ -89,8 +89,11 @@ test-windows: build $(WIN_BUILD)/build.ninja
 test-fast: build
 	@cd $(BUILD) && ctest --output-on-failure
 
+# The Google Benchmark cases, then the whole-process benchmark (the program in
+# a pseudo-terminal beside the floor program; a few minutes).
 bench: build
 	@$(BUILD)/benchmarks
+	@cd $(BUILD) && ./process-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

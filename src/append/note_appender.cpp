@@ -158,7 +158,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  TextProfile profile = textProfileOf(s.files, set.textFile);
+  // The text is the same file for every individual of a batch: it is
+  // profiled once.
+  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
+  const TextProfile& profile = *batch.textProfile;
   CharacterSet characterSet = *profile.characterSet;
   s.run.plainForms = static_cast<double>(profile.plainForms);
   TextBytes bytes(*files.text);

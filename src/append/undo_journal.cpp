@@ -134,26 +134,33 @@ UndoJournal UndoJournal::resume(dos::FileSystem& files, const std::string& dataD
 
 void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_t indivLengthAfter,
                            std::uint64_t notesLengthAfter) {
+  // The whole batch in one write: a batch of many individuals costs one
+  // system call here, not one per record.
+  const auto first = static_cast<std::int64_t>(next_ + 1);
+  dos::Bytes batch;
   for (const JournalWrite& write : writes) {
     Fields f;
     f.kind = kWrite;
     f.file = static_cast<std::uint8_t>(write.file);
     f.unit = static_cast<std::uint16_t>(write.before.size());
     f.runId = runId_;
-    f.index = next_;
+    f.index = next_++;
     f.first = static_cast<std::uint64_t>(write.record);
     f.second = bytesDigest(write.after);
     f.data = write.before;
-    file_->write(static_cast<std::int64_t>(++next_), encode(f));
+    dos::Bytes record = encode(f);
+    batch.insert(batch.end(), record.begin(), record.end());
   }
   Fields end;
   end.kind = kEnd;
   end.runId = runId_;
-  end.index = next_;
+  end.index = next_++;
   end.first = indivLengthAfter;
   end.second = notesLengthAfter;
   end.count = writes.size();
-  file_->write(static_cast<std::int64_t>(++next_), encode(end));
+  dos::Bytes record = encode(end);
+  batch.insert(batch.end(), record.begin(), record.end());
+  file_->writeRun(first, batch);
   file_->flush();
 }
 

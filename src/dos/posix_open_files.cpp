@@ -12,8 +12,9 @@
 namespace dos {
 
 int openRegularFile(const std::string& path, int flags) {
-  // Non-blocking only while the kind of file is unknown: a pipe named like a
-  // data file must not hang the program.
+  // Non-blocking, so that a pipe named like a data file cannot hang the
+  // program; for the regular file it must be, the flag changes nothing and
+  // stays.
   int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) return -1;
   struct stat status;
@@ -21,7 +22,6 @@ int openRegularFile(const std::string& path, int flags) {
   if (::fstat(descriptor, &status) != 0) error = errno;
   else if (S_ISDIR(status.st_mode)) error = EISDIR;
   else if (!S_ISREG(status.st_mode)) error = EINVAL;
-  else if (::fcntl(descriptor, F_SETFL, flags) != 0) error = errno;
   if (error != 0) {
     ::close(descriptor);
     errno = error;

@@ -1,6 +1,7 @@
 #include "paf/note_pad_check.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
@@ -13,16 +14,38 @@ constexpr std::uint64_t kBlockLength = 2 * kNotesRecordLength;
 // The individual records are read on through a buffer, about 94 KB at a time.
 constexpr std::size_t kScanRecordsPerRead = 1024;
 
-// Which individual's chain holds each block; 0 for none.
-using BlockOwners = std::vector<std::int64_t>;
+// Which individual's chain holds each block; 0 for none. The scan of every
+// pad marks them all in a table; one pad's walk keeps only its own blocks,
+// so that a run does not clear a table for each individual.
+class BlockOwners {
+ public:
+  static BlockOwners forEveryPad() {
+    BlockOwners owners;
+    owners.table_.assign(static_cast<std::size_t>(kMaxBlock) + 1, 0);
+    return owners;
+  }
+  static BlockOwners forOnePad() { return {}; }
 
-BlockOwners noOwners() { return BlockOwners(static_cast<std::size_t>(kMaxBlock) + 1, 0); }
+  std::int64_t operator[](std::int32_t block) const {
+    if (!table_.empty()) return table_[static_cast<std::size_t>(block)];
+    auto held = own_.find(block);
+    return held == own_.end() ? 0 : held->second;
+  }
+  void own(std::int32_t block, std::int64_t rin) {
+    if (!table_.empty()) table_[static_cast<std::size_t>(block)] = rin;
+    else own_[block] = rin;
+  }
+
+ private:
+  std::vector<std::int64_t> table_;
+  std::unordered_map<std::int32_t, std::int64_t> own_;
+};
 
 // The damage of a link to `block` from a chain of `rin`, if any.
 PadDamage linkDamage(std::int32_t block, std::int64_t fileBlocks, const BlockOwners& owners, std::int64_t rin) {
   if (block < 0) return PadDamage::NegativeLink;
   if (block >= fileBlocks) return PadDamage::PastEnd;
-  std::int64_t owner = owners[static_cast<std::size_t>(block)];
+  std::int64_t owner = owners[block];
   if (owner == rin) return PadDamage::Loop;
   if (owner != 0) return PadDamage::SharedBlock;
   return PadDamage::None;
@@ -55,10 +78,10 @@ PadEnd walkPad(NotesFile& notes, std::int64_t rin, std::int16_t notesRef, std::i
     if (pad.damaged()) {
       pad.damagedBlock = from;
       pad.badLink = block;
-      if (pad.damage == PadDamage::SharedBlock) pad.sharedWithRin = owners[static_cast<std::size_t>(block)];
+      if (pad.damage == PadDamage::SharedBlock) pad.sharedWithRin = owners[block];
       return pad;
     }
-    owners[static_cast<std::size_t>(block)] = rin;
+    owners.own(block, rin);
     pad.blockCount += 1;
     pad.highestHeld = std::max(pad.highestHeld, block);
     dos::Bytes first = notes.readRecord(NotesFile::firstRecordOf(block));
@@ -80,7 +103,7 @@ std::int64_t blocksInFile(std::uint64_t notesLength) {
 }
 
 PadEnd checkNotePad(NotesFile& notes, std::int16_t notesRef, std::uint64_t notesLength) {
-  BlockOwners owners = noOwners();
+  BlockOwners owners = BlockOwners::forOnePad();
   return walkPad(notes, 1, notesRef, blocksInFile(notesLength), owners);
 }
 
@@ -91,7 +114,7 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
   scan.lastRin = static_cast<std::int64_t>(indiv.length() / kIndividualRecordLength) - 1;
   if (scan.lastRin < 0) scan.lastRin = 0;
   scan.pads.reserve(static_cast<std::size_t>(scan.lastRin));
-  BlockOwners owners = noOwners();
+  BlockOwners owners = BlockOwners::forEveryPad();
   dos::SequentialRecords records(indiv, kScanRecordsPerRead);
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
     std::int16_t notesRef = readInt16(records.at(rin + 1, scan.lastRin + 1) + kNotesRefOffset);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -217,6 +218,13 @@ std::optional<Ending> PtyTerminal::waitForExit(std::chrono::milliseconds limit) 
   }
   pump(50ms);  // the last bytes the program wrote
   return ending_;
+}
+
+long PtyTerminal::peakMemoryKb() const {
+  std::ifstream status("/proc/" + std::to_string(child_) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 std::string PtyTerminal::text(int row, int column, int length) const {

@@ -87,6 +87,9 @@ class PtyTerminal {
   void settle(std::chrono::milliseconds quiet = 150ms);
   // The program's end, reaped; none when it is still running at the limit.
   std::optional<Ending> waitForExit(std::chrono::milliseconds limit = kWaitLimit);
+  // The program's peak memory so far (its resident set's high-water mark) in
+  // KB, while it runs; 0 when it cannot be read.
+  long peakMemoryKb() const;
 
   // The screen; rows and columns count from 1. Text comes back in code page 437.
   std::string text(int row, int column, int length) const;

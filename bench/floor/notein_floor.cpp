@@ -1,0 +1,154 @@
+// The floor of an all-individuals run: only the file work the run must do,
+// with plain system calls and nothing else: for each individual the
+// REPEAT.$$$ round trip, indiv2.dat, notes2.dat and the text opened, the
+// individual record and the notes header read, the text read; its note pad
+// (a new one, the text in one fresh block) worked out. The writes are held
+// for a batch (1024 individuals unless told) and committed with the batch's
+// undo journal as the program does: journal, fresh blocks, header, records;
+// "group" flushes after each of the four, "noflush" never. At the end it
+// prints its peak memory ("VmHWM: ... kB") to standard error.
+//
+//   notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]
+//
+// The database must hold individuals without notes; it is changed in place.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kIndividual = 92, kNotesRecord = 128, kBlock = 256;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::perror(what.c_str());
+  std::exit(1);
+}
+
+int openOrFail(const std::string& path, int flags) {
+  int descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (descriptor < 0) fail(path);
+  return descriptor;
+}
+
+void writeAt(int descriptor, const void* bytes, std::size_t size, off_t offset) {
+  if (::pwrite(descriptor, bytes, size, offset) != static_cast<ssize_t>(size)) fail("pwrite");
+}
+
+void flush(int descriptor, bool group) {
+  if (group && ::fdatasync(descriptor) != 0) fail("fdatasync");
+}
+
+// The carry-over record written, read back and removed.
+void repeatRoundTrip(long rin) {
+  std::string record = "\"PAF\\indiv2.dat\",\"PAF\\notes2.dat\",\"TEXT.TXT\",\"PAF\\name2.dat\",\"PAF\\marr2.dat\",\"PAF\\\","
+                       + std::to_string(rin) + ",32767,\"A\",3,\"TEXT.TXT\"\r\n";
+  int out = openOrFail("REPEAT.$$$", O_WRONLY | O_CREAT | O_EXCL);
+  if (::write(out, record.data(), record.size()) != static_cast<ssize_t>(record.size())) fail("write");
+  ::close(out);
+  char buffer[4096];
+  int in = openOrFail("REPEAT.$$$", O_RDONLY);
+  while (::read(in, buffer, sizeof buffer) > 0) {
+  }
+  ::close(in);
+  if (::unlink("REPEAT.$$$") != 0) fail("unlink");
+}
+
+std::string readText(const std::string& path) {
+  std::string text;
+  char buffer[65536];
+  int in = openOrFail(path, O_RDONLY);
+  for (ssize_t got; (got = ::read(in, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  ::close(in);
+  return text;
+}
+
+struct Pending {
+  long firstBlock = 0;
+  std::vector<char> blocks;                                  // consecutive fresh blocks
+  std::vector<std::pair<off_t, std::vector<char>>> records;  // individual records
+  std::vector<char> header;
+};
+
+// The batch's undo journal after the batches before it: every record's old
+// bytes and a little more, one write.
+void writeJournal(const std::string& dir, const Pending& batch, bool group) {
+  static off_t end = 0;
+  std::vector<char> journal(batch.blocks.size() * 2 + batch.header.size() * 2);
+  for (const auto& [offset, bytes] : batch.records) journal.insert(journal.end(), 2 * bytes.size(), 0);
+  int out = openOrFail(dir + "NOTEIN.UND", O_WRONLY | O_CREAT);
+  writeAt(out, journal.data(), journal.size(), end);
+  end += static_cast<off_t>(journal.size());
+  flush(out, group);
+  ::close(out);
+}
+
+void commit(const std::string& dir, Pending& batch, int indiv, int notes, bool group) {
+  if (batch.records.empty()) return;
+  writeJournal(dir, batch, group);
+  writeAt(notes, batch.blocks.data(), batch.blocks.size(), static_cast<off_t>(batch.firstBlock * kBlock));
+  flush(notes, group);
+  writeAt(notes, batch.header.data(), batch.header.size(), 0);
+  flush(notes, group);
+  for (const auto& [offset, bytes] : batch.records) writeAt(indiv, bytes.data(), bytes.size(), offset);
+  flush(indiv, group);
+  batch = Pending{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]\n");
+    return 2;
+  }
+  const std::string dir = std::string(argv[1]) + "/", textPath = argv[2];
+  const bool group = std::strcmp(argv[3], "group") == 0;
+  const long batchSize = argc > 4 ? std::atol(argv[4]) : 1024;
+  long individuals = 1;
+  Pending batch;
+  for (long rin = 1; rin <= individuals; ++rin) {
+    repeatRoundTrip(rin);
+    int indiv = openOrFail(dir + "indiv2.dat", O_RDWR);
+    struct stat status;
+    if (::fstat(indiv, &status) != 0) fail("fstat");
+    individuals = static_cast<long>(status.st_size / static_cast<off_t>(kIndividual)) - 1;
+    std::vector<char> record(kIndividual);
+    const off_t recordAt = static_cast<off_t>(rin) * static_cast<off_t>(kIndividual);
+    if (::pread(indiv, record.data(), kIndividual, recordAt) != static_cast<ssize_t>(kIndividual)) fail("pread");
+    int notes = openOrFail(dir + "notes2.dat", O_RDWR);
+    std::vector<char> header(kNotesRecord);
+    if (::pread(notes, header.data(), kNotesRecord, 0) != static_cast<ssize_t>(kNotesRecord)) fail("pread");
+    std::string text = readText(textPath);
+
+    // The text into one fresh block past highestBlock, the header raised.
+    long highest = batch.records.empty() ? std::atol(header.data() + 1) : batch.firstBlock - 1 + static_cast<long>(batch.blocks.size() / kBlock);
+    long fresh = highest + 1;
+    std::vector<char> block(kBlock, 0);
+    std::memcpy(block.data() + 2, text.data(), std::min(text.size(), kBlock - 3));
+    std::string field = std::to_string(fresh);
+    field.resize(10, ' ');
+    std::memcpy(header.data() + 1, field.data(), 10);
+    record[90] = static_cast<char>(fresh & 0xFF);
+    record[91] = static_cast<char>(fresh >> 8);
+    if (batch.records.empty()) batch.firstBlock = fresh;
+    batch.blocks.insert(batch.blocks.end(), block.begin(), block.end());
+    batch.header = header;
+    batch.records.push_back({recordAt, record});
+    if (static_cast<long>(batch.records.size()) >= batchSize || rin == individuals)
+      commit(dir, batch, indiv, notes, group);
+    ::close(notes);
+    ::close(indiv);
+  }
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
+  return 0;
+}

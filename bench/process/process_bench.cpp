@@ -1,0 +1,285 @@
+// The whole-process benchmark: the real program in a pseudo-terminal through
+// an all-individuals run over a generated database, side by side with the
+// floor program (bench/floor) that does only the file work the run must do;
+// and the name scan against one buffered read of the same indiv2.dat.
+// Prints one table; every run starts from a fresh copy of the database.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "database_builder.h"
+#include "dos/posix_file_system.h"
+#include "pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kLargeRun = 32767;  // individuals in the timed run
+constexpr int kCountedRun = 2000;  // individuals in the run whose system calls are counted
+constexpr int kRepeats = 3;        // timed runs of each kind; the median is shown
+constexpr int kScanRepeats = 9;
+const char* const kText = "A letter from the family bible.\r\nIt names the farm.\r\nAnd the parish.\r\n";
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// RIN 1 is Zed Jones, every other individual John Smith: "SMITH, Zed" walks
+// both name trees and then scans every individual without a match.
+void buildDatabase(const std::string& folder, int individuals) {
+  fs::create_directories(folder + "/PAF");
+  paftools::DatabaseBuilder builder;
+  builder.add({.surname = "Jones", .givenName = "Zed"});
+  for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John"});
+  dos::PosixFileSystem files(folder);
+  builder.write(files, "PAF\\");
+  std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << kText;
+}
+
+// A fresh copy of `master`'s database and text in a new folder.
+void freshCopy(const std::string& master, const std::string& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(master + "/PAF", folder + "/PAF", fs::copy_options::recursive);
+  fs::copy(master + "/TEXT.TXT", folder + "/TEXT.TXT");
+}
+
+void need(bool condition, const std::string& what, const e2e::PtyTerminal* t = nullptr) {
+  if (condition) return;
+  throw std::runtime_error(what + (t ? "\n" + t->dump() : std::string()));
+}
+
+// From the opening screen to the specific-or-all question.
+void setUp(e2e::PtyTerminal& t) {
+  need(t.waitForText(23, 15, "Press <C>ontinue, any other key aborts."), "opening screen", &t);
+  t.press("C");
+  need(t.waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : "), "setup", &t);
+  t.typeLine("PAF");
+  t.typeLine("");
+  t.typeLine("TEXT.TXT");
+  need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
+  t.press("Y");
+  need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 10s), "specific or all", &t);
+}
+
+struct RunResult {
+  double wall = 0;  // Y to "** FINISHED **"
+  std::size_t terminalBytes = 0;
+  long peakKb = 0;
+};
+
+e2e::Launch launchIn(const std::string& folder, const std::string& program, std::vector<std::string> arguments = {}) {
+  e2e::Launch launch;
+  launch.program = program;
+  launch.arguments = std::move(arguments);
+  launch.directory = folder;
+  return launch;
+}
+
+// The program through an all-individuals run, Y to "** FINISHED **".
+RunResult programRun(const e2e::Launch& launch) {
+  e2e::PtyTerminal t(launch);
+  setUp(t);
+  t.press("A");
+  need(t.waitForText(4, 18, "You have just request to add TEXT.TXT", 10s), "confirmation", &t);
+  auto start = Clock::now();
+  t.press("Y");
+  need(t.waitForText(2, 32, "** FINISHED **", 600s), "the run's end", &t);
+  RunResult result;
+  result.wall = seconds(Clock::now() - start);
+  need(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 10s), "finish question", &t);
+  result.peakKb = t.peakMemoryKb();
+  t.press("N");
+  need(t.waitForExit(20s).has_value(), "the program's end", &t);
+  result.terminalBytes = t.output().size();
+  return result;
+}
+
+// The floor program to its end: wall time and peak memory (as it reports it).
+RunResult floorRun(const std::vector<std::string>& command, const std::string& folder) {
+  const std::string report = folder + "/floor-report.txt";
+  auto start = Clock::now();
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || dup2(out, 2) < 0) _exit(126);
+    std::vector<char*> argv;
+    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result;
+  result.wall = seconds(Clock::now() - start);
+  need(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the floor program failed: " + command[0]);
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) result.peakKb = std::atol(line.c_str() + 6);
+  return result;
+}
+
+std::vector<std::string> floorCommand(const std::string& mode) {
+  return {FLOOR_BINARY, "PAF", "TEXT.TXT", mode};
+}
+
+// The system calls strace counted (strace -c -f -o file).
+long straceCalls(const std::string& summary) {
+  std::ifstream in(summary);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (line.find("total") != std::string::npos) last = line;
+  // "100.00    0.123456           1    123456      789 total": the calls are the fourth column.
+  double percent = 0, secs = 0;
+  long usecs = 0, calls = 0;
+  if (std::sscanf(last.c_str(), "%lf %lf %ld %ld", &percent, &secs, &usecs, &calls) == 4) return calls;
+  return -1;
+}
+
+std::string strace() {
+  for (const char* path : {"/usr/bin/strace", "/bin/strace"})
+    if (access(path, X_OK) == 0) return path;
+  return "";
+}
+
+struct Row {
+  std::string name;
+  RunResult result;
+  double callsPerIndividual = -1;
+};
+
+// One buffered sequential read of the file, 64 KB at a time.
+double bufferedRead(const std::string& path) {
+  auto start = Clock::now();
+  int in = open(path.c_str(), O_RDONLY);
+  std::vector<char> buffer(65536);
+  std::size_t total = 0;
+  for (ssize_t got; (got = read(in, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(got);
+  close(in);
+  need(total > 0, "indiv2.dat read");
+  return seconds(Clock::now() - start);
+}
+
+// The name form: Enter for the RIN, then the two names; the time from the
+// last Enter to the not-found line.
+double searchTime(e2e::PtyTerminal& t, const std::string& surname, const std::string& given) {
+  need(t.waitForText(3, 10, "1> RIN if known, else [ENTER]  : ", 10s), "selection form", &t);
+  t.typeLine("");
+  t.typeLine(surname);
+  t.type(given);
+  t.settle(50ms);
+  auto start = Clock::now();
+  t.press(console::keys::Enter);
+  need(t.waitUntil([&] { return t.row(10).find("not found.") != std::string::npos; }, 30s), "not found", &t);
+  double taken = seconds(Clock::now() - start);
+  need(t.waitForText(14, 20, "Press <S>earch again or <Q>uit.", 10s), "search again", &t);
+  t.press("S");
+  return taken;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    const std::string root = (fs::current_path() / "process-bench-files").string();
+    fs::remove_all(root);
+    const std::string large = root + "/large", counted = root + "/counted", work = root + "/work";
+    buildDatabase(large, kLargeRun);
+    buildDatabase(counted, kCountedRun);
+
+    std::vector<Row> rows = {{"notein (the program)", {}}, {"floor, no flush", {}}, {"floor, group commit", {}}};
+    for (int kind = 0; kind < 3; ++kind) {
+      std::vector<double> walls;
+      for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        freshCopy(large, work);
+        RunResult result = kind == 0 ? programRun(launchIn(work, NOTEIN_BINARY))
+                                     : floorRun(floorCommand(kind == 1 ? "noflush" : "group"), work);
+        walls.push_back(result.wall);
+        rows[kind].result.peakKb = std::max(rows[kind].result.peakKb, result.peakKb);
+        rows[kind].result.terminalBytes = result.terminalBytes;
+      }
+      rows[kind].result.wall = median(walls);
+    }
+
+    const std::string tracer = strace();
+    if (!tracer.empty()) {
+      for (int kind = 0; kind < 3; ++kind) {
+        freshCopy(counted, work);
+        const std::string summary = root + "/strace.txt";
+        std::vector<std::string> traced = {"-f", "-c", "-o", summary};
+        if (kind == 0) {
+          traced.push_back(NOTEIN_BINARY);
+          programRun(launchIn(work, tracer, traced));
+        } else {
+          std::vector<std::string> command = floorCommand(kind == 1 ? "noflush" : "group");
+          command.insert(command.begin(), traced.begin(), traced.end());
+          command.insert(command.begin(), tracer);
+          floorRun(command, work);
+        }
+        rows[kind].callsPerIndividual = static_cast<double>(straceCalls(summary)) / kCountedRun;
+        if (const char* keep = std::getenv("PROCESS_BENCH_KEEP_STRACE"))
+          fs::copy_file(summary, std::string(keep) + "-" + std::to_string(kind) + ".txt", fs::copy_options::overwrite_existing);
+      }
+    }
+
+    // The name scan, timed through the terminal, less a search without a scan.
+    freshCopy(large, work);
+    std::vector<double> scans, plain, reads;
+    {
+      e2e::PtyTerminal t(launchIn(work, NOTEIN_BINARY));
+      setUp(t);
+      t.press("S");
+      for (int repeat = 0; repeat < kScanRepeats; ++repeat) {
+        scans.push_back(searchTime(t, "SMITH", "Zed"));
+        plain.push_back(searchTime(t, "NOBODY", ""));
+      }
+    }
+    for (int repeat = 0; repeat < kScanRepeats; ++repeat) reads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
+    const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
+
+    const double floorWall = rows[1].result.wall, floorCalls = rows[1].callsPerIndividual;
+    std::printf("\nWhole-process benchmark: all-individuals run over %d individuals, a one-block text "
+                "(median of %d runs, a fresh copy each); system calls counted over %d individuals; %u cores\n\n",
+                kLargeRun, kRepeats, kCountedRun, std::thread::hardware_concurrency());
+    std::printf("| run | wall time | x no-flush floor | system calls / individual | x floor | terminal bytes | peak memory |\n");
+    std::printf("| --- | --- | --- | --- | --- | --- | --- |\n");
+    for (const Row& row : rows) {
+      std::string calls = row.callsPerIndividual < 0 ? "no strace" : std::to_string(row.callsPerIndividual).substr(0, 5);
+      std::string callsRatio =
+          row.callsPerIndividual < 0 ? "-" : std::to_string(row.callsPerIndividual / floorCalls).substr(0, 4);
+      std::string bytes = row.result.terminalBytes ? std::to_string(row.result.terminalBytes / 1024) + " KB" : "-";
+      std::printf("| %s | %.2f s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), row.result.wall,
+                  row.result.wall / floorWall, calls.c_str(), callsRatio.c_str(), bytes.c_str(),
+                  static_cast<double>(row.result.peakKb) / 1024);
+    }
+    std::printf("\n| name scan of %d individuals | time |\n| --- | --- |\n", kLargeRun);
+    std::printf("| the program's scan (a search with a scan less one without) | %.2f ms |\n", scan * 1000);
+    std::printf("| one buffered sequential read of indiv2.dat | %.2f ms |\n", read * 1000);
+    std::printf("| ratio | %.2f |\n\n", scan / read);
+    fs::remove_all(root);
+    return 0;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "process-bench: %s\n", failure.what());
+    return 1;
+  }
+}
