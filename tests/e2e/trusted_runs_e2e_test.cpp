@@ -142,9 +142,9 @@ TEST_F(TrustedRun, AFiveThousandIndividualRunThatCannotFinishIsRefusedFirst) {
   setUp(*t, "PAF", "letter.txt");
   startAll(*t);
   ASSERT_TRUE(t->waitForText(4, 10, "This run cannot finish: it needs ")) << t->dump();
+  ASSERT_TRUE(t->waitForText(7, 25, "<R>estart or <Q>uit ?")) << t->dump();
   EXPECT_NE(t->rowTrimmed(4).find(" note blocks, and notes2.dat"), std::string::npos) << t->dump();
   EXPECT_NE(t->rowTrimmed(5).find("left (a notes file holds at most 32767). Nothing was written."), std::string::npos);
-  EXPECT_EQ(t->text(7, 25, 21), "<R>estart or <Q>uit ?");
   t->press("Q");
   auto ending = t->waitForExit();
   ASSERT_TRUE(ending) << t->dump();
@@ -168,6 +168,7 @@ TEST_F(TrustedRun, DamagedPadsAreNamedAndSkipped) {
   setUp(*t, "PAF", "letter.txt");
   startAll(*t);
   ASSERT_TRUE(t->waitForText(4, 10, "2 note pads in this database are damaged: RIN 3, 9.")) << t->dump();
+  ASSERT_TRUE(t->waitForText(7, 10, "<S>kip them")) << t->dump();
   EXPECT_EQ(t->rowTrimmed(5), "         paf-notes --check lists them. Nothing has been written.");
   t->press("S");
   finishAndEnd(*t);
