@@ -205,7 +205,7 @@ TEST(Tools, PreviewShowsTheStoredLinesAndWritesNothing) {
   EXPECT_EQ(lines[704], "Line 704        end");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.root), fs::directory_iterator()), 1);
 
-  ToolRun binary = pafNotes({"--preview", dir.write("nul.bin", std::string("a\0b", 3))});
+  ToolRun binary = pafNotes({"--preview", dir.write("binary.dat", std::string("a\0b", 3))});
   EXPECT_EQ(binary.status, 2);
   EXPECT_EQ(binary.out, "");
   EXPECT_NE(binary.err.find("not an ASCII text file"), std::string::npos) << binary.err;
