@@ -71,7 +71,8 @@ fuzz: fuzz-build
 # What wine cannot show, by test name: a lone Escape key (its console waits
 # for the rest of an escape sequence), the Linux console's tone, signals, the
 # curses terminal kinds, a message printed before the console is taken (wine
-# draws it through its console), and a drive letter that is real on Windows.
+# draws it through its console); and what differs on Windows: a drive letter
+# is real there, and a text named nul.txt is the DOS device NUL.
 WINE_SKIPS := TerminalRun.AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero:TerminalRun.ErrorToneRingsTheBell:$\
   TerminalRun.SignalsPutTheTerminalBack:TerminalRun.TooSmallTerminalGetsAMessageAndNothingElse:$\
   LineEnds.PlainXtermShowsBrightWhiteAsColourFifteen:$\
