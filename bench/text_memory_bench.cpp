@@ -1,7 +1,6 @@
 // What reading a text costs in memory: the survey's look at the whole text and
-// the import of it (through paf-notes --preview, the import's own code on a
-// database in memory), run in a child process whose peak resident set is
-// read when it ends. Side by side: the floor, the same child on a text of one
+// the import of it into a new note pad of a database on disk, run in a child
+// process whose peak resident set is read when it ends. Side by side: the floor, the same child on a text of one
 // short line; a 2 GB sparse text (all NUL bytes, no text: refused); a 200 MB
 // single line (cut into pieces up to the line limit).
 #include <benchmark/benchmark.h>
@@ -15,8 +14,8 @@
 #include <string>
 
 #include "console/virtual_console.h"
-#include "dos/posix_file_system.h"
-#include "note_preview.h"
+#include "database_builder.h"
+#include "dos/native_file_system.h"
 #include "append/append.h"
 #include "session/error_route.h"
 
@@ -24,20 +23,41 @@ namespace {
 
 enum class Outcome { Imported, Refused };
 
-// The survey, then the import; true when the text met the outcome expected.
+// A database of one individual without notes, in a directory of its own
+// under the current one.
+std::string makeDatabase(dos::FileSystem& files) {
+  std::string dir = (std::filesystem::current_path() / ("notein-bench-db-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  paftools::DatabaseBuilder builder;
+  builder.add(paftools::Person{.surname = "Baker", .givenName = "Thomas"});
+  builder.write(files, dir + "/");
+  return dir;
+}
+
+// The survey, then the import into RIN 1; true when the text met the outcome
+// expected.
 bool surveyAndImport(const std::string& textFile, Outcome expected) {
-  dos::PosixFileSystem files;
+  auto files = dos::nativeFileSystem();
+  std::string dir = makeDatabase(*files);
   console::VirtualConsole screen;
-  screen.press({"p", "p", "p"});  // the survey's screens, those that come
-  session::Session s(screen, files);
+  screen.press({"p", "p", "p", "x"});  // the survey's screens and the line limit's, those that come
+  session::Session s(screen, *files);
+  s.settings.dataDir = dir + "/";
+  s.settings.indivFile = s.settings.dataDir + "indiv2.dat";
+  s.settings.textName = "TEXT.TXT";
   s.settings.textFile = textFile;
+  s.settings.importMode = "S";
+  s.settings.currentRin = 1;
+  bool asExpected = false;
   try {
-    if (append::TextFileSurvey(s) != session::Step::SpecificOrAll) return false;
-    paftools::previewNoteLines(files, textFile);
+    asExpected = append::TextFileSurvey(s) == session::Step::SpecificOrAll &&
+                 append::NoteAppender(s) == session::Step::FinishTitled && expected == Outcome::Imported;
   } catch (const dos::Failure& failure) {
-    return expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
+    asExpected = expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
   }
-  return expected == Outcome::Imported;
+  s.databaseLock.reset();
+  std::filesystem::remove_all(dir);
+  return asExpected;
 }
 
 // Peak resident set of the child in kB, or -1 when it did not do as expected.

@@ -127,6 +127,15 @@ void TextDecoder::decode(std::string_view bytes, std::u32string& out) {
   }
 }
 
+bool TextDecoder::passesThrough(std::string_view bytes) const {
+  if (ended_ || isUtf16(set_) || due_ > 0) return false;
+  for (char ch : bytes) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte == 0 || byte >= 0x80 || byte == kCtrlZ) return false;
+  }
+  return true;
+}
+
 void TextDecoder::finish(std::u32string& out) {
   if (ended_) return;
   if (due_ > 0 || highSurrogate_ != 0 || (isUtf16(set_) && heldByte_ >= 0)) broken(out);

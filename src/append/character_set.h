@@ -34,6 +34,11 @@ class TextDecoder {
   void decode(std::string_view bytes, std::u32string& out);
   // The end of the file: a sequence left unfinished is one undecodable character.
   void finish(std::u32string& out);
+  // Whether `bytes` would decode to themselves: ASCII without NUL or Ctrl-Z, and
+  // no sequence pending. Such bytes may then be taken as characters directly,
+  // after passedOver().
+  bool passesThrough(std::string_view bytes) const;
+  void passedOver() { started_ = true; }
   // The Ctrl-Z came: later bytes are no text.
   bool ended() const { return ended_; }
   // No broken sequence so far.

@@ -12,24 +12,12 @@ bool isBoxDrawing(char32_t c) { return c >= 0x2500 && c <= 0x256C; }
 
 }  // namespace
 
-void WordEvidence::endWord() {
-  if (!hasLetters_) return;
+void WordEvidence::closeWord() {
   if (hasAscii_ && hasHigh_) score_ += (capitalAfterFirst_ && hasSmall_) ? -1 : 1;
   hasAscii_ = hasHigh_ = hasLetters_ = hasSmall_ = capitalAfterFirst_ = false;
 }
 
-void WordEvidence::add(char32_t character) {
-  if (character < 0x80) {  // the common case, without the table
-    boxRun_ = 0;
-    bool small = character >= 'a' && character <= 'z';
-    bool capital = character >= 'A' && character <= 'Z';
-    if (!small && !capital) return endWord();
-    hasAscii_ = true;
-    hasSmall_ = hasSmall_ || small;
-    capitalAfterFirst_ = capitalAfterFirst_ || (capital && hasLetters_);
-    hasLetters_ = true;
-    return;
-  }
+void WordEvidence::addAbove7F(char32_t character) {
   if (isBoxDrawing(character)) {
     if (++boxRun_ == kFrameRun) ++score_;
   } else {
@@ -37,7 +25,7 @@ void WordEvidence::add(char32_t character) {
   }
   LetterCase letter = letterCaseOf(character);
   if (letter == LetterCase::NotALetter) return endWord();
-  (character < 0x80 ? hasAscii_ : hasHigh_) = true;
+  hasHigh_ = true;
   if (letter == LetterCase::Lower) hasSmall_ = true;
   if (letter == LetterCase::Upper && hasLetters_) capitalAfterFirst_ = true;
   hasLetters_ = true;

@@ -22,13 +22,28 @@ namespace append {
 // The count for one reading, fed the characters that reading gives.
 class WordEvidence {
  public:
-  void add(char32_t character);
+  void add(char32_t character) {
+    if (character >= 0x80) return addAbove7F(character);
+    // ASCII, most of any text, without the table of letters.
+    boxRun_ = 0;
+    bool small = character >= 'a' && character <= 'z';
+    bool capital = character >= 'A' && character <= 'Z';
+    if (!small && !capital) return endWord();
+    hasAscii_ = true;
+    hasSmall_ = hasSmall_ || small;
+    capitalAfterFirst_ = capitalAfterFirst_ || (capital && hasLetters_);
+    hasLetters_ = true;
+  }
   // The end of the text closes the last word.
   void finish();
   std::int64_t score() const { return score_; }
 
  private:
-  void endWord();
+  void addAbove7F(char32_t character);
+  void endWord() {
+    if (hasLetters_) closeWord();
+  }
+  void closeWord();
 
   std::int64_t score_ = 0;
   bool hasAscii_ = false, hasHigh_ = false;

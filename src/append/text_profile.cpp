@@ -86,6 +86,14 @@ struct Reading {
     }
   }
   void read(std::string_view bytes) {
+    if (decoder.passesThrough(bytes)) {  // most pieces of most texts: no decoding needed
+      decoder.passedOver();
+      for (char c : bytes) {
+        tally.add(static_cast<unsigned char>(c));
+        words.add(static_cast<unsigned char>(c));
+      }
+      return;
+    }
     characters.clear();
     decoder.decode(bytes, characters);
     take(characters);

@@ -25,21 +25,28 @@ bool TextReader::haveCharacter() {
   return true;
 }
 
-bool TextReader::readCharacter() {
-  if (lineEnded_) return false;
+std::optional<char32_t> TextReader::characterOfLine() {
+  if (lineEnded_) return std::nullopt;
   if (!haveCharacter()) {
     lineEnded_ = true;
-    return false;
+    return std::nullopt;
   }
   char32_t c = decoded_[next_++];
   if (c == '\n' || c == '\r') {
     lineEnded_ = true;
     skipLf_ = c == '\r';
-    return false;
+    return std::nullopt;
   }
   // No text holds a NUL: the text changed since it was surveyed, or it is
   // a binary file; storing it in pieces would be worse than stopping.
   if (c == 0) failNotAText(textFile_);
+  return c;
+}
+
+bool TextReader::readCharacter() {
+  std::optional<char32_t> read = characterOfLine();
+  if (!read) return false;
+  char32_t c = *read;
   ++characters_;
   StoredForm form = storedFormOf(c);
   std::size_t before = stored_.size();
@@ -54,9 +61,7 @@ bool TextReader::readCharacter() {
 }
 
 bool TextReader::nextLine() {
-  while (!lineEnded_) {
-    stored_.clear();
-    readCharacter();
+  while (characterOfLine()) {
   }
   if (skipLf_ && haveCharacter() && decoded_[next_] == '\n') ++next_;
   skipLf_ = false;

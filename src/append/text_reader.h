@@ -4,6 +4,7 @@
 // as blanks counted in the stored characters of its line. Only the part of a
 // line not yet stored is held, so a line of any length takes little memory.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ class TextReader : public LineSource {
 
  private:
   bool haveCharacter();
+  // The next character of the line as read; none at the line's end.
+  std::optional<char32_t> characterOfLine();
   // Reads one character of the line into its stored form; false at the line's end.
   bool readCharacter();
 
