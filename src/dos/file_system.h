@@ -32,6 +32,8 @@ class RecordFile {
   // `count` records from `first`, in one read where the file system allows;
   // records past the end read as zeros, as read() does.
   virtual Bytes readRun(std::int64_t first, std::size_t count);
+  // The same into `into`, whose storage is reused (a scan reads on into one buffer).
+  virtual void readRunInto(std::int64_t first, std::size_t count, Bytes& into) { into = readRun(first, count); }
   // Whole records from `first` (bytes.size() a multiple of recordLength()).
   // The real and the fault file systems make it one write, never split, so
   // that a power loss keeps all of it or none; by default it is one write()

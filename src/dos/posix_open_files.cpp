@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -88,19 +89,25 @@ class PosixRecordFile : public RecordFile {
   Bytes read(std::int64_t record) override { return readRun(record, 1); }
 
   Bytes readRun(std::int64_t first, std::size_t count) override {
+    Bytes bytes;
+    readRunInto(first, count, bytes);
+    return bytes;
+  }
+
+  void readRunInto(std::int64_t first, std::size_t count, Bytes& bytes) override {
     int descriptor = file_.use(FileOp::Read);
     off_t offset = recordOffset(first, recordLength_, FileOp::Read, file_.name());
     const std::size_t size = runSize(count, FileOp::Read);
-    Bytes bytes(size, 0);
+    bytes.resize(size);
     std::size_t done = 0;
     while (done < size) {
       ssize_t got = ::pread(descriptor, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) throw posixFailure(FileOp::Read, file_.name(), errno);
-      if (got == 0) break;  // the end of the file: the rest stays zero
+      if (got == 0) break;  // the end of the file: the rest reads as zeros
       done += static_cast<std::size_t>(got);
     }
-    return bytes;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), 0);
   }
 
   void write(std::int64_t record, const Bytes& bytes) override { writeAt(record, bytes, bytes.size() == recordLength_); }

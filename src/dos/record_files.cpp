@@ -60,7 +60,7 @@ const std::uint8_t* SequentialRecords::at(std::int64_t record, std::int64_t last
   if (!held) {
     const std::int64_t left = last >= record ? last - record + 1 : 1;
     const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(perRead_)));
-    buffer_ = file_.readRun(record, count);
+    file_.readRunInto(record, count, buffer_);
     first_ = record;
   }
   return buffer_.data() + static_cast<std::size_t>(record - first_) * length;
