@@ -4,7 +4,7 @@ BUILD := build
 ASAN_BUILD := build-asan
 WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
-FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines
+FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 

@@ -25,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     paf::NotePadScan scan = paf::scanNotePads(*indiv, notes);
     if (faults.empty() && (scan.damagedPads > 0 || scan.headerUndercounts())) {
       std::fprintf(stderr, "check finding: --check calls the notes sound, the import's scan does not\n");
+      for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
+        const paf::PadEnd& pad = scan.pad(rin);
+        std::fprintf(stderr, "RIN %ld: first %d last %d held %d damage %d at %d link %d\n", static_cast<long>(rin),
+                     pad.firstBlock, pad.lastBlock, pad.highestHeld, static_cast<int>(pad.damage), pad.damagedBlock,
+                     pad.badLink);
+      }
+      std::fprintf(stderr, "highestBlock %d, notes2.dat %zu bytes\n", scan.highestBlock, c.notes.size());
       std::abort();
     }
   } catch (const dos::Failure&) {

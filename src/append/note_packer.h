@@ -25,8 +25,9 @@ class NotePacker {
   void markEmptyLine() { nextStartByte_ = kAfterEmptyLine; }
   // Stores the rest of a line as one stored line. A rest that would not fit
   // beside the pending bytes is cut at its last blank among its first 80
-  // characters (the blank is not stored), or at its 80th character when it
-  // has no blank there; true then, and what is left is the next piece, to be
+  // characters (the blank is not stored; one in the first place, which would
+  // leave nothing before it, does not count), or at its 80th character when
+  // it has no blank there; true then, and what is left is the next piece, to be
   // stored by the next call as a line of its own.
   bool storePiece(LineSource& line);
   // End of input: the last record, highestBlock, the zeroed second record and

@@ -75,6 +75,7 @@ class TerminalConsole final : public Console {
       if (kind == ERR) {
         if (terminal_restore::takeResize()) repaint();
         else if (deadline && Clock::now() >= *deadline) return std::nullopt;
+        // A closed terminal answers at once, again and again.
         else if (errno != EINTR && ++failures > 100) terminalGone();
         continue;
       }
@@ -86,9 +87,10 @@ class TerminalConsole final : public Console {
     }
   }
 
+  // What is left of the wait, rounded up, so that it never ends early as a wait of 0.
   static int remainingMilliseconds(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(0, left));
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(1, left));
   }
 
   // A CR LF pair arriving at once (pasted text, or a driver that ends its

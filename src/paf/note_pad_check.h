@@ -68,7 +68,8 @@ struct NotePadScan {
   std::vector<PadEnd> pads;        // pads[r - 1] is RIN r
   std::int64_t damagedPads = 0;
 
-  bool headerUndercounts() const { return highestHeld > highestBlock; }
+  // No chain holds a block at all: nothing to undercount, whatever the header says.
+  bool headerUndercounts() const { return highestHeld > 0 && highestHeld > highestBlock; }
   const PadEnd& pad(std::int64_t rin) const { return pads.at(static_cast<std::size_t>(rin - 1)); }
 };
 

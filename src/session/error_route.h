@@ -17,7 +17,7 @@ enum class Operation {
   Other,
   DatabaseExistenceTest,  // closing files, opening indiv2.dat, its length, its closing
   TextExistenceTest,      // opening the text file to see that it is there
-  TextCleaning,           // removing the characters below 32 and above 127 from a line
+  TextCleaning,           // reading the text file as characters: it is no text (a NUL byte)
 };
 
 // A failure of a file operation that was part of `operation`.

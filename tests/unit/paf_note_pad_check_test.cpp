@@ -94,6 +94,15 @@ TEST_P(PadDamageTest, IsFoundAndPlaced) {
 INSTANTIATE_TEST_SUITE_P(NotePads, PadDamageTest, ::testing::ValuesIn(damageCases()),
                          [](const auto& info) { return info.param.name; });
 
+// Found by fuzzing: a header below 0 over a database without notes counts no
+// block a chain holds, so it undercounts nothing.
+TEST_F(NotePadScanTest, ANegativeHeaderWithoutNotesUndercountsNothing) {
+  put({0, 0}, notesHeader("-11111"), {});
+  EXPECT_FALSE(scan().headerUndercounts());
+  put({1}, notesHeader("-1"), {{1, noteBlock(0, {})}});
+  EXPECT_TRUE(scan().headerUndercounts());
+}
+
 // One pad's own check sees the same damage as the scan, but no other pad.
 TEST_F(NotePadScanTest, OnePadsCheckFollowsOnlyItsChain) {
   put({1}, notesHeader(2), {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(1, dos::Bytes(254, 'b'))}});

@@ -1,0 +1,71 @@
+// The character-set decoding and the stored form of every character, on any
+// bytes: the character set is found without any failure but the not-a-text
+// one; decoding gives the same characters however the bytes are cut into
+// pieces; every stored character lies within 0x20 to 0x7F.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "append/character_set.h"
+#include "append/text_character_set.h"
+#include "append/text_reader.h"
+#include "dos/memory_file_system.h"
+
+namespace {
+
+[[noreturn]] void finding(const char* what) {
+  std::fprintf(stderr, "character set finding: %s\n", what);
+  std::abort();
+}
+
+std::u32string decodeInPieces(append::CharacterSet set, std::string_view text, std::size_t piece) {
+  append::TextDecoder decoder(set);
+  std::u32string out;
+  for (std::size_t at = 0; at < text.size() && !decoder.ended(); at += piece)
+    decoder.decode(text.substr(at, piece), out);
+  decoder.finish(out);
+  return out;
+}
+
+void readStoredLines(append::CharacterSet set, std::string_view text) {
+  append::TextBytes bytes(text);
+  append::TextReader reader(bytes, set, "LETTER.TXT");
+  std::size_t lines = 0;
+  while (reader.nextLine()) {
+    if (++lines > text.size() + 1) finding("more lines than bytes");
+    reader.lineHasCharacters();
+    while (true) {
+      std::string_view stored = reader.peek(97);
+      if (stored.empty()) break;
+      for (char c : stored) {
+        auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code > 0x7F) finding("a stored character outside 0x20 to 0x7F");
+      }
+      reader.take(stored.size());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+  auto set = static_cast<append::CharacterSet>(data[0] % 5);
+  std::size_t piece = data[1] % 13 + 1;
+  if (decodeInPieces(set, text, piece) != decodeInPieces(set, text, text.size() + 1))
+    finding("pieces decode differently");
+  dos::MemoryFileSystem files;
+  files.setFile("LETTER.TXT", text);
+  try {
+    set = append::textCharacterSet(files, "LETTER.TXT");
+  } catch (const dos::Failure&) {
+    return 0;  // no text: the not-ASCII route
+  }
+  try {
+    readStoredLines(set, text);
+  } catch (const dos::Failure&) {
+    // a NUL character in the text: the not-ASCII route
+  }
+  return 0;
+}
