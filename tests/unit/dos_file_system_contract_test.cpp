@@ -113,6 +113,17 @@ TYPED_TEST(FileSystemContract, RunsOfRecordsReadAndWriteAsTheirRecords) {
   notes->close();
 }
 
+TYPED_TEST(FileSystemContract, ARunReadIntoAKeptBufferReadsZerosPastTheEnd) {
+  this->under.put("INDIV2.DAT", "aaaabbbbcc");
+  auto indiv = this->files().openRecords("indiv2.dat", 4, Access::Read);
+  Bytes buffer;
+  indiv->readRunInto(1, 2, buffer);
+  EXPECT_EQ(buffer, (Bytes{'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b'}));
+  indiv->readRunInto(3, 2, buffer);  // a part record, then nothing: no byte of the run before
+  EXPECT_EQ(buffer, (Bytes{'c', 'c', 0, 0, 0, 0, 0, 0}));
+  indiv->close();
+}
+
 TYPED_TEST(FileSystemContract, TruncatingCutsTheFileAndNeverGrowsIt) {
   this->under.put("NOTES2.DAT", std::string(300, 'n'));
   auto notes = this->files().openRecords("notes2.dat", 128, Access::ReadWrite);
