@@ -21,9 +21,11 @@ $(BUILD)/build.ninja: | deps
 $(ASAN_BUILD)/build.ninja: | deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOTEIN_SANITIZE=ON >/dev/null
 
-# The Windows programs, cross-built with mingw-w64 and tested under wine.
+# The Windows programs, cross-built with mingw-w64 and tested under wine;
+# without debug information, which only slows the static links. -O2, since at
+# -O3 this compiler warns falsely inside the standard library (-Wrestrict).
 $(WIN_BUILD)/build.ninja: | deps
-	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
 
 build: deps $(BUILD)/build.ninja

@@ -54,8 +54,9 @@ class TwoCopies : public ProgramRun {
 
   // From the opening screen through the setup to the candidate's Y (one RIN)
   // or the confirmation's Y (all individuals).
-  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin) {
-    t.send("C" + folder.file("PAF") + "/\r" + folder.path() + "/\r" + text + "\r\r");
+  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
+                  const std::string& database = "PAF") {
+    t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
     ASSERT_TRUE(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t.dump();
     if (rin == "all") {
       t.send("A");
@@ -111,6 +112,35 @@ TEST_F(TwoCopies, ASecondCopyWaitsWhileTheFirstWaitsAtTheLineLimit) {
   expectSound();
   EXPECT_EQ(notesOf("PAF", 3), padOf(30, "Short"));
   EXPECT_EQ(notesOf("PAF", 25), "Kept from before.\n" + padOf(704, "Long"));
+}
+
+// An all-individuals run holds the database from its first RIN to its last,
+// through the limit screen of every individual: a one-individual import
+// started meanwhile waits until the whole run is done.
+TEST_F(TwoCopies, ASecondCopyWaitsForAWholeAllIndividualsRun) {
+  makeDatabase("SMALL", "individual 1 A / B\nindividual 2 C / D\nindividual 3 E / F\n");
+  writeFile("long.txt", linesOfText(800, "Long"));
+  writeFile("short.txt", linesOfText(30, "Short"));
+  auto a = copyIn("");
+  importInto(*a, "long.txt", "all", "SMALL");
+  ASSERT_TRUE(a->waitForText(6, 1, "Press any key to continue ", 20s)) << a->dump();
+  auto b = copyIn("other");
+  importInto(*b, "short.txt", "2", "SMALL");
+  ASSERT_TRUE(b->waitForText(15, 20, "Press <Q> to quit.")) << b->dump();
+  for (int rin = 1; rin <= 3; ++rin) {
+    ASSERT_TRUE(a->waitUntil([&] { return a->rowTrimmed(2).find("RIN # " + std::to_string(rin)) != std::string::npos; },
+                             20s))
+        << a->dump();
+    a->settle(100ms);
+    EXPECT_EQ(b->text(11, 12, 56), kBusyLine) << "while RIN " << rin << " waits";
+    a->send(" ");
+  }
+  finishAndQuit(*a);
+  finishAndQuit(*b);
+  std::string report;
+  EXPECT_EQ(checkNotes("SMALL", &report), 0) << report;
+  for (int rin : {1, 3}) EXPECT_EQ(notesOf("SMALL", rin), padOf(704, "Long")) << rin;
+  EXPECT_EQ(notesOf("SMALL", 2), padOf(704, "Long") + padOf(30, "Short"));
 }
 
 // Q at the waiting screen quits, and the first copy's import is whole.
