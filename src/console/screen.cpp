@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace console {
@@ -132,25 +133,23 @@ std::string plainNumberText(double value) {
   char text[400];
   double magnitude = std::fabs(value);
   if (magnitude < 1e15 && value == std::floor(value)) {
-    std::snprintf(text, sizeof text, "%.0f", value);
-  } else {
-    int integerDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
-    int decimals = integerDigits >= 7 ? 0 : 7 - integerDigits;
-    if (integerDigits == 0) {
-      // Below one: seven significant digits after the leading zeros.
-      int zeros = magnitude > 0 ? -static_cast<int>(std::floor(std::log10(magnitude))) - 1 : 0;
-      decimals = zeros + 7;
-    }
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string s = text;
-    if (s.find('.') != std::string::npos) {
-      while (!s.empty() && s.back() == '0') s.pop_back();
-      if (!s.empty() && s.back() == '.') s.pop_back();
-    }
-    if (s == "-0") s = "0";
-    return s;
+    // A whole number this small is held exactly by an integer; -0 is 0.
+    auto written = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
+    return std::string(text, written.ptr);
   }
+  int integerDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
+  int decimals = integerDigits >= 7 ? 0 : 7 - integerDigits;
+  if (integerDigits == 0) {
+    // Below one: seven significant digits after the leading zeros.
+    int zeros = magnitude > 0 ? -static_cast<int>(std::floor(std::log10(magnitude))) - 1 : 0;
+    decimals = zeros + 7;
+  }
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
   std::string s = text;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
   if (s == "-0") s = "0";
   return s;
 }

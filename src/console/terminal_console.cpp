@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -28,7 +29,10 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
 
 class TerminalConsole final : public Console {
  public:
-  explicit TerminalConsole(const terminal_setup::Screen& screen) : screen_(screen) {}
+  explicit TerminalConsole(const terminal_setup::Screen& screen) : screen_(screen) {
+    makeCells(Colour::Normal, screen_.normal);
+    makeCells(Colour::Bright, screen_.bright);
+  }
 
   void clear() override {
     werase(screen_.window);
@@ -38,13 +42,10 @@ class TerminalConsole final : public Console {
   void moveTo(int row, int column) override { cursor_.moveTo(row, column); }
 
   void write(std::string_view text) override {
-    const terminal_setup::Look& look = colour_ == Colour::Bright ? screen_.bright : screen_.normal;
+    const CellSet& cells = cellsOf(colour_);
     for (char byte : text) {
-      wchar_t shown[2] = {static_cast<wchar_t>(cp437::toUnicode(static_cast<unsigned char>(byte))), 0};
-      cchar_t cell;
-      setcchar(&cell, shown, look.attributes, look.pair, nullptr);
       // The last cell reports an error but is drawn.
-      mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cell);
+      mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cells[static_cast<unsigned char>(byte)]);
       cursor_.advance();
     }
     if (Clock::now() - shownAt_ >= kRefreshInterval) show();
@@ -121,6 +122,20 @@ class TerminalConsole final : public Console {
   void refresh() override { show(); }
 
  private:
+  // Every byte's cell in one colour, made once: the looks never change while
+  // the console lives, and a run writes the same few cells again and again.
+  using CellSet = std::array<cchar_t, 256>;
+
+  void makeCells(Colour colour, const terminal_setup::Look& look) {
+    CellSet& cells = cellsOf(colour);
+    for (std::size_t byte = 0; byte < cells.size(); ++byte) {
+      wchar_t shown[2] = {static_cast<wchar_t>(cp437::toUnicode(static_cast<unsigned char>(byte))), 0};
+      setcchar(&cells[byte], shown, look.attributes, look.pair, nullptr);
+    }
+  }
+
+  CellSet& cellsOf(Colour colour) { return colour == Colour::Bright ? brightCells_ : normalCells_; }
+
   void show() {
     wmove(screen_.window, cursor_.row() - 1, cursor_.column() - 1);
     wrefresh(screen_.window);
@@ -143,6 +158,7 @@ class TerminalConsole final : public Console {
   Colour colour_ = Colour::Normal;
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
+  CellSet normalCells_{}, brightCells_{};
 };
 
 }  // namespace

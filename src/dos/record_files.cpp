@@ -53,17 +53,13 @@ std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::st
   return files.openRecords(name, recordLength, Access::ReadWrite);
 }
 
-const std::uint8_t* SequentialRecords::at(std::int64_t record, std::int64_t last) {
-  const std::size_t length = file_.recordLength();
-  const bool held = first_ >= 1 && record >= first_ &&
-                    static_cast<std::uint64_t>(record - first_) < buffer_.size() / length;
-  if (!held) {
-    const std::int64_t left = last >= record ? last - record + 1 : 1;
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(perRead_)));
-    file_.readRunInto(record, count, buffer_);
-    first_ = record;
-  }
-  return buffer_.data() + static_cast<std::size_t>(record - first_) * length;
+void SequentialRecords::readFrom(std::int64_t record, std::int64_t last) {
+  const std::int64_t left = last >= record ? last - record + 1 : 1;
+  const auto count = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(perRead_)));
+  first_ = 0;  // a failing read leaves nothing held
+  file_.readRunInto(record, count, buffer_);
+  first_ = record;
+  held_ = buffer_.size() / length_;
 }
 
 std::int64_t GroupedRecords::firstRecordOf(std::int64_t group) const {

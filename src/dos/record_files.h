@@ -32,12 +32,23 @@ class SequentialRecords {
 
   // The bytes of record n (n >= 1), valid until the next call. Reading on
   // from the records held reads the next `perRead`, never past `last`.
-  const std::uint8_t* at(std::int64_t record, std::int64_t last);
+  // Inline for the held records: a scan asks for every record in turn.
+  const std::uint8_t* at(std::int64_t record, std::int64_t last) {
+    if (!holds(record)) readFrom(record, last);
+    return buffer_.data() + static_cast<std::size_t>(record - first_) * length_;
+  }
 
  private:
+  bool holds(std::int64_t record) const {
+    return first_ >= 1 && record >= first_ && static_cast<std::uint64_t>(record - first_) < held_;
+  }
+  void readFrom(std::int64_t record, std::int64_t last);
+
   RecordFile& file_;
   std::size_t perRead_;
+  std::size_t length_ = file_.recordLength();
   std::int64_t first_ = 0;  // the record the buffer begins with; 0: none held
+  std::uint64_t held_ = 0;  // how many records the buffer holds
   Bytes buffer_;
 };
 

@@ -23,10 +23,6 @@ std::int16_t readInt16(const dos::Bytes& bytes, std::size_t offset) {
   return readInt16(bytes.data() + offset);
 }
 
-std::int16_t readInt16(const std::uint8_t* bytes) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
-
 void putInt16(dos::Bytes& bytes, std::size_t offset, std::int16_t value) {
   auto bits = static_cast<std::uint16_t>(value);
   bytes.at(offset) = static_cast<std::uint8_t>(bits & 0xFF);

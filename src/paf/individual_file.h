@@ -33,7 +33,9 @@ struct IndividualRecord {
 
 // Little-endian signed 16-bit numbers, as every PAF file stores them.
 std::int16_t readInt16(const dos::Bytes& bytes, std::size_t offset);
-std::int16_t readInt16(const std::uint8_t* bytes);
+inline std::int16_t readInt16(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
 void putInt16(dos::Bytes& bytes, std::size_t offset, std::int16_t value);
 
 // The record a stored reference designates: v + 1 for v of 1 or more, else 0 (none).

@@ -46,11 +46,12 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
   dos::SequentialRecords records(*files.indiv, kRecordsPerRead);
   const std::int64_t lastRecord = last >= 1 ? paf::rinRecord(std::floor(last)) : 0;
-  for (double rin = 1; rin <= last; ++rin) {
-    const std::uint8_t* individual = records.at(paf::rinRecord(rin), lastRecord);
+  // Whole RINs 1 to `last` are records 2 to `lastRecord`, counted as integers.
+  for (std::int64_t record = paf::rinRecord(1); record <= lastRecord; ++record) {
+    const std::uint8_t* individual = records.at(record, lastRecord);
     if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
     if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
-    s.settings.currentRin = rin;
+    s.settings.currentRin = static_cast<double>(record - paf::rinRecord(0));
     switch (showCandidate(s, files, CandidateMode::Search)) {
       case CandidateAnswer::Accepted: return Step::Append;
       case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);

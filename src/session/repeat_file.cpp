@@ -1,6 +1,8 @@
 #include "session/repeat_file.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 #include "dos/failure.h"
 
@@ -37,6 +39,11 @@ std::string quoted(const std::string& text) {
 std::string carriedNumber(double value) {
   if (value == 0) return "0";  // -0 too
   char text[400];
+  // A RIN or a count: a whole number held exactly by an integer, written as its digits.
+  if (std::fabs(value) < 1e15 && value == std::floor(value)) {
+    auto written = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
+    return std::string(text, written.ptr);
+  }
   auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   return std::string(text, written.ptr);
 }
