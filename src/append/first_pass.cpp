@@ -49,21 +49,7 @@ RunSurvey surveyRun(Session& s, const paf::NotePadScan& scan, paf::NotesFile& no
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
-Step blockLimitRefused(Session& s, std::int64_t needed, std::int64_t left) {
-  console::Console& c = s.screen;
-  console::ClearScreen(c);
-  console::ErrorBeep(c);
-  console::writeAt(c, 4, kColumn,
-                   "This run cannot finish: it needs " + std::to_string(needed) + " note blocks, and notes2.dat",
-                   LineEnd::Ends);
-  console::writeAt(c, 5, kColumn,
-                   "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written.",
-                   LineEnd::Ends);
-  console::ShowHotKeys(c, 7, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
-  endImportRun(s, "refused before its first write: it needs " + std::to_string(needed) + " note blocks, " +
-                      std::to_string(left) + " are left");
-  return Step::RestartWait;
-}
+std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " note block" : " note blocks"); }
 
 // The user quits before anything was written.
 Step quitBeforeWriting(Session& s) {
@@ -101,6 +87,32 @@ SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
 
 }  // namespace
 
+Step refuseForBlockLimit(Session& s, std::int64_t needed, std::int64_t left) {
+  console::Console& c = s.screen;
+  const bool run = session::allIndividuals(s.settings);
+  // A run's first pass has a screen of its own; one individual's import says
+  // it over its progress screen, as its other refusals do.
+  int row = run ? 4 : 10;
+  if (run) {
+    console::ClearScreen(c);
+  } else {
+    c.setColour(console::Colour::Normal);
+    for (int blank = 10; blank <= 15; ++blank) console::BlankAt(c, blank, 1, console::kColumns - 1);
+  }
+  console::ErrorBeep(c);
+  console::writeAt(c, row, kColumn,
+                   std::string(run ? "This run" : "This import") + " cannot finish: it needs " + blocksText(needed) +
+                       ", and notes2.dat",
+                   LineEnd::Ends);
+  console::writeAt(c, row + 1, kColumn,
+                   "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written.",
+                   LineEnd::Ends);
+  console::ShowHotKeys(c, run ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
+  endImportRun(s, "refused before its first write: it needs " + blocksText(needed) + ", " +
+                      std::to_string(left) + " left");
+  return Step::RestartWait;
+}
+
 std::string rinList(const std::vector<double>& rins) {
   std::string text;
   for (std::size_t i = 0; i < rins.size() && i < kRinsShown; ++i)
@@ -124,7 +136,7 @@ std::optional<Step> firstPassOfRun(Session& s, dos::RecordFile& indiv, dos::Reco
   RunSurvey survey = surveyRun(s, scan, notes);
   // When even skipping every pad it may skip leaves too many blocks, say so first.
   if (survey.blocksAll - survey.blocksSameText > survey.blocksLeft)
-    return blockLimitRefused(s, survey.blocksAll - survey.blocksSameText, survey.blocksLeft);
+    return refuseForBlockLimit(s, survey.blocksAll - survey.blocksSameText, survey.blocksLeft);
   bool asked = false;
   std::vector<double> skipped;
   if (!survey.damaged.empty()) {
@@ -142,7 +154,7 @@ std::optional<Step> firstPassOfRun(Session& s, dos::RecordFile& indiv, dos::Reco
       needed -= survey.blocksSameText;
     }
   }
-  if (needed > survey.blocksLeft) return blockLimitRefused(s, needed, survey.blocksLeft);
+  if (needed > survey.blocksLeft) return refuseForBlockLimit(s, needed, survey.blocksLeft);
   std::sort(skipped.begin(), skipped.end());
   s.run.skipped = skipped;
   if (asked) {

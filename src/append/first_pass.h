@@ -21,6 +21,10 @@ namespace append {
 // a question); otherwise the step the refusal or the quit leads to.
 std::optional<session::Step> firstPassOfRun(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes);
 
+// The blocks an import needs do not fit in what notes2.dat has left: says so
+// (with both numbers; nothing was written), logs it and waits for R or Q.
+session::Step refuseForBlockLimit(session::Session& s, std::int64_t needed, std::int64_t left);
+
 // The RIN is one the first pass chose to skip.
 bool skippedInRun(const session::ImportRun& run, double rin);
 

@@ -86,6 +86,7 @@ struct Refusal {
   std::optional<paf::PadEnd> damagedPad;
   bool headerUndercounts = false;
   bool declined = false;  // the notes already end with this text, and the user said N
+  std::int64_t blocksNeeded = 0, blocksLeft = 0;  // the text does not fit: needed above left
 };
 
 // One individual whose notes already end with exactly what this text would
@@ -143,9 +144,20 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   Refusal refusal;
   paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
-  if (!allIndividuals(set) && pad.hasNotes() && endsWithText(notes, pad, tryText(s, pad)) && !addAgain(s)) {
-    refusal.declined = true;
-    return refusal;
+  // One individual: the text tried first, for the block limit and for the
+  // same text twice (a run's first pass looked at every pad).
+  if (!allIndividuals(set)) {
+    TextTrial trial = tryText(s, pad);
+    std::int64_t left = std::max<std::int64_t>(0, paf::kMaxBlock - highestBlock);
+    if (trial.freshBlocks > left) {
+      refusal.blocksNeeded = trial.freshBlocks;
+      refusal.blocksLeft = left;
+      return refusal;
+    }
+    if (endsWithText(notes, pad, trial) && !addAgain(s)) {
+      refusal.declined = true;
+      return refusal;
+    }
   }
 
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
@@ -177,6 +189,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
+  if (refusal.blocksNeeded > 0) return refuseForBlockLimit(s, refusal.blocksNeeded, refusal.blocksLeft);
   if (refusal.declined) {
     endImportRun(s, "not added: the notes already end with this text");
     s.run.declined = true;

@@ -20,7 +20,13 @@ std::string stoppedRunLeftLine(double currentRin) {
 void showStoppedRun(Session& s) {
   console::Console& c = s.screen;
   c.setColour(console::Colour::Normal);
-  console::writeAt(c, 20, 10, stoppedRunDoneLine(s.settings.currentRin), console::LineEnd::Ends);
+  std::string done = stoppedRunDoneLine(s.settings.currentRin);
+  // RINs the run chose to skip before it began do not have the text.
+  std::size_t skipped = 0;
+  for (double rin : s.run.skipped) skipped += rin < s.settings.currentRin ? 1 : 0;
+  if (skipped > 0 && done.back() == '.')
+    done = done.substr(0, done.size() - 1) + " (" + std::to_string(skipped) + " skipped).";
+  console::writeAt(c, 20, 10, done, console::LineEnd::Ends);
   console::writeAt(c, 21, 10, stoppedRunLeftLine(s.settings.currentRin), console::LineEnd::Ends);
 }
 

@@ -28,6 +28,10 @@ std::string twoBlocksOfText() { return lines(std::vector<std::string>(6, std::st
 std::vector<std::string> damagedPad(const std::string& rin, const std::string& why) {
   return {"The note pad of RIN # " + rin + "  is damaged:", why};
 }
+std::vector<std::string> blockLimit(const std::string& needed, int left) {
+  return {"This import cannot finish: it needs " + needed + ", and notes2.dat",
+          "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written."};
+}
 const std::vector<std::string> kLoop = {"its chain of note blocks comes back to a block it has passed."};
 const std::vector<std::string> kUndercount = {
     "The header of notes2.dat is damaged: it counts fewer note blocks",
@@ -80,10 +84,12 @@ std::vector<RefusalCase> refusalCases() {
       {"NewPadGivenABlockAnotherPadHolds", {1, 0}, notesHeader("1"),
        {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 2,
        Operation::Other, kUndercount},
-      {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other},
-      {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other},
-      {"ExistingPadGrowingPastTheBlockLimit", {1}, notesHeader(32767), kPad, twoBlocksOfText(), 1,
-       Operation::Other},
+      // The text tried first: the blocks it needs against those left.
+      {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other, blockLimit("1 note block", 0)},
+      {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other,
+       blockLimit("3 note blocks", 1)},
+      {"ExistingPadGrowingPastTheBlockLimit", {1}, notesHeader(32767), kPad, twoBlocksOfText(), 1, Operation::Other,
+       blockLimit("2 note blocks", 0)},
       {"RinPastTheEndOfTheFile", {0, 0}, notesHeader(1), kPad, lines({"x"}), 3, Operation::Other},
       {"RinZeroIsTheHeader", {0}, notesHeader(1), kPad, lines({"x"}), 0, Operation::Other},
   };

@@ -268,6 +268,19 @@ TEST_F(ErrorRouteTest, StoppedAllIndividualsRunIsReported) {
   // The longest RIN still fits the row.
   EXPECT_LE(9 + session::stoppedRunLeftLine(32767).size(), 80u);
 
+  // RINs the first pass skipped are said apart.
+  screen.clear();
+  s.settings.importMode = "A";
+  s.settings.currentRin = 5;
+  s.run.skipped = {2, 3, 9};
+  session::ErrorRoute(s, failureOf(Operation::Other));
+  EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 4 (2 skipped).");
+  s.run.skipped.assign(12345, 1);
+  s.settings.currentRin = 32767;
+  session::ErrorRoute(s, failureOf(Operation::Other));
+  EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 32766 (12345 skipped).");
+  s.run.skipped.clear();
+
   // One individual: the note pads as they were.
   screen.clear();
   s.settings.importMode = "S";

@@ -387,3 +387,17 @@ TEST_F(SetupTest, AShorterEntryLeavesNothingOfALongerOne) {
 }
 
 }  // namespace
+
+// The setup ends at the data check: the survey of the text file and the
+// specific-or-all question are steps of their own, which the loop runs.
+TEST_F(SetupTest, TheConfirmedSetupHandsOnToTheSurveyThenTheQuestion) {
+  typeDatabaseAndText();
+  screen.press({Enter, "s"});
+  screen.clear();
+  EXPECT_EQ(session::SetupScreen(s, Step::Setup), Step::Survey);
+  EXPECT_EQ(screen.keysLeft(), 1u);  // the question has not been asked yet
+  EXPECT_EQ(program::runStep(s, Step::Survey), Step::SpecificOrAll);
+  EXPECT_EQ(screen.keysLeft(), 1u);  // a small text with short lines: the survey shows nothing
+  EXPECT_EQ(program::runStep(s, Step::SpecificOrAll), Step::SelectIndividual);
+  EXPECT_EQ(s.settings.importMode, "S");
+}

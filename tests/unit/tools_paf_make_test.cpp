@@ -188,6 +188,30 @@ TEST(Tools, CheckNamesThePlantedFaultsOfADamagedCopy) {
   EXPECT_EQ(negative.err, "paf-notes: RIN 2: notesRef -3 is negative\n");
 }
 
+// --preview: the lines a text gives a new note pad, with the limit, and a
+// refusal of a file that is no text; nothing is written beside the text.
+TEST(Tools, PreviewShowsTheStoredLinesAndWritesNothing) {
+  TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 800; ++i) text += "Line " + std::to_string(i) + "\tend\r\n";
+  std::string textFile = dir.write("long.txt", text);
+  ToolRun preview = pafNotes({"--preview", textFile});
+  EXPECT_EQ(preview.status, 0) << preview.err;
+  std::vector<std::string> lines;
+  std::istringstream in(preview.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u + 704u);  // the empty line before a new pad's text
+  EXPECT_EQ(lines[1], "Line 1  end");
+  EXPECT_EQ(lines[704], "Line 704        end");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.root), fs::directory_iterator()), 1);
+
+  ToolRun binary = pafNotes({"--preview", dir.write("binary.dat", std::string("a\0b", 3))});
+  EXPECT_EQ(binary.status, 2);
+  EXPECT_EQ(binary.out, "");
+  EXPECT_NE(binary.err.find("not an ASCII text file"), std::string::npos) << binary.err;
+  EXPECT_EQ(pafNotes({"--preview", (dir.root / "missing.txt").string()}).status, 2);
+}
+
 TEST(Tools, WrongCallsAndMissingFiles) {
   TempDir dir;
   std::string missing = (dir.root / "nothing").string();
