@@ -28,12 +28,14 @@ void clearMessageRows(console::Console& c) {
   for (int row = 10; row <= 15; ++row) console::BlankAt(c, row, 1, console::kColumns - 1);
 }
 
-// What every refusal ends with; an all-individuals run also says where it stopped.
+// What every refusal ends with; an all-individuals run past its first RIN also
+// says where it stopped (one refused by its first pass never began).
 void showNothingWritten(session::Session& s) {
   console::Console& c = s.screen;
   console::writeAt(c, 13, kColumn, "Nothing was written. paf-notes --check shows where.", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (session::allIndividuals(s.settings)) session::showStoppedRun(s);
+  bool began = s.run.written > 0 || s.settings.currentRin != s.run.firstRin;
+  if (session::allIndividuals(s.settings) && began) session::showStoppedRun(s);
 }
 
 }  // namespace

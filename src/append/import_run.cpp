@@ -68,7 +68,10 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.stamp = run.stamp;
   entry.textFile = set.textFile;
   entry.firstRin = run.firstRin;
-  entry.lastRin = allIndividuals(set) ? set.currentRin : run.firstRin;
+  // An all-individuals run names the RINs it reached; one that ended before
+  // it left its first RIN (refused or quit in the first pass) names them all.
+  bool stillAtFirst = run.written == 0 && set.currentRin == run.firstRin;
+  entry.lastRin = !allIndividuals(set) ? run.firstRin : stillAtFirst ? set.lastRin : set.currentRin;
   entry.eachRin = allIndividuals(set);
   entry.linesStored = run.linesStored;
   entry.linesDropped = run.linesDropped;

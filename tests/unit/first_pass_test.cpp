@@ -117,6 +117,7 @@ TEST_F(FirstPassTest, QAtTheDamagedPadsWritesNothing) {
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
   EXPECT_FALSE(files.exists(kDir + append::kUndoFileName));
+  EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("  RIN 1 to 5  "), std::string::npos);
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("quit before its first write"), std::string::npos);
 }
 
@@ -134,7 +135,30 @@ TEST_F(FirstPassTest, TheBlockLimitIsFoundBeforeTheFirstWrite) {
   EXPECT_EQ(screen.rowTrimmed(7), "                        <R>estart or <Q>uit ?");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
+  EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("  RIN 1 to 5  "), std::string::npos);
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("refused before its first write: it needs"), std::string::npos);
+}
+
+// A header that counts too few blocks refuses the run before its first write;
+// the run never began, so the screen says nothing of where it stopped.
+TEST_F(FirstPassTest, AnUndercountingHeaderIsFoundBeforeTheFirstWrite) {
+  paftools::DatabaseBuilder db = fivePeople();
+  db.setHighestBlockText("1");
+  write(db);
+  const dos::Bytes indivBefore = indiv(), notesBefore = notes();
+  chooseAll();
+  EXPECT_EQ(runAll({"Y"}), Step::RestartWait);
+  EXPECT_EQ(screen.rowTrimmed(10), "         The header of notes2.dat is damaged: it counts fewer note blocks");
+  EXPECT_EQ(screen.rowTrimmed(11), "         than the note pads use, and a new note would overwrite one of them.");
+  EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written. paf-notes --check shows where.");
+  EXPECT_EQ(screen.rowTrimmed(15), "                        <R>estart or <Q>uit ?");
+  EXPECT_EQ(screen.rowTrimmed(20), "");
+  EXPECT_EQ(screen.rowTrimmed(21), "");
+  EXPECT_EQ(indiv(), indivBefore);
+  EXPECT_EQ(notes(), notesBefore);
+  std::string log = files.text(kDir + "NOTEIN.LOG");
+  EXPECT_NE(log.find("  RIN 1 to 5  "), std::string::npos) << log;
+  EXPECT_NE(log.find("refused before its first write: the notes header counts too few blocks"), std::string::npos);
 }
 
 // Pads that already end with the text: S skips them, A adds it again.
