@@ -34,7 +34,8 @@ constexpr const char* kHelp =
     "makes REPEAT.$$$ for a moment between two imports and between two\n"
     "individuals.\n"
     "\n"
-    "Exit status: 0 done; 1 an undo refused, or nothing to undo; 2 a wrong call.\n";
+    "Exit status: 0 done; 1 an undo refused, nothing to undo, or standard output\n"
+    "that could not be written; 2 a wrong call.\n";
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
 
@@ -44,6 +45,15 @@ std::string asDataDir(std::string directory) {
   return directory;
 }
 
+// A text that never reached standard output (a full disk, a closed pipe) is
+// no success, whatever the call did.
+int written(std::ostream& out, std::ostream& err, int status) {
+  out.flush();
+  if (out) return status;
+  err << "notein: standard output could not be written.\n";
+  return 1;
+}
+
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
@@ -51,16 +61,16 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
   if (args.empty()) return std::nullopt;
   if (args.size() == 1 && args[0] == "--help") {
     out << kHelp;
-    return 0;
+    return written(out, err, 0);
   }
   if (args.size() == 1 && args[0] == "--version") {
     out << kVersion;
-    return 0;
+    return written(out, err, 0);
   }
   if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {
     append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
     for (const std::string& line : outcome.lines) out << line << '\n';
-    return outcome.status;
+    return written(out, err, outcome.status);
   }
   err << kWrongCall;
   return 2;

@@ -10,7 +10,8 @@
 
 namespace program {
 
-// Exit statuses: 0 done; 1 an undo refused or nothing to undo; 2 a wrong call.
+// Exit statuses: 0 done; 1 an undo refused, nothing to undo, or standard
+// output that could not be written; 2 a wrong call.
 // Nothing when there are no arguments (the screens run instead).
 std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
                                   std::ostream& err);

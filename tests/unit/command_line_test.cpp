@@ -43,4 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{{"-x"}, 2, "", "notein: wrong call"},
                       Call{{"PAF"}, 2, "", "notein: wrong call"}));
 
+// Output that cannot be written (standard output on a full disk) is not a
+// success: the call says so on standard error and exits with 1.
+TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}, {"--undo", "PAF"}}) {
+    dos::MemoryFileSystem files;
+    files.addDirectory("PAF");
+    files.setFile("PAF\\indiv2.dat", std::string(92 * 3, '\0'));
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(program::runCommandLine(args, files, out, err), 1) << args[0];
+    EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << args[0];
+  }
+}
+
 }  // namespace
