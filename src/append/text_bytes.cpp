@@ -1,6 +1,7 @@
 #include "append/text_bytes.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace append {
 
@@ -10,9 +11,9 @@ std::string_view TextBytes::next() {
     memory_.remove_prefix(piece.size());
     return piece;
   }
-  piece_.resize(kPieceSize);
-  piece_.resize(file_->readBytes(piece_.data(), kPieceSize));
-  return piece_;
+  // Left unset before each read: a short text need not pay for a cleared piece.
+  if (!piece_) piece_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
+  return {piece_.get(), file_->readBytes(piece_.get(), kPieceSize)};
 }
 
 }  // namespace append

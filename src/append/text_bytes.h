@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of a text a piece at a time, from the text file or from memory,
 // so that a reader of any text holds one piece at most.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ class TextBytes {
  private:
   dos::TextFile* file_ = nullptr;
   std::string_view memory_;
-  std::string piece_;
+  std::unique_ptr<char[]> piece_;
 };
 
 }  // namespace append

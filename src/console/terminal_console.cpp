@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -36,6 +37,7 @@ class TerminalConsole final : public Console {
 
   void clear() override {
     werase(screen_.window);
+    drawn_.fill(kUnknownCell);
     cursor_.home();
   }
 
@@ -44,8 +46,14 @@ class TerminalConsole final : public Console {
   void write(std::string_view text) override {
     const CellSet& cells = cellsOf(colour_);
     for (char byte : text) {
-      // The last cell reports an error but is drawn.
-      mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cells[static_cast<unsigned char>(byte)]);
+      // A run rewrites the same frame for every individual: only the cells
+      // that change go to curses. The last cell reports an error but is drawn.
+      std::uint16_t cell = drawnCell(byte, colour_);
+      std::uint16_t& drawn = drawn_[static_cast<std::size_t>((cursor_.row() - 1) * kColumns + cursor_.column() - 1)];
+      if (drawn != cell) {
+        mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cells[static_cast<unsigned char>(byte)]);
+        drawn = cell;
+      }
       cursor_.advance();
     }
     if (Clock::now() - shownAt_ >= kRefreshInterval) show();
@@ -136,6 +144,13 @@ class TerminalConsole final : public Console {
 
   CellSet& cellsOf(Colour colour) { return colour == Colour::Bright ? brightCells_ : normalCells_; }
 
+  // What this console last drew in a cell: the byte and its colour, or
+  // nothing known (after a clear, whose blanks take the window's own look).
+  static constexpr std::uint16_t kUnknownCell = 0xFFFF;
+  static std::uint16_t drawnCell(char byte, Colour colour) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(byte) | static_cast<unsigned>(colour) << 8);
+  }
+
   void show() {
     wmove(screen_.window, cursor_.row() - 1, cursor_.column() - 1);
     wrefresh(screen_.window);
@@ -159,6 +174,13 @@ class TerminalConsole final : public Console {
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
   CellSet normalCells_{}, brightCells_{};
+  std::array<std::uint16_t, kRows * kColumns> drawn_ = filledWith(kUnknownCell);
+
+  static std::array<std::uint16_t, kRows * kColumns> filledWith(std::uint16_t cell) {
+    std::array<std::uint16_t, kRows * kColumns> cells;
+    cells.fill(cell);
+    return cells;
+  }
 };
 
 }  // namespace

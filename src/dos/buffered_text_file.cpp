@@ -1,6 +1,7 @@
 #include "dos/buffered_text_file.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace dos {
 
@@ -11,16 +12,12 @@ constexpr std::size_t kChunk = 16384;
 
 bool BufferedTextFile::peek(char& c) {
   if (ended_) return false;
-  if (position_ == buffer_.size()) {
-    buffer_.resize(kChunk);
-    position_ = 0;
-    try {
-      buffer_.resize(fill(buffer_.data(), kChunk));
-    } catch (...) {
-      buffer_.clear();  // nothing of a failed read may pass for text
-      throw;
-    }
-    if (buffer_.empty()) {
+  if (position_ == held_) {
+    // Left unset before each read: a short text need not pay for a cleared chunk.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+    position_ = held_ = 0;  // nothing of a failed read may pass for text
+    held_ = fill(buffer_.get(), kChunk);
+    if (held_ == 0) {
       ended_ = true;
       return false;
     }
@@ -40,9 +37,9 @@ bool BufferedTextFile::atEnd() {
 
 std::size_t BufferedTextFile::readBytes(char* buffer, std::size_t size) {
   // What a line read has buffered comes first, the Ctrl-Z that stopped it included.
-  std::size_t held = std::min(size, buffer_.size() - position_);
+  std::size_t held = std::min(size, held_ - position_);
   if (held > 0) {
-    std::copy_n(buffer_.data() + position_, held, buffer);
+    std::copy_n(buffer_.get() + position_, held, buffer);
     position_ += held;
     return held;
   }

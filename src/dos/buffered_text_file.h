@@ -1,6 +1,7 @@
 #pragma once
 // Line reading shared by every text file implementation: DOS, Unix and old
 // Macintosh line ends, and the Ctrl-Z that ends a DOS text.
+#include <memory>
 #include <string>
 
 #include "dos/file_system.h"
@@ -21,8 +22,8 @@ class BufferedTextFile : public TextFile {
   bool peek(char& c);
   void take() { ++position_; }
 
-  std::string buffer_;
-  std::size_t position_ = 0;
+  std::unique_ptr<char[]> buffer_;  // one chunk of the file, made at the first read
+  std::size_t held_ = 0, position_ = 0;
   bool ended_ = false;
 };
 

@@ -39,11 +39,11 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 
 }  // namespace
 
-std::optional<int> PosixFileSystem::openKnown(const std::string& name, int flags) {
+std::optional<OpenedFile> PosixFileSystem::openKnown(const std::string& name, int flags) {
   auto known = places_.find(name);
   if (known == places_.end()) return std::nullopt;
-  int descriptor = openRegularFile(known->second, flags);
-  if (descriptor >= 0) return descriptor;
+  OpenedFile file = openRegularFile(known->second, flags);
+  if (file.descriptor >= 0) return file;
   places_.erase(known);  // gone or changed: a fresh lookup says what is there now
   return std::nullopt;
 }
@@ -54,13 +54,13 @@ PosixName PosixFileSystem::lookUp(const std::string& name, FileOp op) {
   return found;
 }
 
-int PosixFileSystem::openExisting(const std::string& name, Access access) {
-  if (std::optional<int> descriptor = openKnown(name, accessFlags(access))) return *descriptor;
+OpenedFile PosixFileSystem::openExisting(const std::string& name, Access access) {
+  if (std::optional<OpenedFile> file = openKnown(name, accessFlags(access))) return *file;
   PosixName found = lookUp(name, FileOp::Open);
   if (!found.found) throw posixFailure(FileOp::Open, name, ENOENT);
-  int descriptor = openRegularFile(found.path, accessFlags(access));
-  if (descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
-  return descriptor;
+  OpenedFile file = openRegularFile(found.path, accessFlags(access));
+  if (file.descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+  return file;
 }
 
 std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name, std::size_t recordLength,
@@ -69,15 +69,15 @@ std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name
 }
 
 std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& name, Access access) {
-  std::optional<int> descriptor = openKnown(name, accessFlags(access));
-  if (!descriptor) {
+  std::optional<OpenedFile> opened = openKnown(name, accessFlags(access));
+  if (!opened) {
     PosixName found = lookUp(name, FileOp::Open);
     if (!found.found) return std::nullopt;
-    descriptor = openRegularFile(found.path, accessFlags(access));
-    if (*descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
-    if (*descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+    opened = openRegularFile(found.path, accessFlags(access));
+    if (opened->descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
+    if (opened->descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
   }
-  auto file = makePosixRecordFile(*descriptor, name, 1);
+  auto file = makePosixRecordFile(*opened, name, 1);
   std::uint64_t length = file->length();
   file->close();
   return length;
@@ -147,7 +147,7 @@ void PosixFileSystem::remove(const std::string& name) {
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::tryLock(const std::string& name) {
-  int descriptor = openExisting(name, Access::Read);
+  int descriptor = openExisting(name, Access::Read).descriptor;
   while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     if (error == EINTR) continue;

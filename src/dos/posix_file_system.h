@@ -7,7 +7,8 @@
 #include <map>
 
 #include "dos/file_system.h"
-#include "dos/posix_names.h"  // PosixName
+#include "dos/posix_names.h"       // PosixName
+#include "dos/posix_open_files.h"  // OpenedFile
 
 namespace dos {
 
@@ -38,9 +39,9 @@ class PosixFileSystem : public FileSystem {
     std::string path;
   };
 
-  int openExisting(const std::string& name, Access access);
-  // The descriptor of the path `name` was found at before, while it opens.
-  std::optional<int> openKnown(const std::string& name, int flags);
+  OpenedFile openExisting(const std::string& name, Access access);
+  // The file at the path `name` was found at before, while it opens.
+  std::optional<OpenedFile> openKnown(const std::string& name, int flags);
   PosixName lookUp(const std::string& name, FileOp op);
   Created createReplacing(const std::string& name);
 

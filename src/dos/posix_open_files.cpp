@@ -7,17 +7,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "dos/posix_names.h"
 
 namespace dos {
 
-int openRegularFile(const std::string& path, int flags) {
+OpenedFile openRegularFile(const std::string& path, int flags) {
   // Non-blocking, so that a pipe named like a data file cannot hang the
   // program; for the regular file it must be, the flag changes nothing and
   // stays.
   int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (descriptor < 0) return -1;
+  if (descriptor < 0) return {};
   struct stat status;
   int error = 0;
   if (::fstat(descriptor, &status) != 0) error = errno;
@@ -26,9 +27,9 @@ int openRegularFile(const std::string& path, int flags) {
   if (error != 0) {
     ::close(descriptor);
     errno = error;
-    return -1;
+    return {};
   }
-  return descriptor;
+  return {descriptor, static_cast<std::uint64_t>(status.st_size)};
 }
 
 namespace {
@@ -36,7 +37,8 @@ namespace {
 // One open descriptor and the name it was opened by.
 class PosixDescriptor {
  public:
-  PosixDescriptor(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+  PosixDescriptor(OpenedFile file, std::string name)
+      : descriptor_(file.descriptor), length_(file.length), name_(std::move(name)) {}
   ~PosixDescriptor() {
     if (descriptor_ >= 0) ::close(descriptor_);
   }
@@ -50,11 +52,17 @@ class PosixDescriptor {
     return descriptor_;
   }
 
-  std::uint64_t length() const {
+  std::uint64_t length() {
+    int descriptor = use(FileOp::Length);
+    if (length_) return *length_;
     struct stat status;
-    if (::fstat(use(FileOp::Length), &status) != 0) throw posixFailure(FileOp::Length, name_, errno);
-    return static_cast<std::uint64_t>(status.st_size);
+    if (::fstat(descriptor, &status) != 0) throw posixFailure(FileOp::Length, name_, errno);
+    length_ = static_cast<std::uint64_t>(status.st_size);
+    return *length_;
   }
+
+  // After a write or a cut the length is looked at again.
+  void changed() { length_.reset(); }
 
   // Closing twice is no failure; a failing close is (the data may be lost).
   void close() {
@@ -66,6 +74,7 @@ class PosixDescriptor {
 
  private:
   int descriptor_;
+  std::optional<std::uint64_t> length_;
   std::string name_;
 };
 
@@ -81,8 +90,8 @@ off_t recordOffset(std::int64_t record, std::size_t recordLength, FileOp op, con
 
 class PosixRecordFile : public RecordFile {
  public:
-  PosixRecordFile(int descriptor, std::string name, std::size_t recordLength)
-      : file_(descriptor, std::move(name)), recordLength_(recordLength) {}
+  PosixRecordFile(OpenedFile file, std::string name, std::size_t recordLength)
+      : file_(file, std::move(name)), recordLength_(recordLength) {}
 
   std::size_t recordLength() const override { return recordLength_; }
 
@@ -121,6 +130,7 @@ class PosixRecordFile : public RecordFile {
   void truncate(std::uint64_t length) override {
     int descriptor = file_.use(FileOp::Write);
     if (length >= file_.length()) return;
+    file_.changed();
     while (::ftruncate(descriptor, static_cast<off_t>(length)) != 0)
       if (errno != EINTR) throw posixFailure(FileOp::Write, file_.name(), errno);
   }
@@ -137,6 +147,7 @@ class PosixRecordFile : public RecordFile {
     int descriptor = file_.use(FileOp::Write);
     off_t offset = recordOffset(first, recordLength_, FileOp::Write, file_.name());
     if (!wholeRecords) throw Failure(FileOp::Write, file_.name(), "wrong record length");
+    file_.changed();
     std::size_t done = 0;
     while (done < bytes.size()) {
       ssize_t put = ::pwrite(descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
@@ -159,7 +170,7 @@ class PosixRecordFile : public RecordFile {
 
 class PosixTextFile : public BufferedTextFile {
  public:
-  PosixTextFile(int descriptor, std::string name) : file_(descriptor, std::move(name)) {}
+  PosixTextFile(OpenedFile file, std::string name) : file_(file, std::move(name)) {}
 
   std::uint64_t length() override { return file_.length(); }
   void close() override { file_.close(); }
@@ -180,12 +191,12 @@ class PosixTextFile : public BufferedTextFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> makePosixRecordFile(int descriptor, std::string name, std::size_t recordLength) {
-  return std::make_unique<PosixRecordFile>(descriptor, std::move(name), recordLength);
+std::unique_ptr<RecordFile> makePosixRecordFile(OpenedFile file, std::string name, std::size_t recordLength) {
+  return std::make_unique<PosixRecordFile>(file, std::move(name), recordLength);
 }
 
-std::unique_ptr<TextFile> makePosixTextFile(int descriptor, std::string name) {
-  return std::make_unique<PosixTextFile>(descriptor, std::move(name));
+std::unique_ptr<TextFile> makePosixTextFile(OpenedFile file, std::string name) {
+  return std::make_unique<PosixTextFile>(file, std::move(name));
 }
 
 }  // namespace dos
