@@ -11,9 +11,15 @@ std::string_view TextBytes::next() {
     memory_.remove_prefix(piece.size());
     return piece;
   }
-  // Left unset before each read: a short text need not pay for a cleared piece.
-  if (!piece_) piece_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
-  return {piece_.get(), file_->readBytes(piece_.get(), kPieceSize)};
+  // Most texts are short: the first piece is small, and a piece that comes
+  // back full makes the next one larger. Nothing is cleared that a read
+  // overwrites.
+  if (!piece_ || (got_ == size_ && size_ < kPieceSize)) {
+    size_ = piece_ ? 2 * size_ : kFirstPieceSize;
+    piece_ = std::make_unique_for_overwrite<char[]>(size_);
+  }
+  got_ = file_->readBytes(piece_.get(), size_);
+  return {piece_.get(), got_};
 }
 
 }  // namespace append

@@ -18,11 +18,13 @@ class TextBytes {
   std::string_view next();
 
   static constexpr std::size_t kPieceSize = 16384;
+  static constexpr std::size_t kFirstPieceSize = 512;
 
  private:
   dos::TextFile* file_ = nullptr;
   std::string_view memory_;
   std::unique_ptr<char[]> piece_;
+  std::size_t size_ = 0, got_ = 0;  // of the piece, and what the last read put in it
 };
 
 }  // namespace append

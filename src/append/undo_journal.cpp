@@ -1,6 +1,7 @@
 #include "append/undo_journal.h"
 
 #include <algorithm>
+#include <span>
 
 #include "dos/record_files.h"
 
@@ -19,7 +20,7 @@ constexpr std::size_t kCountOffset = 304;
 constexpr std::size_t kDigestOffset = 312;
 constexpr char kStart = 'S', kWrite = 'W', kEnd = 'E';
 
-void putU64(dos::Bytes& bytes, std::size_t offset, std::uint64_t value) {
+void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
@@ -44,9 +45,13 @@ struct Fields {
   dos::Bytes data;
 };
 
-dos::Bytes encode(const Fields& f) {
-  dos::Bytes bytes(kRecordLength, 0);
-  std::copy_n("NUND", 4, bytes.begin());
+// Appends the record of `f` to `out`; its data bytes are `data` when given
+// (a batch's old records are not copied into each Fields first).
+void encodeInto(const Fields& f, dos::Bytes& out, std::span<const std::uint8_t> data) {
+  const std::size_t at = out.size();
+  out.resize(at + kRecordLength, 0);
+  std::uint8_t* bytes = out.data() + at;
+  std::copy_n("NUND", 4, bytes);
   bytes[4] = static_cast<std::uint8_t>(f.kind);
   bytes[5] = f.file;
   bytes[6] = static_cast<std::uint8_t>(f.unit);
@@ -56,9 +61,14 @@ dos::Bytes encode(const Fields& f) {
   putU64(bytes, 24, f.first);
   putU64(bytes, 32, f.second);
   bytes[40] = f.flag ? 1 : 0;
-  std::copy_n(f.data.begin(), std::min(f.data.size(), kDataLength), bytes.begin() + kDataOffset);
+  std::copy_n(data.begin(), std::min(data.size(), kDataLength), bytes + kDataOffset);
   putU64(bytes, kCountOffset, f.count);
-  putU64(bytes, kDigestOffset, digestOf(bytes.data(), kDigestOffset));
+  putU64(bytes, kDigestOffset, digestOf(bytes, kDigestOffset));
+}
+
+dos::Bytes encode(const Fields& f) {
+  dos::Bytes bytes;
+  encodeInto(f, bytes, f.data);
   return bytes;
 }
 
@@ -134,10 +144,17 @@ UndoJournal UndoJournal::resume(dos::FileSystem& files, const std::string& dataD
 
 void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_t indivLengthAfter,
                            std::uint64_t notesLengthAfter) {
-  // The whole batch in one write: a batch of many individuals costs one
-  // system call here, not one per record.
-  const auto first = static_cast<std::int64_t>(next_ + 1);
-  dos::Bytes batch;
+  // The batch's records go out a few hundred at a time: a batch of many
+  // individuals costs a few system calls, and its buffer stays small enough
+  // to be memory the program already has.
+  constexpr std::size_t kRecordsPerWrite = 256;
+  dos::Bytes out;
+  out.reserve(kRecordsPerWrite * kRecordLength);
+  auto writeOut = [&] {
+    const auto first = static_cast<std::int64_t>(next_ + 1 - out.size() / kRecordLength);
+    file_->writeRun(first, out);
+    out.clear();
+  };
   for (const JournalWrite& write : writes) {
     Fields f;
     f.kind = kWrite;
@@ -147,9 +164,8 @@ void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_
     f.index = next_++;
     f.first = static_cast<std::uint64_t>(write.record);
     f.second = bytesDigest(write.after);
-    f.data = write.before;
-    dos::Bytes record = encode(f);
-    batch.insert(batch.end(), record.begin(), record.end());
+    encodeInto(f, out, write.before);
+    if (out.size() == kRecordsPerWrite * kRecordLength) writeOut();
   }
   Fields end;
   end.kind = kEnd;
@@ -158,9 +174,8 @@ void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_
   end.first = indivLengthAfter;
   end.second = notesLengthAfter;
   end.count = writes.size();
-  dos::Bytes record = encode(end);
-  batch.insert(batch.end(), record.begin(), record.end());
-  file_->writeRun(first, batch);
+  encodeInto(end, out, {});
+  writeOut();
   file_->flush();
 }
 

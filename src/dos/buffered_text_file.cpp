@@ -7,16 +7,21 @@ namespace dos {
 
 namespace {
 constexpr char kCtrlZ = 26;
-constexpr std::size_t kChunk = 16384;
+// A short text (most are, and REPEAT.$$$ always is) is read through a small
+// chunk, which the chunks of a long one outgrow.
+constexpr std::size_t kFirstChunk = 512, kChunk = 16384;
 }  // namespace
 
 bool BufferedTextFile::peek(char& c) {
   if (ended_) return false;
   if (position_ == held_) {
-    // Left unset before each read: a short text need not pay for a cleared chunk.
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kChunk);
+    // Left unset before each read: nothing is cleared that a read overwrites.
+    if (!buffer_ || (held_ == chunk_ && chunk_ < kChunk)) {
+      chunk_ = buffer_ ? 2 * chunk_ : kFirstChunk;
+      buffer_ = std::make_unique_for_overwrite<char[]>(chunk_);
+    }
     position_ = held_ = 0;  // nothing of a failed read may pass for text
-    held_ = fill(buffer_.get(), kChunk);
+    held_ = fill(buffer_.get(), chunk_);
     if (held_ == 0) {
       ended_ = true;
       return false;

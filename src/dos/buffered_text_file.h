@@ -23,7 +23,7 @@ class BufferedTextFile : public TextFile {
   void take() { ++position_; }
 
   std::unique_ptr<char[]> buffer_;  // one chunk of the file, made at the first read
-  std::size_t held_ = 0, position_ = 0;
+  std::size_t chunk_ = 0, held_ = 0, position_ = 0;
   bool ended_ = false;
 };
 
