@@ -48,18 +48,13 @@ std::optional<OpenedFile> PosixFileSystem::openKnown(const std::string& name, in
   return std::nullopt;
 }
 
-PosixName PosixFileSystem::lookUp(const std::string& name, FileOp op) {
-  PosixName found = findPosixName(currentDirectory_, name, op);
-  if (found.found) places_[name] = found.path;
-  return found;
-}
-
 OpenedFile PosixFileSystem::openExisting(const std::string& name, Access access) {
   if (std::optional<OpenedFile> file = openKnown(name, accessFlags(access))) return *file;
-  PosixName found = lookUp(name, FileOp::Open);
+  PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
   if (!found.found) throw posixFailure(FileOp::Open, name, ENOENT);
   OpenedFile file = openRegularFile(found.path, accessFlags(access));
   if (file.descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+  places_[name] = found.path;  // kept only where a regular file opened
   return file;
 }
 
@@ -71,11 +66,12 @@ std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name
 std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& name, Access access) {
   std::optional<OpenedFile> opened = openKnown(name, accessFlags(access));
   if (!opened) {
-    PosixName found = lookUp(name, FileOp::Open);
+    PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
     if (!found.found) return std::nullopt;
     opened = openRegularFile(found.path, accessFlags(access));
     if (opened->descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
     if (opened->descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
+    places_[name] = found.path;  // kept only where a regular file opened
   }
   auto file = makePosixRecordFile(*opened, name, 1);
   std::uint64_t length = file->length();
@@ -84,6 +80,12 @@ std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& nam
 }
 
 std::unique_ptr<TextFile> PosixFileSystem::openText(const std::string& name) {
+  // A kept place was a regular file when this program found or made it.
+  if (auto known = places_.find(name); known != places_.end()) {
+    OpenedFile file = openKnownText(known->second);
+    if (file.descriptor >= 0) return makePosixTextFile(file, name);
+    places_.erase(known);
+  }
   return makePosixTextFile(openExisting(name, Access::Read), name);
 }
 

@@ -42,7 +42,6 @@ class PosixFileSystem : public FileSystem {
   OpenedFile openExisting(const std::string& name, Access access);
   // The file at the path `name` was found at before, while it opens.
   std::optional<OpenedFile> openKnown(const std::string& name, int flags);
-  PosixName lookUp(const std::string& name, FileOp op);
   Created createReplacing(const std::string& name);
 
   std::string currentDirectory_;
@@ -50,7 +49,9 @@ class PosixFileSystem : public FileSystem {
   // files are opened again and again, and REPEAT.$$$ made and removed, and
   // each lookup costs a system call per part of the name, or a listing of the
   // directory where the case differs. A kept path that does not serve is
-  // looked up afresh, so a failure is always that of a fresh lookup.
+  // looked up afresh, so a failure is always that of a fresh lookup. A name
+  // is kept only where a regular file opened or was made (a text opened at
+  // its kept path is not looked at again).
   std::map<std::string, std::string> places_;
 };
 

@@ -7,17 +7,26 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <optional>
 
 #include "dos/posix_names.h"
 
 namespace dos {
 
+namespace {
+
+// Non-blocking, so that a pipe named like a data file cannot hang the
+// program; for the regular file it must be, the flag changes nothing and
+// stays.
+int openWithoutWaiting(const std::string& path, int flags) {
+  return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+}  // namespace
+
+OpenedFile openKnownText(const std::string& path) { return {openWithoutWaiting(path, O_RDONLY), std::nullopt}; }
+
 OpenedFile openRegularFile(const std::string& path, int flags) {
-  // Non-blocking, so that a pipe named like a data file cannot hang the
-  // program; for the regular file it must be, the flag changes nothing and
-  // stays.
-  int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int descriptor = openWithoutWaiting(path, flags);
   if (descriptor < 0) return {};
   struct stat status;
   int error = 0;

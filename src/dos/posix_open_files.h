@@ -3,6 +3,7 @@
 // file descriptor. Each failure names the file as the user typed it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "dos/buffered_text_file.h"
@@ -10,11 +11,11 @@
 
 namespace dos {
 
-// An open descriptor, and the file's length as the look at it when it opened
+// An open descriptor, and the file's length when the look at it as it opened
 // found it: the one status call serves both.
 struct OpenedFile {
   int descriptor = -1;
-  std::uint64_t length = 0;
+  std::optional<std::uint64_t> length;
 };
 
 // Opens the regular file at `path` with `flags` (O_RDONLY or O_RDWR); never
@@ -22,6 +23,13 @@ struct OpenedFile {
 // opened; a directory, device or pipe is refused as EISDIR or EINVAL without
 // waiting on it.
 OpenedFile openRegularFile(const std::string& path, int flags);
+
+// As openRegularFile, for a text at a path that this program has opened or
+// made as a regular file before: without the look at it, which costs a
+// system call on every individual of a run. Should something else have taken
+// its place since, its reads fail (a directory) or end (a pipe, opened
+// without waiting); they never hang.
+OpenedFile openKnownText(const std::string& path);
 
 // The file keeps the length it was opened with until it writes or cuts
 // itself: only this program writes the database while it holds the lock.
