@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 
 constexpr int kLargeRun = 32767;  // individuals in the timed run
 constexpr int kCountedRun = 2000;  // individuals in the run whose system calls are counted
-constexpr int kRepeats = 3;        // timed runs of each kind; the median is shown
-constexpr int kScanRepeats = 9;
+constexpr int kRepeats = 7;        // timed runs of each kind, taking turns; the median is shown
+constexpr int kScanRepeats = 15;
 const char* const kText = "A letter from the family bible.\r\nIt names the farm.\r\nAnd the parish.\r\n";
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -181,7 +181,8 @@ double bufferedRead(const std::string& path) {
 }
 
 // The name form: Enter for the RIN, then the two names; the time from the
-// last Enter to the not-found line.
+// last Enter to the not-found line. The program is left waiting at "Press
+// <S>earch again or <Q>uit.".
 double searchTime(e2e::PtyTerminal& t, const std::string& surname, const std::string& given) {
   need(t.waitForText(3, 10, "1> RIN if known, else [ENTER]  : ", 10s), "selection form", &t);
   t.typeLine("");
@@ -193,8 +194,14 @@ double searchTime(e2e::PtyTerminal& t, const std::string& surname, const std::st
   need(t.waitUntil([&] { return t.row(10).find("not found.") != std::string::npos; }, 30s), "not found", &t);
   double taken = seconds(Clock::now() - start);
   need(t.waitForText(14, 20, "Press <S>earch again or <Q>uit.", 10s), "search again", &t);
-  t.press("S");
   return taken;
+}
+
+// The program timed: the one built beside this benchmark, or another build
+// of it named by PROCESS_BENCH_PROGRAM (to compare two versions).
+std::string programBinary() {
+  const char* other = std::getenv("PROCESS_BENCH_PROGRAM");
+  return other ? other : NOTEIN_BINARY;
 }
 
 }  // namespace
@@ -208,27 +215,32 @@ int main() {
     buildDatabase(counted, kCountedRun);
 
     std::vector<Row> rows = {{"notein (the program)", {}}, {"floor, no flush", {}}, {"floor, group commit", {}}};
-    for (int kind = 0; kind < 3; ++kind) {
-      std::vector<double> walls;
-      for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    // The kinds take turns, so that whatever else the machine and its disk
+    // are doing falls on all three alike.
+    std::vector<std::vector<double>> walls(rows.size());
+    // PROCESS_BENCH_RUNS=0 leaves the runs out (to time the name scan alone).
+    const char* runsWanted = std::getenv("PROCESS_BENCH_RUNS");
+    const int repeats = runsWanted ? std::atoi(runsWanted) : kRepeats;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      for (std::size_t kind = 0; kind < rows.size(); ++kind) {
         freshCopy(large, work);
-        RunResult result = kind == 0 ? programRun(launchIn(work, NOTEIN_BINARY))
+        RunResult result = kind == 0 ? programRun(launchIn(work, programBinary()))
                                      : floorRun(floorCommand(kind == 1 ? "noflush" : "group"), work);
-        walls.push_back(result.wall);
+        walls[kind].push_back(result.wall);
         rows[kind].result.peakKb = std::max(rows[kind].result.peakKb, result.peakKb);
         rows[kind].result.terminalBytes = result.terminalBytes;
       }
-      rows[kind].result.wall = median(walls);
     }
+    for (std::size_t kind = 0; kind < rows.size() && repeats > 0; ++kind) rows[kind].result.wall = median(walls[kind]);
 
     const std::string tracer = strace();
-    if (!tracer.empty()) {
+    if (!tracer.empty() && repeats > 0) {
       for (int kind = 0; kind < 3; ++kind) {
         freshCopy(counted, work);
         const std::string summary = root + "/strace.txt";
         std::vector<std::string> traced = {"-f", "-c", "-o", summary};
         if (kind == 0) {
-          traced.push_back(NOTEIN_BINARY);
+          traced.push_back(programBinary());
           programRun(launchIn(work, tracer, traced));
         } else {
           std::vector<std::string> command = floorCommand(kind == 1 ? "noflush" : "group");
@@ -244,17 +256,25 @@ int main() {
 
     // The name scan, timed through the terminal, less a search without a scan.
     freshCopy(large, work);
-    std::vector<double> scans, plain, reads;
+    std::vector<double> scans, plain, reads, hotReads;
     {
-      e2e::PtyTerminal t(launchIn(work, NOTEIN_BINARY));
+      e2e::PtyTerminal t(launchIn(work, programBinary()));
       setUp(t);
       t.press("S");
+      // The read takes its turn with the searches, while the program waits
+      // for a key, so that it meets the machine as a search does: just woken
+      // from a wait on the terminal. Read again and again in a loop, the
+      // file is hotter than any single search finds it; that time is shown
+      // too.
       for (int repeat = 0; repeat < kScanRepeats; ++repeat) {
         scans.push_back(searchTime(t, "SMITH", "Zed"));
+        t.press("S");
         plain.push_back(searchTime(t, "NOBODY", ""));
+        reads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
+        t.press("S");
       }
     }
-    for (int repeat = 0; repeat < kScanRepeats; ++repeat) reads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
+    for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
     const double floorWall = rows[1].result.wall, floorCalls = rows[1].callsPerIndividual;
@@ -274,8 +294,10 @@ int main() {
     }
     std::printf("\n| name scan of %d individuals | time |\n| --- | --- |\n", kLargeRun);
     std::printf("| the program's scan (a search with a scan less one without) | %.2f ms |\n", scan * 1000);
-    std::printf("| one buffered sequential read of indiv2.dat | %.2f ms |\n", read * 1000);
-    std::printf("| ratio | %.2f |\n\n", scan / read);
+    std::printf("| one buffered sequential read of indiv2.dat, between the searches | %.2f ms |\n", read * 1000);
+    std::printf("| ratio | %.2f |\n", scan / read);
+    std::printf("| the same read again and again in a loop (hot) | %.2f ms |\n", median(hotReads) * 1000);
+    std::printf("| ratio to the hot read | %.2f |\n\n", scan / median(hotReads));
     fs::remove_all(root);
     return 0;
   } catch (const std::exception& failure) {

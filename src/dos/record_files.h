@@ -28,7 +28,13 @@ std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::st
 // that a scan of the whole file takes a few reads and not one per record.
 class SequentialRecords {
  public:
-  SequentialRecords(RecordFile& file, std::size_t perRead) : file_(file), perRead_(perRead) {}
+  SequentialRecords(RecordFile& file, std::size_t perRead) : file_(file), perRead_(perRead), buffer_(own_) {}
+  // Reads into `buffer`, which outlives it: a scan made again and again (the
+  // name search) finds its memory ready instead of fresh pages each time.
+  SequentialRecords(RecordFile& file, std::size_t perRead, Bytes& buffer)
+      : file_(file), perRead_(perRead), buffer_(buffer) {}
+  SequentialRecords(const SequentialRecords&) = delete;
+  SequentialRecords& operator=(const SequentialRecords&) = delete;
 
   // The bytes of record n (n >= 1), valid until the next call. Reading on
   // from the records held reads the next `perRead`, never past `last`.
@@ -49,7 +55,8 @@ class SequentialRecords {
   std::size_t length_ = file_.recordLength();
   std::int64_t first_ = 0;  // the record the buffer begins with; 0: none held
   std::uint64_t held_ = 0;  // how many records the buffer holds
-  Bytes buffer_;
+  Bytes own_;
+  Bytes& buffer_;
 };
 
 // The same open file taken by groups of `perGroup` records: group n is records

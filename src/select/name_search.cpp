@@ -44,10 +44,13 @@ constexpr std::size_t kRecordsPerRead = 1024;
 std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
                                  std::optional<std::int64_t> givenNameRecord) {
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
-  dos::SequentialRecords records(*files.indiv, kRecordsPerRead);
+  static dos::Bytes buffer;  // kept from search to search
+  dos::SequentialRecords records(*files.indiv, kRecordsPerRead, buffer);
   const std::int64_t lastRecord = last >= 1 ? paf::rinRecord(std::floor(last)) : 0;
   // Whole RINs 1 to `last` are records 2 to `lastRecord`, counted as integers.
   for (std::int64_t record = paf::rinRecord(1); record <= lastRecord; ++record) {
+    // "** SEARCHING **" shows if the scan takes a while.
+    if (record % kRecordsPerRead == 0) s.screen.catchUp();
     const std::uint8_t* individual = records.at(record, lastRecord);
     if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
     if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
