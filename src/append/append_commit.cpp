@@ -122,13 +122,6 @@ CommitPlan planCommit(const StagedAppend& append) {
   return plan;
 }
 
-std::vector<JournalWrite> CommitPlan::all() const {
-  std::vector<JournalWrite> writes = fresh;
-  writes.insert(writes.end(), header.begin(), header.end());
-  writes.insert(writes.end(), linking.begin(), linking.end());
-  return writes;
-}
-
 namespace {
 
 // Fresh blocks that follow one another go in one write.

@@ -35,7 +35,6 @@ struct CommitPlan {
   std::vector<JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
   std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
   std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
-  std::vector<JournalWrite> all() const;
 };
 // Fails, before anything is written, when the append touched a record it has
 // no business with.

@@ -50,12 +50,12 @@ void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength
                                run.notesExisted};
     UndoJournal journal = UndoJournal::begin(s.files, dir, start);
     run.journalBegun = true;
-    journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
+    journal.addBatch({&plan.fresh, &plan.header, &plan.linking}, indivLength, lengthAfter(plan, notesLengthBefore));
     journal.close();
     return;
   }
   UndoJournal journal = UndoJournal::resume(s.files, dir);
-  journal.addBatch(plan.all(), indivLength, lengthAfter(plan, notesLengthBefore));
+  journal.addBatch({&plan.fresh, &plan.header, &plan.linking}, indivLength, lengthAfter(plan, notesLengthBefore));
   journal.close();
 }
 

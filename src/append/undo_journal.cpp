@@ -142,8 +142,8 @@ UndoJournal UndoJournal::resume(dos::FileSystem& files, const std::string& dataD
   return UndoJournal(std::move(file), start->runId, count);
 }
 
-void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_t indivLengthAfter,
-                           std::uint64_t notesLengthAfter) {
+void UndoJournal::addBatch(std::initializer_list<const std::vector<JournalWrite>*> writes,
+                           std::uint64_t indivLengthAfter, std::uint64_t notesLengthAfter) {
   // The batch's records go out a few hundred at a time: a batch of many
   // individuals costs a few system calls, and its buffer stays small enough
   // to be memory the program already has.
@@ -155,17 +155,21 @@ void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_
     file_->writeRun(first, out);
     out.clear();
   };
-  for (const JournalWrite& write : writes) {
-    Fields f;
-    f.kind = kWrite;
-    f.file = static_cast<std::uint8_t>(write.file);
-    f.unit = static_cast<std::uint16_t>(write.before.size());
-    f.runId = runId_;
-    f.index = next_++;
-    f.first = static_cast<std::uint64_t>(write.record);
-    f.second = bytesDigest(write.after);
-    encodeInto(f, out, write.before);
-    if (out.size() == kRecordsPerWrite * kRecordLength) writeOut();
+  std::uint64_t count = 0;
+  for (const std::vector<JournalWrite>* list : writes) {
+    for (const JournalWrite& write : *list) {
+      Fields f;
+      f.kind = kWrite;
+      f.file = static_cast<std::uint8_t>(write.file);
+      f.unit = static_cast<std::uint16_t>(write.before.size());
+      f.runId = runId_;
+      f.index = next_++;
+      f.first = static_cast<std::uint64_t>(write.record);
+      f.second = bytesDigest(write.after);
+      encodeInto(f, out, write.before);
+      ++count;
+      if (out.size() == kRecordsPerWrite * kRecordLength) writeOut();
+    }
   }
   Fields end;
   end.kind = kEnd;
@@ -173,7 +177,7 @@ void UndoJournal::addBatch(const std::vector<JournalWrite>& writes, std::uint64_
   end.index = next_++;
   end.first = indivLengthAfter;
   end.second = notesLengthAfter;
-  end.count = writes.size();
+  end.count = count;
   encodeInto(end, out, {});
   writeOut();
   file_->flush();

@@ -22,6 +22,7 @@
 // The journal goes through dos::FileSystem like every other file, so the fault
 // layer can fail or cut off any of its operations.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +63,8 @@ class UndoJournal {
 
   // Adds one batch and flushes it: every record the batch will write, and the
   // lengths indiv2.dat and notes2.dat will have after it.
-  void addBatch(const std::vector<JournalWrite>& writes, std::uint64_t indivLengthAfter,
+  // The writes may come in several lists, taken in order as one.
+  void addBatch(std::initializer_list<const std::vector<JournalWrite>*> writes, std::uint64_t indivLengthAfter,
                 std::uint64_t notesLengthAfter);
   void close();
 
