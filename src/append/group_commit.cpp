@@ -27,9 +27,14 @@ Batch& currentBatch(session::Session& s) {
 
 namespace {
 
+// A run goes through the individuals in RIN order, so most records come
+// after every record held (the header, record 1, is found at the front):
+// those join at the end without a walk through the batch.
 void hold(StagedRecords& held, const std::map<std::int64_t, dos::Bytes>& written, std::size_t& bytes) {
+  auto& records = held.written;
   for (const auto& [record, recordBytes] : written) {
-    held.written[record] = recordBytes;
+    if (records.empty() || records.rbegin()->first < record) records.emplace_hint(records.end(), record, recordBytes);
+    else records[record] = recordBytes;
     bytes += recordBytes.size();
   }
 }
@@ -43,7 +48,7 @@ void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
   hold(batch.indiv, indiv, batch.bytes);
   hold(batch.notes, notes, batch.bytes);
   if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
-  else batch.pads.newPadRecords.insert(paf::rinRecord(rin));
+  else batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
   batch.individuals += 1;
   batch.lastRin = rin;
 }

@@ -46,9 +46,6 @@ class Console {
   virtual void tone(int hertz, int milliseconds) = 0;
   // Lets the screen catch up during long work without a key wait.
   virtual void refresh() {}
-  // As refresh, but only when what was written has waited a while: for a
-  // long loop that writes nothing, to call often.
-  virtual void catchUp() {}
 };
 
 namespace keys {

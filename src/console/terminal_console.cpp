@@ -56,7 +56,7 @@ class TerminalConsole final : public Console {
       }
       cursor_.advance();
     }
-    showWhenDue();
+    if (Clock::now() - shownAt_ >= kRefreshInterval) show();
   }
 
   void newLine() override { cursor_.newLine(); }
@@ -92,9 +92,7 @@ class TerminalConsole final : public Console {
       if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
       std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
                                                     : keyFromCharacter(static_cast<char32_t>(code));
-      if (!key) continue;
-      answered();
-      return key;
+      if (key) return key;
     }
   }
 
@@ -131,18 +129,7 @@ class TerminalConsole final : public Console {
 
   void refresh() override { show(); }
 
-  void catchUp() override { showWhenDue(); }
-
  private:
-  // The screen was whole while the key was awaited: what the key sets off
-  // is shown when it ends in a key wait or has lasted the interval, so a
-  // short step (a search of a small database) draws its screen once.
-  void answered() { shownAt_ = Clock::now(); }
-
-  void showWhenDue() {
-    if (Clock::now() - shownAt_ >= kRefreshInterval) show();
-  }
-
   // Every byte's cell in one colour, made once: the looks never change while
   // the console lives, and a run writes the same few cells again and again.
   using CellSet = std::array<cchar_t, 256>;

@@ -44,7 +44,7 @@ class WindowsConsole final : public Console {
       cursor_.advance();
     }
     changed_ = true;
-    showWhenDue();
+    if (Clock::now() - shownAt_ >= kRefreshInterval) show();
   }
 
   void newLine() override { cursor_.newLine(); }
@@ -86,9 +86,6 @@ class WindowsConsole final : public Console {
         continue;
       }
       afterReturn_ = record.Event.KeyEvent.uChar.UnicodeChar == L'\r' && inputWaiting();
-      // The screen was whole while the key was awaited: what the key sets
-      // off is shown when it ends in a key wait or has lasted the interval.
-      shownAt_ = Clock::now();
       return key;
     }
   }
@@ -112,12 +109,6 @@ class WindowsConsole final : public Console {
   }
 
   void refresh() override { show(); }
-
-  void catchUp() override { showWhenDue(); }
-
-  void showWhenDue() {
-    if (Clock::now() - shownAt_ >= kRefreshInterval) show();
-  }
 
  private:
   static WCHAR shownAs(unsigned char byte) { return static_cast<WCHAR>(cp437::toUnicode(byte)); }

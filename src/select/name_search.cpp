@@ -49,8 +49,6 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
   const std::int64_t lastRecord = last >= 1 ? paf::rinRecord(std::floor(last)) : 0;
   // Whole RINs 1 to `last` are records 2 to `lastRecord`, counted as integers.
   for (std::int64_t record = paf::rinRecord(1); record <= lastRecord; ++record) {
-    // "** SEARCHING **" shows if the scan takes a while.
-    if (record % kRecordsPerRead == 0) s.screen.catchUp();
     const std::uint8_t* individual = records.at(record, lastRecord);
     if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
     if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
