@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr int kLargeRun = 32767;  // individuals in the timed run
 constexpr int kCountedRun = 2000;  // individuals in the run whose system calls are counted
-constexpr int kRepeats = 7;        // timed runs of each kind, taking turns; the median is shown
+constexpr int kRepeats = 9;        // timed runs of each kind, taking turns; the median is shown
 constexpr int kScanRepeats = 15;
 const char* const kText = "A letter from the family bible.\r\nIt names the farm.\r\nAnd the parish.\r\n";
 

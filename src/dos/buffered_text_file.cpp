@@ -55,13 +55,16 @@ std::string BufferedTextFile::readLine() {
   std::string line;
   char c;
   while (peek(c)) {
+    // The rest of the line that the chunk holds goes over at once.
+    const char* from = buffer_.get() + position_;
+    const char* end = buffer_.get() + held_;
+    const char* stop = std::find_if(from, end, [](char b) { return b == '\n' || b == '\r' || b == kCtrlZ; });
+    line.append(from, stop);
+    position_ += static_cast<std::size_t>(stop - from);
+    if (stop == end || !peek(c)) continue;
     take();
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (peek(c) && c == '\n') take();
-      break;
-    }
-    line.push_back(c);
+    if (c == '\r' && peek(c) && c == '\n') take();
+    break;
   }
   return line;
 }

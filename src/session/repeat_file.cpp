@@ -24,13 +24,13 @@ const CarriedValue kRecord[] = {
     {&S::textName},
 };
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
+void appendQuoted(std::string& out, const std::string& text) {
+  out += '"';
   for (char ch : text) {
     if (ch == '"') out += '"';
     out += ch;
   }
-  return out + '"';
+  out += '"';
 }
 
 // A number as decimal text that reads back as the very same number: a whole
@@ -100,11 +100,14 @@ class RecordReader {
 
 std::string repeatRecord(const SessionSettings& settings) {
   std::string record;
+  record.reserve(256);  // a record of typical names in one allocation
   for (const CarriedValue& value : kRecord) {
     if (!record.empty()) record += ',';
-    record += value.text ? quoted(settings.*value.text) : carriedNumber(settings.*value.number);
+    if (value.text) appendQuoted(record, settings.*value.text);
+    else record += carriedNumber(settings.*value.number);
   }
-  return record + "\r\n";
+  record += "\r\n";
+  return record;
 }
 
 void readRepeatRecord(std::string_view line, SessionSettings& settings) {
