@@ -204,3 +204,19 @@ TEST_F(PosixFiles, ARemovedFileIsMadeAgainAtItsPlaceAndAnotherThereIsReplacedAft
   EXPECT_EQ(contents("repeat.$$$"), "three");
 }
 
+
+// A text opened again at its kept path is not looked at first: whatever has
+// taken its place since fails or ends on the first read, and nothing waits.
+TEST_F(PosixFiles, AKeptTextPathTakenByADirectoryOrAPipeFailsOrEndsWithoutWaiting) {
+  put("NOTES.TXT", "a line\r\n");
+  EXPECT_EQ(lines("notes.txt"), std::vector<std::string>{"a line"});
+  fs::remove(root / "NOTES.TXT");
+  fs::create_directory(root / "NOTES.TXT");
+  EXPECT_EQ(failureOf([&] { lines("notes.txt"); }).fileOp, FileOp::ReadLine);
+  fs::remove(root / "NOTES.TXT");
+  ASSERT_EQ(::mkfifo((root / "NOTES.TXT").c_str(), 0644), 0);
+  EXPECT_EQ(lines("notes.txt"), std::vector<std::string>{});
+  // A fresh lookup of the same name is refused at once, as before.
+  PosixFileSystem fresh(root.string());
+  EXPECT_EQ(failureOf([&] { fresh.openText("notes.txt"); }).fileOp, FileOp::Open);
+}
