@@ -106,15 +106,17 @@ void TextDecoder::utf16Unit(char32_t unit, std::u32string& out) {
 }
 
 void TextDecoder::decode(std::string_view bytes, std::u32string& out) {
-  for (char ch : bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (ended_) return;
-    auto byte = static_cast<unsigned char>(ch);
+    if (std::size_t run = asciiRun(bytes.substr(at)); run > 0) {
+      out.append(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + run));
+      started_ = true;
+      at += run - 1;
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(bytes[at]);
     if (set_ == CharacterSet::Utf8) {
-      if (byte < 0x80 && due_ == 0 && started_ && byte != kCtrlZ) {
-        out.push_back(byte);  // ASCII, the common case
-      } else {
-        utf8Byte(byte, out);
-      }
+      utf8Byte(byte, out);
     } else if (!isUtf16(set_)) {
       emit(singleByteCharacter(set_, byte), out);
     } else if (heldByte_ < 0) {
@@ -125,6 +127,15 @@ void TextDecoder::decode(std::string_view bytes, std::u32string& out) {
       utf16Unit(set_ == CharacterSet::Utf16LittleEndian ? first | (char32_t{byte} << 8) : (first << 8) | byte, out);
     }
   }
+}
+
+std::size_t TextDecoder::asciiRun(std::string_view bytes) const {
+  // ASCII, the common case, stands for itself in every set but UTF-16; UTF-8
+  // looks at its first character itself (a byte-order mark may come first).
+  if (isUtf16(set_) || due_ > 0 || (set_ == CharacterSet::Utf8 && !started_)) return 0;
+  std::size_t run = 0;
+  while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80 && bytes[run] != kCtrlZ) ++run;
+  return run;
 }
 
 bool TextDecoder::passesThrough(std::string_view bytes) const {

@@ -45,6 +45,8 @@ class TextDecoder {
   bool wellFormed() const { return wellFormed_; }
 
  private:
+  // How many of the bytes at the front are ASCII that goes over as it stands.
+  std::size_t asciiRun(std::string_view bytes) const;
   void emit(char32_t c, std::u32string& out);
   void utf8Byte(unsigned char byte, std::u32string& out);
   void utf16Unit(char32_t unit, std::u32string& out);

@@ -1,5 +1,7 @@
 #include "append/text_reader.h"
 
+#include <algorithm>
+
 #include "append/plain_forms.h"
 #include "append/text_character_set.h"
 
@@ -80,9 +82,23 @@ bool TextReader::lineHasCharacters() {
 }
 
 std::string_view TextReader::peek(std::size_t count) {
-  while (stored_.size() < count && readCharacter()) {
+  while (stored_.size() < count && (readPlainRun(count - stored_.size()) || readCharacter())) {
   }
   return std::string_view(stored_).substr(0, count);
+}
+
+bool TextReader::readPlainRun(std::size_t most) {
+  // Most characters store as they stand: a run of them is read at once.
+  if (lineEnded_) return false;
+  const std::size_t limit = std::min(decoded_.size(), next_ + most);
+  std::size_t end = next_;
+  while (end < limit && decoded_[end] >= 0x20 && decoded_[end] <= 0x7F) ++end;
+  if (end == next_) return false;
+  for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
+  characters_ += end - next_;
+  column_ += end - next_;
+  next_ = end;
+  return true;
 }
 
 }  // namespace append

@@ -44,6 +44,9 @@ class TextReader : public LineSource {
   std::optional<char32_t> characterOfLine();
   // Reads one character of the line into its stored form; false at the line's end.
   bool readCharacter();
+  // Reads up to `most` characters that store as they stand; false when the
+  // next is none of them (or not yet decoded).
+  bool readPlainRun(std::size_t most);
 
   TextBytes& bytes_;
   TextDecoder decoder_;

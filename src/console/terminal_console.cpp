@@ -36,24 +36,19 @@ class TerminalConsole final : public Console {
   }
 
   void clear() override {
-    werase(screen_.window);
-    drawn_.fill(kUnknownCell);
+    werase(screen_.window);  // every cell the window's background: a blank in the normal look
+    written_.fill(kBlank);
+    drawn_.fill(kBlank);
     cursor_.home();
   }
 
   void moveTo(int row, int column) override { cursor_.moveTo(row, column); }
 
+  // The text goes into the console's own cells; curses gets them when the
+  // screen is shown, and only those that changed since.
   void write(std::string_view text) override {
-    const CellSet& cells = cellsOf(colour_);
     for (char byte : text) {
-      // A run rewrites the same frame for every individual: only the cells
-      // that change go to curses. The last cell reports an error but is drawn.
-      std::uint16_t cell = drawnCell(byte, colour_);
-      std::uint16_t& drawn = drawn_[static_cast<std::size_t>((cursor_.row() - 1) * kColumns + cursor_.column() - 1)];
-      if (drawn != cell) {
-        mvwadd_wch(screen_.window, cursor_.row() - 1, cursor_.column() - 1, &cells[static_cast<unsigned char>(byte)]);
-        drawn = cell;
-      }
+      written_[cellIndex(cursor_.row(), cursor_.column())] = cellOf(byte, colour_);
       cursor_.advance();
     }
     if (Clock::now() - shownAt_ >= kRefreshInterval) show();
@@ -144,14 +139,37 @@ class TerminalConsole final : public Console {
 
   CellSet& cellsOf(Colour colour) { return colour == Colour::Bright ? brightCells_ : normalCells_; }
 
-  // What this console last drew in a cell: the byte and its colour, or
-  // nothing known (after a clear, whose blanks take the window's own look).
+  // A cell as the program wrote it: the byte, and its colour above it. A run
+  // writes the same frame again for every individual (blanks over a line and
+  // the line again), so only what differs from the last show reaches curses.
+  using Cells = std::array<std::uint16_t, kRows * kColumns>;
   static constexpr std::uint16_t kUnknownCell = 0xFFFF;
-  static std::uint16_t drawnCell(char byte, Colour colour) {
+  static std::uint16_t cellOf(char byte, Colour colour) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(byte) | static_cast<unsigned>(colour) << 8);
+  }
+  static constexpr std::uint16_t kBlank = ' ' | static_cast<unsigned>(Colour::Normal) << 8;
+  static std::size_t cellIndex(int row, int column) { return static_cast<std::size_t>((row - 1) * kColumns + column - 1); }
+  static Cells filledWith(std::uint16_t cell) {
+    Cells cells;
+    cells.fill(cell);
+    return cells;
+  }
+
+  // The cells written since the last show go to curses; the last cell reports
+  // an error but is drawn.
+  void drawChanges() {
+    for (std::size_t at = 0; at < written_.size(); ++at) {
+      if (written_[at] == drawn_[at]) continue;
+      const std::uint16_t cell = written_[at];
+      const Colour colour = (cell >> 8) == static_cast<unsigned>(Colour::Bright) ? Colour::Bright : Colour::Normal;
+      mvwadd_wch(screen_.window, static_cast<int>(at) / kColumns, static_cast<int>(at) % kColumns,
+                 &cellsOf(colour)[cell & 0xFF]);
+      drawn_[at] = cell;
+    }
   }
 
   void show() {
+    drawChanges();
     wmove(screen_.window, cursor_.row() - 1, cursor_.column() - 1);
     wrefresh(screen_.window);
     shownAt_ = Clock::now();
@@ -174,13 +192,8 @@ class TerminalConsole final : public Console {
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
   CellSet normalCells_{}, brightCells_{};
-  std::array<std::uint16_t, kRows * kColumns> drawn_ = filledWith(kUnknownCell);
-
-  static std::array<std::uint16_t, kRows * kColumns> filledWith(std::uint16_t cell) {
-    std::array<std::uint16_t, kRows * kColumns> cells;
-    cells.fill(cell);
-    return cells;
-  }
+  Cells written_ = filledWith(kBlank);       // what the program wrote
+  Cells drawn_ = filledWith(kUnknownCell);   // what curses was given
 };
 
 }  // namespace

@@ -24,13 +24,12 @@ const CarriedValue kRecord[] = {
     {&S::textName},
 };
 
-void appendQuoted(std::string& out, const std::string& text) {
+// The text in quotes, each quote in it doubled.
+void appendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  out += '"';
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1))
+    out.append(text.substr(0, quote + 1)) += '"';
+  out.append(text) += '"';
 }
 
 // A number as decimal text that reads back as the very same number: a whole
@@ -64,16 +63,13 @@ class RecordReader {
     expect('"');
     std::string value;
     while (true) {
-      if (at_ >= line_.size()) malformed();
-      char ch = line_[at_++];
-      if (ch != '"') {
-        value += ch;
-      } else if (at_ < line_.size() && line_[at_] == '"') {
-        value += '"';
-        ++at_;
-      } else {
-        return value;
-      }
+      std::size_t quote = line_.find('"', at_);
+      if (quote == std::string_view::npos) malformed();
+      value.append(line_.substr(at_, quote - at_));
+      at_ = quote + 1;
+      if (at_ >= line_.size() || line_[at_] != '"') return value;
+      value += '"';  // a doubled quote is one quote of the text
+      ++at_;
     }
   }
 
