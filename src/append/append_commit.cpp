@@ -1,5 +1,6 @@
 #include "append/append_commit.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -20,14 +21,15 @@ class UndoLog {
     file.write(record, after);
   }
 
-  // Flushes every file written since the last flush, once each.
+  // Flushes every file written since the last flush, once each, in the
+  // order of their last writes. A batch writes thousands of records to two
+  // files: the files are found from the end.
   void flush() {
-    for (; flushed_ < entries_.size(); ++flushed_) {
-      dos::RecordFile* file = entries_[flushed_].file;
-      bool again = false;
-      for (std::size_t later = flushed_ + 1; later < entries_.size(); ++later) again |= entries_[later].file == file;
-      if (!again) file->flush();
-    }
+    std::vector<dos::RecordFile*> files;  // the last written first
+    for (std::size_t at = entries_.size(); at-- > flushed_;)
+      if (std::find(files.begin(), files.end(), entries_[at].file) == files.end()) files.push_back(entries_[at].file);
+    flushed_ = entries_.size();
+    for (auto file = files.rbegin(); file != files.rend(); ++file) (*file)->flush();
   }
 
   // Best effort: a put-back that fails too must not hide the first failure.

@@ -104,9 +104,8 @@ bool addAgain(Session& s) {
 // The scan of every pad reads the files themselves: it comes before anything
 // is staged over them, and what it reads need not be held.
 paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
-                          bool wholeRun, Refusal& refusal) {
+                          std::int64_t highestBlock, bool wholeRun, Refusal& refusal) {
   const SessionSettings& set = s.settings;
-  std::int32_t highestBlock = notes.readHighestBlock();
   paf::PadEnd pad;
   if (!allIndividuals(set) || wholeRun) {
     paf::NotesFile unstagedNotes(*files.notes);
@@ -142,7 +141,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, wholeRun, refusal);
+  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, highestBlock, wholeRun, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
   // One individual: the text tried first, for the block limit and for the
   // same text twice (a run's first pass looked at every pad).
