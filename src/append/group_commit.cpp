@@ -29,24 +29,25 @@ namespace {
 
 // A run goes through the individuals in RIN order, so most records come
 // after every record held (the header, record 1, is found at the front):
-// those join at the end without a walk through the batch.
-void hold(StagedRecords& held, const std::map<std::int64_t, dos::Bytes>& written, std::size_t& bytes) {
+// those join at the end without a walk through the batch. The records move
+// over as they are, without a copy.
+void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std::size_t& bytes) {
   auto& records = held.written;
-  for (const auto& [record, recordBytes] : written) {
-    if (records.empty() || records.rbegin()->first < record) records.emplace_hint(records.end(), record, recordBytes);
-    else records[record] = recordBytes;
-    bytes += recordBytes.size();
+  while (!written.empty()) {
+    auto node = written.extract(written.begin());
+    bytes += node.mapped().size();
+    if (records.empty() || records.rbegin()->first < node.key()) records.insert(records.end(), std::move(node));
+    else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
 }
 
 }  // namespace
 
-void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
-                const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
-                double rin, std::int64_t highestBlock) {
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+                std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
   if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
-  hold(batch.indiv, indiv, batch.bytes);
-  hold(batch.notes, notes, batch.bytes);
+  hold(batch.indiv, std::move(indiv), batch.bytes);
+  hold(batch.notes, std::move(notes), batch.bytes);
   if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
   else batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
   batch.individuals += 1;

@@ -42,13 +42,12 @@ struct Batch : session::PendingWrites {
 // The batch under way, begun for currentRin when there is none.
 Batch& currentBatch(session::Session& s);
 
-// The staged writes of RIN `rin` join the batch: `lastBlock` is the old last
-// block of the pad it grew, or none for a new pad (whose individual record is
-// then among `indiv`).
+// The staged writes of RIN `rin` join the batch, moved over: `lastBlock` is
+// the old last block of the pad it grew, or none for a new pad (whose
+// individual record is then among `indiv`).
 // `highestBlock` is the header's count as the import found it.
-void addToBatch(Batch& batch, const std::map<std::int64_t, dos::Bytes>& indiv,
-                const std::map<std::int64_t, dos::Bytes>& notes, std::optional<std::int32_t> lastBlock,
-                double rin, std::int64_t highestBlock);
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+                std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock);
 
 bool batchFull(const session::Session& s, const Batch& batch);
 

@@ -183,7 +183,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   if (limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.staged(), notesRecords.staged(), lastBlock, set.currentRin, highestBlock);
+  addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 

@@ -43,6 +43,8 @@ class StagedRecordFile : public dos::RecordFile {
 
   // The records written so far, by record number, as last written.
   const std::map<std::int64_t, dos::Bytes>& staged() const { return records_.written; }
+  // The records written, taken away: the file holds none after.
+  std::map<std::int64_t, dos::Bytes> takeStaged() { return std::exchange(records_.written, {}); }
   const dos::Bytes* stagedRecord(std::int64_t record) const;
   // What the file held at `record` before this append.
   const dos::Bytes& original(std::int64_t record);

@@ -17,6 +17,13 @@ class CursorPlace {
   void advance() {
     if (++column_ > kColumns) newLine();
   }
+  // On past `count` characters written on the cursor's row (at most to its end).
+  void advanceOnRow(int count) {
+    column_ += count;
+    if (column_ > kColumns) newLine();
+  }
+  // How many characters fit from the cursor to the end of its row.
+  int roomOnRow() const { return kColumns - column_ + 1; }
   void newLine() {
     column_ = 1;
     if (row_ < kRows) ++row_;

@@ -47,9 +47,12 @@ class TerminalConsole final : public Console {
   // The text goes into the console's own cells; curses gets them when the
   // screen is shown, and only those that changed since.
   void write(std::string_view text) override {
-    for (char byte : text) {
-      written_[cellIndex(cursor_.row(), cursor_.column())] = cellOf(byte, colour_);
-      cursor_.advance();
+    while (!text.empty()) {
+      const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(cursor_.roomOnRow()));
+      std::uint16_t* cell = &written_[cellIndex(cursor_.row(), cursor_.column())];
+      for (std::size_t at = 0; at < count; ++at) cell[at] = cellOf(text[at], colour_);
+      cursor_.advanceOnRow(static_cast<int>(count));
+      text.remove_prefix(count);
     }
     if (Clock::now() - shownAt_ >= kRefreshInterval) show();
   }

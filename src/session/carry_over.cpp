@@ -78,7 +78,10 @@ Step CarryOverMenu(Session& s) {
 }
 
 Step CarryOver(Session& s) {
-  const SessionSettings written = s.settings;
+  // Of the values written, the way back from a failure needs the run's place.
+  SessionSettings written;
+  written.importMode = s.settings.importMode;
+  written.currentRin = s.settings.currentRin;
   writeRepeatFile(s);
   FullReset(s);
   restoreFromRepeatFile(s, written);

@@ -1,6 +1,8 @@
 #include "session/repeat_file.h"
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 
@@ -107,20 +109,21 @@ std::string repeatRecord(const SessionSettings& settings) {
 }
 
 void readRepeatRecord(std::string_view line, SessionSettings& settings) {
+  // The values are read first and taken over only when the whole record reads.
+  constexpr std::size_t kValues = std::size(kRecord);
+  std::array<std::string, kValues> texts;
+  std::array<double, kValues> numbers{};
   RecordReader reader(line);
-  SessionSettings read = settings;
-  bool first = true;
-  for (const CarriedValue& value : kRecord) {
-    if (!first) reader.expect(',');
-    first = false;
-    if (value.text) {
-      read.*value.text = reader.text();
-    } else {
-      read.*value.number = reader.number();
-    }
+  for (std::size_t at = 0; at < kValues; ++at) {
+    if (at > 0) reader.expect(',');
+    if (kRecord[at].text) texts[at] = reader.text();
+    else numbers[at] = reader.number();
   }
   if (!reader.done()) malformed();
-  settings = read;
+  for (std::size_t at = 0; at < kValues; ++at) {
+    if (kRecord[at].text) settings.*kRecord[at].text = std::move(texts[at]);
+    else settings.*kRecord[at].number = numbers[at];
+  }
 }
 
 }  // namespace session
