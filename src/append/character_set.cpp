@@ -109,7 +109,8 @@ void TextDecoder::decode(std::string_view bytes, std::u32string& out) {
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     if (ended_) return;
     if (std::size_t run = asciiRun(bytes.substr(at)); run > 0) {
-      out.append(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + run));
+      std::string_view ascii = bytes.substr(at, run);
+      out.append(ascii.begin(), ascii.end());
       started_ = true;
       at += run - 1;
       continue;

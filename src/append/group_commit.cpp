@@ -28,15 +28,14 @@ Batch& currentBatch(session::Session& s) {
 namespace {
 
 // A run goes through the individuals in RIN order, so most records come
-// after every record held (the header, record 1, is found at the front):
-// those join at the end without a walk through the batch. The records move
-// over as they are, without a copy.
+// after every record held (the header, record 1, is found at the front) and
+// join at the end. The records move over as they are, without a copy.
 void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std::size_t& bytes) {
   auto& records = held.written;
   while (!written.empty()) {
     auto node = written.extract(written.begin());
     bytes += node.mapped().size();
-    if (records.empty() || records.rbegin()->first < node.key()) records.insert(records.end(), std::move(node));
+    if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
     else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
 }

@@ -7,20 +7,14 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
   return original(record);
 }
 
-namespace {
-
-// A batch of a run holds thousands of records, and a run asks mostly for
-// records past all of them (the next individual's): those are answered, and
-// kept, without a walk through the map.
-bool pastAll(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record) {
+bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record) {
   return records.empty() || records.rbegin()->first < record;
 }
 
-}  // namespace
-
 const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
   auto& originals = records_.originals;
-  if (pastAll(originals, record)) return originals.emplace_hint(originals.end(), record, file_.read(record))->second;
+  if (pastAllRecords(originals, record))
+    return originals.emplace_hint(originals.end(), record, file_.read(record))->second;
   auto known = originals.find(record);
   if (known == originals.end()) known = originals.emplace(record, file_.read(record)).first;
   return known->second;
@@ -45,7 +39,7 @@ std::uint64_t StagedRecordFile::length() {
 }
 
 const dos::Bytes* StagedRecordFile::stagedRecord(std::int64_t record) const {
-  if (pastAll(records_.written, record)) return nullptr;
+  if (pastAllRecords(records_.written, record)) return nullptr;
   auto it = records_.written.find(record);
   return it == records_.written.end() ? nullptr : &it->second;
 }

@@ -23,6 +23,12 @@ struct StagedRecords {
   std::map<std::int64_t, dos::Bytes> originals;
 };
 
+// Whether `record` comes after every record held. A batch of a run holds
+// thousands of records and a run asks mostly for those past all of them (the
+// next individual's): they are answered, and kept, without a walk through the
+// map.
+bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record);
+
 class StagedRecordFile : public dos::RecordFile {
  public:
   // The held records are its own.

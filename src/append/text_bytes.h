@@ -1,11 +1,11 @@
 #pragma once
 // The bytes of a text a piece at a time, from the text file or from memory,
 // so that a reader of any text holds one piece at most.
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dos/file_system.h"
+#include "dos/read_buffer.h"
 
 namespace append {
 
@@ -23,8 +23,7 @@ class TextBytes {
  private:
   dos::TextFile* file_ = nullptr;
   std::string_view memory_;
-  std::unique_ptr<char[]> piece_;
-  std::size_t size_ = 0, got_ = 0;  // of the piece, and what the last read put in it
+  dos::ReadBuffer piece_{kFirstPieceSize, kPieceSize};
 };
 
 }  // namespace append

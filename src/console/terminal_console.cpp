@@ -151,7 +151,9 @@ class TerminalConsole final : public Console {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(byte) | static_cast<unsigned>(colour) << 8);
   }
   static constexpr std::uint16_t kBlank = ' ' | static_cast<unsigned>(Colour::Normal) << 8;
-  static std::size_t cellIndex(int row, int column) { return static_cast<std::size_t>((row - 1) * kColumns + column - 1); }
+  static std::size_t cellIndex(int row, int column) {
+    return static_cast<std::size_t>((row - 1) * kColumns + column - 1);
+  }
   static Cells filledWith(std::uint16_t cell) {
     Cells cells;
     cells.fill(cell);

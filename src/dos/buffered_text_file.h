@@ -1,15 +1,16 @@
 #pragma once
 // Line reading shared by every text file implementation: DOS, Unix and old
 // Macintosh line ends, and the Ctrl-Z that ends a DOS text.
-#include <memory>
 #include <string>
 
 #include "dos/file_system.h"
+#include "dos/read_buffer.h"
 
 namespace dos {
 
 class BufferedTextFile : public TextFile {
  public:
+  BufferedTextFile();
   bool atEnd() override;
   std::string readLine() override;
   std::size_t readBytes(char* buffer, std::size_t size) override;
@@ -22,8 +23,8 @@ class BufferedTextFile : public TextFile {
   bool peek(char& c);
   void take() { ++position_; }
 
-  std::unique_ptr<char[]> buffer_;  // one chunk of the file, made at the first read
-  std::size_t chunk_ = 0, held_ = 0, position_ = 0;
+  ReadBuffer chunk_;  // the chunk of the file read last
+  std::size_t position_ = 0;
   bool ended_ = false;
 };
 

@@ -39,23 +39,29 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXE
 
 }  // namespace
 
-std::optional<OpenedFile> PosixFileSystem::openKnown(const std::string& name, int flags) {
+std::optional<OpenedFile> PosixFileSystem::openKnown(const std::string& name, int flags, Opener open) {
   auto known = places_.find(name);
   if (known == places_.end()) return std::nullopt;
-  OpenedFile file = openRegularFile(known->second, flags);
+  OpenedFile file = open(known->second, flags);
   if (file.descriptor >= 0) return file;
   places_.erase(known);  // gone or changed: a fresh lookup says what is there now
   return std::nullopt;
 }
 
-OpenedFile PosixFileSystem::openExisting(const std::string& name, Access access) {
-  if (std::optional<OpenedFile> file = openKnown(name, accessFlags(access))) return *file;
+std::optional<OpenedFile> PosixFileSystem::openLookedUp(const std::string& name, int flags) {
   PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
-  if (!found.found) throw posixFailure(FileOp::Open, name, ENOENT);
-  OpenedFile file = openRegularFile(found.path, accessFlags(access));
+  if (!found.found) return std::nullopt;
+  OpenedFile file = openRegularFile(found.path, flags);
+  if (file.descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
   if (file.descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
   places_[name] = found.path;  // kept only where a regular file opened
   return file;
+}
+
+OpenedFile PosixFileSystem::openExisting(const std::string& name, Access access) {
+  if (std::optional<OpenedFile> file = openKnown(name, accessFlags(access))) return *file;
+  if (std::optional<OpenedFile> file = openLookedUp(name, accessFlags(access))) return *file;
+  throw posixFailure(FileOp::Open, name, ENOENT);
 }
 
 std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name, std::size_t recordLength,
@@ -65,14 +71,8 @@ std::unique_ptr<RecordFile> PosixFileSystem::openRecords(const std::string& name
 
 std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& name, Access access) {
   std::optional<OpenedFile> opened = openKnown(name, accessFlags(access));
-  if (!opened) {
-    PosixName found = findPosixName(currentDirectory_, name, FileOp::Open);
-    if (!found.found) return std::nullopt;
-    opened = openRegularFile(found.path, accessFlags(access));
-    if (opened->descriptor < 0 && errno == ENOENT) return std::nullopt;  // a link to nothing
-    if (opened->descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
-    places_[name] = found.path;  // kept only where a regular file opened
-  }
+  if (!opened) opened = openLookedUp(name, accessFlags(access));
+  if (!opened) return std::nullopt;
   auto file = makePosixRecordFile(*opened, name, 1);
   std::uint64_t length = file->length();
   file->close();
@@ -81,11 +81,7 @@ std::optional<std::uint64_t> PosixFileSystem::probeLength(const std::string& nam
 
 std::unique_ptr<TextFile> PosixFileSystem::openText(const std::string& name) {
   // A kept place was a regular file when this program found or made it.
-  if (auto known = places_.find(name); known != places_.end()) {
-    OpenedFile file = openKnownText(known->second);
-    if (file.descriptor >= 0) return makePosixTextFile(file, name);
-    places_.erase(known);
-  }
+  if (std::optional<OpenedFile> file = openKnown(name, O_RDONLY, openKnownText)) return makePosixTextFile(*file, name);
   return makePosixTextFile(openExisting(name, Access::Read), name);
 }
 

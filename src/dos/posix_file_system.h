@@ -39,9 +39,14 @@ class PosixFileSystem : public FileSystem {
     std::string path;
   };
 
+  using Opener = OpenedFile (*)(const std::string& path, int flags);
+
   OpenedFile openExisting(const std::string& name, Access access);
   // The file at the path `name` was found at before, while it opens.
-  std::optional<OpenedFile> openKnown(const std::string& name, int flags);
+  std::optional<OpenedFile> openKnown(const std::string& name, int flags, Opener open = openRegularFile);
+  // The file a fresh lookup of `name` finds; its place is kept. Nothing when
+  // there is no such file (a link to nothing included).
+  std::optional<OpenedFile> openLookedUp(const std::string& name, int flags);
   Created createReplacing(const std::string& name);
 
   std::string currentDirectory_;

@@ -23,7 +23,7 @@ int openWithoutWaiting(const std::string& path, int flags) {
 
 }  // namespace
 
-OpenedFile openKnownText(const std::string& path) { return {openWithoutWaiting(path, O_RDONLY), std::nullopt}; }
+OpenedFile openKnownText(const std::string& path, int flags) { return {openWithoutWaiting(path, flags), std::nullopt}; }
 
 OpenedFile openRegularFile(const std::string& path, int flags) {
   int descriptor = openWithoutWaiting(path, flags);

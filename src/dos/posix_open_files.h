@@ -29,7 +29,7 @@ OpenedFile openRegularFile(const std::string& path, int flags);
 // system call on every individual of a run. Should something else have taken
 // its place since, its reads fail (a directory) or end (a pipe, opened
 // without waiting); they never hang.
-OpenedFile openKnownText(const std::string& path);
+OpenedFile openKnownText(const std::string& path, int flags);
 
 // The file keeps the length it was opened with until it writes or cuts
 // itself: only this program writes the database while it holds the lock.
