@@ -30,7 +30,7 @@ struct RunSurvey {
 RunSurvey surveyRun(Session& s, const paf::NotePadScan& scan, paf::NotesFile& notes) {
   RunSurvey survey;
   survey.blocksLeft = std::max<std::int64_t>(0, paf::kMaxBlock - scan.highestBlock);
-  TextTrials trials(s);
+  TextTrials trials(*s.run.text);
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
     const paf::PadEnd& pad = scan.pad(rin);
     if (pad.damaged()) {

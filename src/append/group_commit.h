@@ -17,7 +17,6 @@
 #include <string>
 
 #include "append/append_commit.h"
-#include "append/text_profile.h"
 #include "session/session.h"
 
 namespace append {
@@ -34,9 +33,6 @@ struct Batch : session::PendingWrites {
   double lastRin = 0;  // the last individual it holds
   std::size_t individuals = 0;
   std::size_t bytes = 0;  // of the records written
-  // The text's profile (its character set), as the batch's first import
-  // found it.
-  std::optional<TextProfile> textProfile;
 };
 
 // The batch under way, begun for currentRin when there is none.

@@ -31,17 +31,15 @@ using session::Step;
 
 namespace {
 
-// The three files of one individual's import, open for its length only.
+// The two data files of one individual's import, open for its length only.
 // notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
   std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
   std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
-  std::unique_ptr<dos::TextFile> text;
 
   void close() {
-    text->close();
     notes->close();
     indiv->close();
   }
@@ -56,8 +54,18 @@ ImportFiles openImportFiles(Session& s) {
   set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
-  files.text = s.files.openText(set.textFile);
   return files;
+}
+
+// The text is read once per run, when it begins (or taken from the survey
+// when the file still holds the text surveyed); every individual gets the
+// same lines. Each later individual opens the file only to see that it is
+// still a regular file.
+void takeRunText(Session& s) {
+  const std::string& textFile = s.settings.textFile;
+  if (s.run.text) return checkTextFileOpens(s.files, textFile);
+  s.run.text = textFileAsSurveyed(s.files, textFile, s.surveyedText);
+  s.surveyedText = s.run.text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -146,7 +154,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   // One individual: the text tried first, for the block limit and for the
   // same text twice (a run's first pass looked at every pad).
   if (!allIndividuals(set)) {
-    TextTrial trial = tryText(s, pad);
+    TextTrial trial = tryText(*s.run.text, pad);
     std::int64_t left = std::max<std::int64_t>(0, paf::kMaxBlock - highestBlock);
     if (trial.freshBlocks > left) {
       refusal.blocksNeeded = trial.freshBlocks;
@@ -169,18 +177,13 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     packer.continueAfter(*lastBlock);
   }
 
-  // The text is the same file for every individual of a batch: it is
-  // profiled once.
-  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
-  const TextProfile& profile = *batch.textProfile;
-  CharacterSet characterSet = *profile.characterSet;
-  s.run.plainForms = static_cast<double>(profile.plainForms);
-  TextBytes bytes(*files.text);
-  TextReader text(bytes, characterSet, set.textFile);
-  bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
-  s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
-  s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s.screen, set);
+  const SurveyedText& text = *s.run.text;
+  s.run.plainForms = static_cast<double>(text.profile.plainForms);
+  HeldLines lines(text.lines);
+  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  s.run.linesStored = packed.linesStored;
+  s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  if (packed.limitReached) showLineLimit(s.screen, set);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -210,6 +213,7 @@ Step NoteAppender(Session& s) {
   showProgressFrame(s.screen, set);
   beginImportRun(s);
   ImportFiles files = openImportFiles(s);
+  takeRunText(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 
 namespace append {
 
@@ -148,15 +149,52 @@ std::optional<std::string_view> plainForm(char32_t character) {
   return entry->plain;
 }
 
-StoredForm storedFormOf(char32_t character) {
+namespace {
+
+StoredForm lookedUpStoredForm(char32_t character) {
   if (character == '\t') return {Treatment::Tab, {}};
-  if (character >= 0x20 && character <= 0x7F) return {Treatment::AsItStands, {}};
+  if (isStoredAsItStands(character)) return {Treatment::AsItStands, {}};
   if (character < 0x20 || (character >= 0x80 && character < 0xA0)) return {Treatment::LeftOut, {}};
   if (auto plain = plainForm(character)) return {Treatment::PlainForm, *plain};
   return {Treatment::LeftOut, {}};
 }
 
+LetterCase lookedUpLetterCase(char32_t character);
+
+// The characters of the Latin, punctuation and box-drawing blocks, where
+// nearly every character of a real text lies, answered from a table made
+// once from the lookups above, whatever forms they give.
+constexpr char32_t kDirect = 0x2580;
+
+struct DirectEntry {
+  StoredForm form;
+  LetterCase letter;
+};
+
+const DirectEntry* directTable() {
+  static const std::unique_ptr<DirectEntry[]> table = [] {
+    auto entries = std::make_unique<DirectEntry[]>(kDirect);
+    for (char32_t c = 0; c < kDirect; ++c) entries[c] = {lookedUpStoredForm(c), lookedUpLetterCase(c)};
+    return entries;
+  }();
+  return table.get();
+}
+
+}  // namespace
+
+StoredForm storedFormOf(char32_t character) {
+  if (character < kDirect) return directTable()[character].form;
+  return lookedUpStoredForm(character);
+}
+
 LetterCase letterCaseOf(char32_t character) {
+  if (character < kDirect) return directTable()[character].letter;
+  return lookedUpLetterCase(character);
+}
+
+namespace {
+
+LetterCase lookedUpLetterCase(char32_t character) {
   if (character < 0x80) {
     char c = static_cast<char>(character);
     if (!isAsciiLetter(c)) return LetterCase::NotALetter;
@@ -168,5 +206,7 @@ LetterCase letterCaseOf(char32_t character) {
     return LetterCase::NotALetter;
   return plain->front() <= 'Z' ? LetterCase::Upper : LetterCase::Lower;
 }
+
+}  // namespace
 
 }  // namespace append

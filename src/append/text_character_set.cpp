@@ -1,26 +1,43 @@
 #include "append/text_character_set.h"
 
-#include "append/text_profile.h"
-#include "session/error_route.h"
-
 namespace append {
 
-void failNotAText(const std::string& textFile) {
-  throw session::OperationFailure(dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file"),
-                                  session::Operation::TextCleaning);
+namespace {
+
+std::shared_ptr<const SurveyedText> surveyed(TextBytes& bytes, const std::string& textFile) {
+  auto text = std::make_shared<SurveyedText>(surveyText(bytes));
+  text->textFile = textFile;
+  bytes.close();
+  if (!text->profile.characterSet) failNotAText(textFile);
+  return text;
 }
 
-TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile) {
-  auto text = files.openText(textFile);
-  TextBytes bytes(*text);
-  TextProfile profile = profileText(bytes);
-  text->close();
-  if (!profile.characterSet) failNotAText(textFile);
-  return profile;
+}  // namespace
+
+std::shared_ptr<const SurveyedText> surveyTextFile(dos::FileSystem& files, const std::string& textFile) {
+  TextBytes bytes(files, textFile);
+  return surveyed(bytes, textFile);
 }
+
+std::shared_ptr<const SurveyedText> textFileAsSurveyed(dos::FileSystem& files, const std::string& textFile,
+                                                       std::shared_ptr<const SurveyedText> known) {
+  TextBytes bytes(files, textFile);
+  if (known && known->textFile == textFile && bytes.identity().length == known->identity.length &&
+      bytes.identity().changed == known->identity.changed) {
+    bytes.readToEnd();
+    if (bytes.identity() == known->identity) {
+      bytes.close();
+      return known;
+    }
+    bytes.restart();  // the same length and time, other bytes
+  }
+  return surveyed(bytes, textFile);
+}
+
+void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile) { TextBytes(files, textFile).close(); }
 
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile) {
-  return *textProfileOf(files, textFile).characterSet;
+  return *surveyTextFile(files, textFile)->profile.characterSet;
 }
 
 }  // namespace append

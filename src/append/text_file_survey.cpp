@@ -72,12 +72,9 @@ bool characterNote(console::Console& c, const TextProfile& profile) {
 }  // namespace
 
 Step TextFileSurvey(session::Session& s) {
-  auto text = s.files.openText(s.settings.textFile);
-  std::uint64_t size = text->length();
-  TextBytes bytes(*text);
-  TextProfile profile = profileText(bytes);
-  text->close();
-  if (!profile.characterSet) failNotAText(s.settings.textFile);
+  s.surveyedText = surveyTextFile(s.files, s.settings.textFile);
+  const TextProfile& profile = s.surveyedText->profile;
+  std::uint64_t size = s.surveyedText->identity.length;
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
   if (profile.longLine && !longLineNote(s.screen)) return Step::Terminated;
   if (!profile.storedAsItStands() && !characterNote(s.screen, profile)) return session::quit(s, Step::FinishUntitled);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "append/character_set.h"
+#include "append/stored_lines.h"
 #include "append/text_bytes.h"
 
 namespace append {
@@ -30,11 +31,23 @@ struct TextProfile {
   // "é as e" in code page 437 bytes; only characters the screen has.
   std::vector<std::string> examples;
 
+  bool operator==(const TextProfile&) const = default;
   // Every character is stored as it stands: nothing to tell the user.
   bool storedAsItStands() const { return plainForms == 0 && leftOut == 0 && tabs == 0; }
 };
 
-// Reads the text to its end (or to the NUL that shows it is no text).
+// The text as an import takes it, from one reading of the whole file: what
+// the look at it found, the lines a note pad stores, and which text it was.
+struct SurveyedText {
+  std::string textFile;  // its name, as the session gives it
+  TextProfile profile;
+  StoredLines lines;
+  TextIdentity identity;
+};
+
+// Reads the text to its end; no character set in the profile when it is no
+// text (a NUL before its end).
+SurveyedText surveyText(TextBytes& bytes);
 TextProfile profileText(TextBytes& bytes);
 TextProfile profileText(std::string_view bytes);
 

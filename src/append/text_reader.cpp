@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "append/plain_forms.h"
-#include "append/text_character_set.h"
+#include "append/stored_lines.h"
 
 namespace append {
 
@@ -50,14 +50,8 @@ bool TextReader::readCharacter() {
   if (!read) return false;
   char32_t c = *read;
   ++characters_;
-  StoredForm form = storedFormOf(c);
   std::size_t before = stored_.size();
-  switch (form.treatment) {
-    case Treatment::AsItStands: stored_.push_back(static_cast<char>(c)); break;
-    case Treatment::PlainForm: stored_.append(form.plain); break;
-    case Treatment::Tab: stored_.append(tabWidth(column_), ' '); break;
-    case Treatment::LeftOut: break;
-  }
+  appendStoredForm(stored_, c, column_);
   column_ += stored_.size() - before;
   return true;
 }
@@ -92,7 +86,7 @@ bool TextReader::readPlainRun(std::size_t most) {
   if (lineEnded_) return false;
   const std::size_t limit = std::min(decoded_.size(), next_ + most);
   std::size_t end = next_;
-  while (end < limit && decoded_[end] >= 0x20 && decoded_[end] <= 0x7F) ++end;
+  while (end < limit && isStoredAsItStands(decoded_[end])) ++end;
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
   characters_ += end - next_;

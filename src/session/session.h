@@ -9,6 +9,10 @@
 #include "console/console.h"
 #include "dos/file_system.h"
 
+namespace append {
+struct SurveyedText;  // the text as an import takes it (append/text_profile.h)
+}
+
 namespace session {
 
 struct SessionSettings {
@@ -81,6 +85,8 @@ struct ImportRun {
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
+  // The text as the run took it at its start: every individual gets these lines.
+  std::shared_ptr<const append::SurveyedText> text;
 };
 
 // The date and time as the log writes it.
@@ -102,6 +108,9 @@ struct Session {
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
+  // The last survey of a text file, taken again while the file holds the same
+  // text; like the lock, no session value.
+  std::shared_ptr<const append::SurveyedText> surveyedText;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 

@@ -1,0 +1,114 @@
+#include "append/stored_lines.h"
+
+#include <cstring>
+
+#include "append/note_limits.h"
+#include "append/plain_forms.h"
+
+namespace append {
+
+namespace {
+
+// A note pad stores at most a line's room (253 characters) per counted line,
+// so the lines up to the limit never reach past this many characters; what
+// lies beyond is never stored and need not be held.
+constexpr std::size_t kHeldCharacters = static_cast<std::size_t>(kNoteLineLimit) * 256;
+
+// Where the next CR or LF lies from `from` on, or the end; each kind's next
+// place is looked for only once it has been passed.
+class LineEnds {
+ public:
+  explicit LineEnds(std::string_view text) : text_(text) {}
+  std::size_t next(std::size_t from) {
+    if (lf_ < from) lf_ = find('\n', from);
+    if (cr_ < from) cr_ = find('\r', from);
+    return std::min(lf_, cr_);
+  }
+
+ private:
+  std::size_t find(char c, std::size_t from) const {
+    const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+  }
+  std::string_view text_;
+  std::size_t lf_ = 0, cr_ = 0;
+};
+
+}  // namespace
+
+void appendStoredForm(std::string& out, char32_t character, std::size_t column) {
+  StoredForm form = storedFormOf(character);
+  switch (form.treatment) {
+    case Treatment::AsItStands: out.push_back(static_cast<char>(character)); break;
+    case Treatment::PlainForm: out.append(form.plain); break;
+    case Treatment::Tab: out.append(tabWidth(column), ' '); break;
+    case Treatment::LeftOut: break;
+  }
+}
+
+StoredLineGatherer::StoredLineGatherer() { startLine(); }
+
+void StoredLineGatherer::startLine() {
+  lineHasCharacters_ = false;
+  holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
+  if (holding_) lines_.held.emplace_back();
+}
+
+void StoredLineGatherer::lineEnd(char32_t character) {
+  bool secondHalfOfCrLf = character == '\n' && afterCr_;
+  afterCr_ = character == '\r';
+  if (secondHalfOfCrLf) return;
+  ++lines_.lineCount;
+  startLine();
+}
+
+void StoredLineGatherer::addToLine(char32_t character) {
+  StoredLine& line = lines_.held.back();
+  line.hasCharacters = lineHasCharacters_ = true;
+  if (heldCharacters_ >= kHeldCharacters) return;
+  std::size_t before = line.stored.size();
+  appendStoredForm(line.stored, character, before);
+  heldCharacters_ += line.stored.size() - before;
+}
+
+void StoredLineGatherer::addPlainRun(std::string_view run) {
+  StoredLine& line = lines_.held.back();
+  line.hasCharacters = lineHasCharacters_ = true;
+  afterCr_ = false;
+  if (heldCharacters_ >= kHeldCharacters) return;
+  line.stored.append(run);
+  heldCharacters_ += run.size();
+}
+
+void StoredLineGatherer::addAscii(std::string_view characters) {
+  std::size_t at = 0;
+  // The held lines, a run of characters stored as they stand at a time.
+  while (holding_ && at < characters.size()) {
+    std::size_t end = at;
+    while (end < characters.size() && isStoredAsItStands(static_cast<unsigned char>(characters[end]))) ++end;
+    if (end > at) addPlainRun(characters.substr(at, end - at));
+    if (end < characters.size()) add(static_cast<unsigned char>(characters[end++]));
+    at = end;
+  }
+  // The rest is only counted, from one line end to the next.
+  LineEnds ends(characters);
+  while (at < characters.size()) {
+    std::size_t end = ends.next(at);
+    if (end > at) {
+      lineHasCharacters_ = true;
+      afterCr_ = false;
+    }
+    if (end == characters.size()) break;
+    lineEnd(static_cast<unsigned char>(characters[end]));
+    at = end + 1;
+  }
+}
+
+StoredLines StoredLineGatherer::finish() {
+  if (lineHasCharacters_) ++lines_.lineCount;
+  else if (holding_) lines_.held.pop_back();  // no line began after the last line end
+  holding_ = false;
+  return std::move(lines_);
+}
+
+}  // namespace append
