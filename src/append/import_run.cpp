@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "append/import_log.h"
 #include "dos/failure_words.h"
+#include "journal/import_log.h"
 #include "console/screen.h"
 #include "paf/notes_file.h"
 

@@ -3,9 +3,9 @@
 // its writes is taken back as far as its sealed batches reach.
 #include <gtest/gtest.h>
 
-#include "append/journal_records.h"
-#include "append/undo_journal.h"
-#include "append/undo_restore.h"
+#include "journal/journal_records.h"
+#include "journal/undo_journal.h"
+#include "journal/undo_restore.h"
 #include "database_builder.h"
 #include "dos/memory_file_system.h"
 #include "note_chains.h"

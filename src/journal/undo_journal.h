@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "append/journal_records.h"
+#include "journal/journal_records.h"
 #include "dos/file_system.h"
 
 namespace append {

@@ -1,11 +1,11 @@
-#include "append/undo_restore.h"
+#include "journal/undo_restore.h"
 
 #include <memory>
 
-#include "append/import_log.h"
-#include "append/undo_check.h"
-#include "append/undo_journal.h"
 #include "console/screen.h"
+#include "journal/import_log.h"
+#include "journal/undo_check.h"
+#include "journal/undo_journal.h"
 #include "dos/failure_words.h"
 
 namespace append {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "append/undo_journal.h"
+#include "journal/undo_journal.h"
 #include "dos/file_system.h"
 
 namespace append {

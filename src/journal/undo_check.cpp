@@ -1,4 +1,4 @@
-#include "append/undo_check.h"
+#include "journal/undo_check.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "append/journal_records.h"
+#include "journal/journal_records.h"
 
 #include <algorithm>
 #include <bit>
