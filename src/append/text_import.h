@@ -6,9 +6,9 @@
 #include <functional>
 #include <string_view>
 
-#include "append/note_limits.h"
+#include "text/note_limits.h"
 #include "append/note_packer.h"
-#include "append/stored_lines.h"
+#include "text/stored_lines.h"
 
 namespace append {
 

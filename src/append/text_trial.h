@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 #include "paf/note_pad_check.h"
 
 namespace append {

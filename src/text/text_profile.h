@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "append/character_set.h"
-#include "append/stored_lines.h"
-#include "append/text_bytes.h"
+#include "text/character_set.h"
+#include "text/stored_lines.h"
+#include "text/text_bytes.h"
 
 namespace append {
 

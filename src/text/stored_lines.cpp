@@ -1,9 +1,9 @@
-#include "append/stored_lines.h"
+#include "text/stored_lines.h"
 
 #include <cstring>
 
-#include "append/note_limits.h"
-#include "append/plain_forms.h"
+#include "text/note_limits.h"
+#include "text/plain_forms.h"
 
 namespace append {
 
@@ -18,7 +18,7 @@ constexpr std::size_t kHeldCharacters = static_cast<std::size_t>(kNoteLineLimit)
 // place is looked for only once it has been passed.
 class LineEnds {
  public:
-  explicit LineEnds(std::string_view text) : text_(text) {}
+  LineEnds(std::string_view text, std::size_t from) : text_(text), lf_(find('\n', from)), cr_(find('\r', from)) {}
   std::size_t next(std::size_t from) {
     if (lf_ < from) lf_ = find('\n', from);
     if (cr_ < from) cr_ = find('\r', from);
@@ -31,7 +31,7 @@ class LineEnds {
     return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
   }
   std::string_view text_;
-  std::size_t lf_ = 0, cr_ = 0;
+  std::size_t lf_, cr_;
 };
 
 }  // namespace
@@ -91,7 +91,7 @@ void StoredLineGatherer::addAscii(std::string_view characters) {
     at = end;
   }
   // The rest is only counted, from one line end to the next.
-  LineEnds ends(characters);
+  LineEnds ends(characters, at);
   while (at < characters.size()) {
     std::size_t end = ends.next(at);
     if (end > at) {

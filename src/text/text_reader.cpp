@@ -1,9 +1,9 @@
-#include "append/text_reader.h"
+#include "text/text_reader.h"
 
 #include <algorithm>
 
-#include "append/plain_forms.h"
-#include "append/stored_lines.h"
+#include "text/plain_forms.h"
+#include "text/stored_lines.h"
 
 namespace append {
 

@@ -1,4 +1,4 @@
-#include "append/text_character_set.h"
+#include "text/text_character_set.h"
 
 namespace append {
 

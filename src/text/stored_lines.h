@@ -14,6 +14,7 @@ namespace append {
 struct StoredLine {
   std::string stored;          // the stored characters (of a very long line, its start)
   bool hasCharacters = false;  // a character stood before its end, even one that stores as nothing
+  bool operator==(const StoredLine&) const = default;
 };
 
 struct StoredLines {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "append/character_set.h"
-#include "append/text_profile.h"
+#include "text/character_set.h"
+#include "text/text_profile.h"
 #include "dos/file_system.h"
 
 namespace append {

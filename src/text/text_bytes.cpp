@@ -1,9 +1,8 @@
-#include "append/text_bytes.h"
+#include "text/text_bytes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "session/error_route.h"
 
 namespace append {
 
@@ -54,8 +53,7 @@ std::uint64_t ByteDigest::value() const {
 }
 
 void failNotAText(const std::string& textFile) {
-  throw session::OperationFailure(dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file"),
-                                  session::Operation::TextCleaning);
+  throw dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file", dos::Cause::NotText);
 }
 
 TextBytes::TextBytes(dos::TextFile& file) : file_(&file), status_(file.status()) {
