@@ -62,6 +62,7 @@ void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength
 void endImportRun(Session& s, const std::string& ending) {
   if (!s.run.active) return;
   s.run.active = false;  // what it did stays for the screens that follow
+  s.run.ending = ending;
   const ImportRun& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;

@@ -39,10 +39,11 @@ double lastRinToScan(dos::RecordFile& indiv, double lastRin) {
 // How many individual records one read of the scan takes (about 94 KB).
 constexpr std::size_t kRecordsPerRead = 1024;
 
-// Offers each match in RIN order; nothing when the scan ends unanswered. The
-// file is read on through a buffer; only a match is read and shown whole.
-std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
-                                 std::optional<std::int64_t> givenNameRecord) {
+// Hands each match to `visit` in RIN order until it returns a step; nothing
+// when the scan ends without one. The file is read on through a buffer.
+template <class Visit>
+std::optional<Step> forEachMatch(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
+                                 std::optional<std::int64_t> givenNameRecord, Visit&& visit) {
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
   static dos::Bytes buffer;  // kept from search to search
   dos::SequentialRecords records(*files.indiv, kRecordsPerRead, buffer);
@@ -52,20 +53,27 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
     const std::uint8_t* individual = records.at(record, lastRecord);
     if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
     if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
-    s.settings.currentRin = static_cast<double>(record - paf::rinRecord(0));
-    switch (showCandidate(s, files, CandidateMode::Search)) {
-      case CandidateAnswer::Accepted: return Step::Append;
-      case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
-      case CandidateAnswer::Continue:
-      case CandidateAnswer::Rejected: break;
-    }
+    if (std::optional<Step> step = visit(static_cast<double>(record - paf::rinRecord(0)))) return step;
   }
   return std::nullopt;
 }
 
-// Both walks, then the scan; nothing when no individual was taken.
+// Offers each match in RIN order; only a match is read and shown whole.
+std::optional<Step> offerMatch(session::Session& s, SelectionFiles& files, double rin) {
+  s.settings.currentRin = rin;
+  switch (showCandidate(s, files, CandidateMode::Search)) {
+    case CandidateAnswer::Accepted: return Step::Append;
+    case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
+    case CandidateAnswer::Continue:
+    case CandidateAnswer::Rejected: break;
+  }
+  return std::nullopt;
+}
+
+// Both walks, then the scan with `visit`; nothing when no individual was taken.
+template <class Visit>
 std::optional<Step> search(session::Session& s, SelectionFiles& files, const std::string& surnameKey,
-                           std::string_view firstName) {
+                           std::string_view firstName, Visit&& visit) {
   std::optional<std::int64_t> surnameRecord = paf::findNameRecord(*files.names, surnameKey);
   if (!surnameRecord) return std::nullopt;
   std::optional<std::int64_t> givenNameRecord;
@@ -75,7 +83,7 @@ std::optional<Step> search(session::Session& s, SelectionFiles& files, const std
     if (!givenNameRecord) return std::nullopt;
   }
   showSearching(s.screen);
-  return offerMatches(s, files, *surnameRecord, givenNameRecord);
+  return forEachMatch(s, files, *surnameRecord, givenNameRecord, visit);
 }
 
 }  // namespace
@@ -83,12 +91,24 @@ std::optional<Step> search(session::Session& s, SelectionFiles& files, const std
 Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName) {
   SelectionFiles files = openSelectionFiles(s);
   std::string surnameKey = paf::foldNameCase(lastName);
-  std::optional<Step> taken = search(s, files, surnameKey, firstName);
+  std::optional<Step> taken =
+      search(s, files, surnameKey, firstName, [&](double rin) { return offerMatch(s, files, rin); });
   files.close();
   if (taken) return *taken;
   // In the colour in effect: still the fields' bright white when a walk failed.
   notFoundLine(s.screen, surnameKey, firstName);
   return searchAgainPrompt(s);
+}
+
+std::vector<double> rinsNamed(session::Session& s, std::string_view lastName, std::string_view firstName) {
+  SelectionFiles files = openSelectionFiles(s);
+  std::vector<double> rins;
+  search(s, files, paf::foldNameCase(lastName), firstName, [&](double rin) -> std::optional<Step> {
+    rins.push_back(rin);
+    return std::nullopt;
+  });
+  files.close();
+  return rins;
 }
 
 void showSearching(console::Console& c) { console::writeBrightAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends); }
