@@ -16,5 +16,13 @@ std::optional<unsigned char> fromUnicode(char32_t character);
 unsigned char capitalOf(unsigned char byte);
 // Screen bytes as UTF-8 text.
 std::string toUtf8(std::string_view bytes);
+// Typed text in the system's UTF-8 spelling: bytes below 128 as they are (a
+// name's characters, not screen glyphs), the upper half as its characters.
+std::string upperHalfToUtf8(std::string_view bytes);
+// The other way: UTF-8 text as typed bytes, when it is well-formed and every
+// character above ASCII has a byte in the upper half; none otherwise.
+std::optional<std::string> upperHalfFromUtf8(std::string_view text);
+// Whether a text is well-formed UTF-8 (plain ASCII is).
+bool isWellFormedUtf8(std::string_view text);
 
 }  // namespace console::cp437
