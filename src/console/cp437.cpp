@@ -98,6 +98,11 @@ std::string toUtf8(std::string_view bytes) {
   return out;
 }
 
+bool isLatinLetter(unsigned char byte) {
+  char32_t c = toUnicode(byte);
+  return byte >= 0x80 && c >= 0x00C0 && c <= 0x00FF && c != 0x00D7 && c != 0x00F7;
+}
+
 unsigned char capitalOf(unsigned char byte) {
   char32_t c = toUnicode(byte);
   // Small Latin-1 letters and small Greek letters lie 0x20 above their capitals.
