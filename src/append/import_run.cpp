@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "append/import_log.h"
+#include "journal/import_log.h"
 #include "console/screen.h"
 #include "paf/notes_file.h"
 

@@ -5,11 +5,11 @@
 #include "append/group_commit.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
-#include "append/note_limits.h"
+#include "text/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
-#include "append/text_character_set.h"
+#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
@@ -19,7 +19,7 @@
 #include "append/first_pass.h"
 #include "console/screen.h"
 #include "append/import_run.h"
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 #include "append/text_trial.h"
 
 namespace append {

@@ -1,6 +1,6 @@
 #include "append/progress_screen.h"
 
-#include "append/note_limits.h"
+#include "text/note_limits.h"
 #include "console/screen.h"
 
 namespace append {

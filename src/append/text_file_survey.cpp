@@ -1,7 +1,7 @@
 #include "append/append.h"
-#include "append/note_limits.h"
-#include "append/text_character_set.h"
-#include "append/text_profile.h"
+#include "text/note_limits.h"
+#include "text/text_character_set.h"
+#include "text/text_profile.h"
 #include "console/screen.h"
 
 namespace append {

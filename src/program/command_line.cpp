@@ -1,6 +1,6 @@
 #include "program/command_line.h"
 
-#include "append/undo_restore.h"
+#include "journal/undo_restore.h"
 #include "session/session.h"
 
 namespace program {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "append/plain_forms.h"
+#include "text/plain_forms.h"
 #include "console/cp437.h"
 #include "dos/record_files.h"
 #include "paf/name_file.h"

@@ -10,7 +10,7 @@
 #include "dos/memory_file_system.h"
 #include "note_chains.h"
 #include "screen_test.h"
-#include "append/undo_restore.h"
+#include "journal/undo_restore.h"
 #include "session/steps.h"
 
 using session::Step;

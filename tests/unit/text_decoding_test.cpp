@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "append/text_profile.h"
-#include "append/text_reader.h"
+#include "text/text_profile.h"
+#include "text/text_reader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "append/code_page_choice.h"
-#include "append/note_limits.h"
-#include "append/plain_forms.h"
+#include "text/code_page_choice.h"
+#include "text/note_limits.h"
+#include "text/plain_forms.h"
 #include "console/cp437.h"
 
 namespace append {

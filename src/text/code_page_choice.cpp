@@ -1,6 +1,6 @@
-#include "append/code_page_choice.h"
+#include "text/code_page_choice.h"
 
-#include "append/plain_forms.h"
+#include "text/plain_forms.h"
 
 namespace append {
 

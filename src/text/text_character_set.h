@@ -2,13 +2,13 @@
 // The character set of the text file, found by reading it through once.
 #include <string>
 
-#include "append/character_set.h"
+#include "text/character_set.h"
 #include "dos/file_system.h"
 
 namespace append {
 
-// Fails, as a failure of the text cleaning (the not-ASCII route), for a file
-// that is no text.
+// Fails, with the cause NotText (which the error routing sends the not-ASCII
+// way), for a file that is no text.
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
 
 // The same, with what the look at the whole text found (its character set is

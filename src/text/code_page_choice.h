@@ -15,7 +15,7 @@
 // character set of today's editors.
 #include <cstdint>
 
-#include "append/character_set.h"
+#include "text/character_set.h"
 
 namespace append {
 

@@ -1,13 +1,11 @@
-#include "append/text_character_set.h"
+#include "text/text_character_set.h"
 
-#include "append/text_profile.h"
-#include "session/error_route.h"
+#include "text/text_profile.h"
 
 namespace append {
 
 void failNotAText(const std::string& textFile) {
-  throw session::OperationFailure(dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file"),
-                                  session::Operation::TextCleaning);
+  throw dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file", dos::Cause::NotText);
 }
 
 TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile) {

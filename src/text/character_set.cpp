@@ -1,4 +1,4 @@
-#include "append/character_set.h"
+#include "text/character_set.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "append/undo_journal.h"
+#include "journal/undo_journal.h"
 
 #include <algorithm>
 #include <span>

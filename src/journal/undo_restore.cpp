@@ -1,4 +1,4 @@
-#include "append/undo_restore.h"
+#include "journal/undo_restore.h"
 
 #include <algorithm>
 #include <map>
@@ -6,8 +6,8 @@
 #include <set>
 #include <tuple>
 
-#include "append/import_log.h"
-#include "append/undo_journal.h"
+#include "journal/import_log.h"
+#include "journal/undo_journal.h"
 #include "dos/failure_words.h"
 
 namespace append {

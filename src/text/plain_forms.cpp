@@ -1,4 +1,4 @@
-#include "append/plain_forms.h"
+#include "text/plain_forms.h"
 
 #include <algorithm>
 #include <array>
