@@ -76,6 +76,8 @@ struct ImportRun {
   std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
+  std::uint64_t journalBatches = 0;  // batches sealed in it
+  std::string logFailure;     // why its line could not be added to NOTEIN.LOG, in words; empty when it was
   bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual
