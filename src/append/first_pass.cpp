@@ -8,6 +8,7 @@
 #include "append/progress_screen.h"
 #include "append/text_trial.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -28,6 +29,7 @@ std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " 
 
 std::string rinList(const std::vector<double>& rins, std::size_t shown) {
   std::string text;
+  shown = std::min(shown, rins.size());
   for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
   if (rins.size() > shown) text += (shown == 0 ? "RIN " : " ") + std::string("and ") + count(rins.size() - shown) + " more";
   return text;
@@ -86,7 +88,7 @@ bool skipDamaged(Session& s, const std::vector<double>& damaged) {
   console::writeAt(c, row, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn,
                        {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"}, LineEnd::Ends);
-  return console::WaitChoice(c, "SsQq") <= 2;
+  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
 }
 
 enum class SameTextChoice { Skip, Add, Quit };
@@ -100,7 +102,7 @@ SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
   console::writeAt(c, row, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"},
                        LineEnd::Ends);
-  int choice = console::WaitChoice(c, "SsAaQq");
+  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
   return choice <= 2 ? SameTextChoice::Skip : choice <= 4 ? SameTextChoice::Add : SameTextChoice::Quit;
 }
 
@@ -111,7 +113,7 @@ bool addAgain(Session& s) {
   std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
   console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
                        LineEnd::Ends);
-  bool yes = console::WaitChoice(c, "YyNn") <= 2;
+  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
   console::BlankAt(c, 15, 1, console::kColumns - 1);
   return yes;
 }
@@ -203,6 +205,8 @@ Step refuseForBlockLimit(Session& s, std::int64_t needed, std::int64_t left) {
   console::ShowHotKeys(c, run ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
   return refuse(s, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
 }
+
+std::string rinList(const std::vector<double>& rins) { return rinList(rins, kRinsShown); }
 
 std::vector<std::string> rinListRows(const std::string& lead, const std::vector<double>& rins, const std::string& end,
                                      std::size_t width, std::size_t rows) {

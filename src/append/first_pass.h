@@ -34,6 +34,9 @@ session::Step refuseForBlockLimit(session::Session& s, std::int64_t needed, std:
 // The RIN is one the first pass chose to skip.
 bool skippedInRun(const session::ImportRun& run, double rin);
 
+// "RIN 3, 7, 12, 19, 20 and 4 more": the first five of `rins`.
+std::string rinList(const std::vector<double>& rins);
+
 // `lead`, then "RIN 3, 7, 12, 19, 20 and 4 more" and `end`, broken at blanks
 // into at most `rows` rows of at most `width` columns: at most the first five
 // RINs, and fewer when they do not fit.

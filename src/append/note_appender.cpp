@@ -137,7 +137,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s.screen, set);
+  if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -166,7 +166,7 @@ Step NoteAppender(Session& s) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s.screen);
+    if (set.lastRin < 1) showNoIndividuals(s);
     commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
