@@ -56,10 +56,10 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   } else {
     packer.startNewPad();
   }
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextReading reading = textReadingOf(s);
   auto file = s.files.openText(set.textFile);
   TextBytes bytes(*file);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, reading, set.textFile);
   double lines = 0;
   packText(text, packer, lines, [] {});
   file->close();
