@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "append/character_set.h"
-#include "append/text_character_set.h"
-#include "append/text_reader.h"
+#include "text/character_set.h"
+#include "text/text_character_set.h"
+#include "text/text_reader.h"
 #include "dos/memory_file_system.h"
 
 namespace {

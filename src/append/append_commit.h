@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "append/staged_record_file.h"
-#include "append/undo_journal.h"
+#include "journal/undo_journal.h"
 
 namespace append {
 

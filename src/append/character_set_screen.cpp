@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "append/text_character_set.h"
-#include "append/text_summary.h"
+#include "append/text_choice.h"
+#include "text/text_character_set.h"
+#include "text/text_summary.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -103,18 +105,22 @@ bool CharacterSetScreen(session::Session& s, const TextProfile& profile) {
   bool canStep = sets.size() > 1;
   for (;;) {
     ReadingSummary summary = summarizeReading(s.files, s.settings.textFile, reading);
-    bool storable = draw(s.screen, reading, summary, canStep);
     // Any key quits a text that cannot be stored; otherwise any key but
-    // those offered quits.
-    console::Key key = console::WaitKey(s.screen);
-    if (storable && console::isKey(key, 'P')) {
+    // those offered quits (N, not offered for a set a byte-order mark names,
+    // does nothing there).
+    if (!draw(s.screen, reading, summary, canStep)) {
+      session::askKey(s, session::Question::Unfaithful, characterSetName(reading.set));
+      return false;
+    }
+    console::Key key = session::askKey(s, session::Question::CharacterSet, readingText(reading));
+    if (console::isKey(key, 'P')) {
       chooseTextReading(s, reading);
       console::ClearScreen(s.screen);
       return true;
-    } else if (storable && canStep && console::isKey(key, 'N')) {
+    } else if (console::isKey(key, 'N')) {
       shown = (shown + 1) % sets.size();
       reading.set = sets[shown];
-    } else if (storable && console::isKey(key, 'A')) {
+    } else if (console::isKey(key, 'A')) {
       reading.letters = reading.letters == Letters::PlainAscii ? Letters::CodePage437 : Letters::PlainAscii;
     } else {
       return false;

@@ -5,7 +5,7 @@
 // letters of code page 437 and plain ASCII only, P goes on with what is
 // shown, Q (or any other key) quits. A text that would lose more than one
 // character in ten cannot be stored faithfully: only Q is offered.
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 #include "session/session.h"
 
 namespace append {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "append/append_commit.h"
-#include "append/text_reading.h"
+#include "text/text_reading.h"
 #include "session/session.h"
 
 namespace append {

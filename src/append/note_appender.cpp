@@ -5,11 +5,12 @@
 #include "append/group_commit.h"
 #include "append/damage_screen.h"
 #include "append/database_lock.h"
-#include "append/note_limits.h"
+#include "text/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
-#include "append/text_character_set.h"
+#include "append/text_choice.h"
+#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
@@ -19,8 +20,9 @@
 #include "append/first_pass.h"
 #include "console/screen.h"
 #include "append/import_run.h"
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 #include "append/text_trial.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -96,7 +98,7 @@ bool addAgain(Session& s) {
   std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
   console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
                        console::LineEnd::Ends);
-  bool yes = console::WaitChoice(c, "YyNn") <= 2;
+  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
   console::BlankAt(c, 15, 1, console::kColumns - 1);
   return yes;
 }
@@ -180,7 +182,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   s.run.plainForms = static_cast<double>(text.tally().plainForms);
   s.run.leftOut = static_cast<double>(text.tally().leftOut);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s.screen, set);
+  if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -216,7 +218,7 @@ Step NoteAppender(Session& s) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s.screen);
+    if (set.lastRin < 1) showNoIndividuals(s);
     commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);

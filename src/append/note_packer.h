@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "append/text_reader.h"
+#include "text/text_reader.h"
 #include "paf/notes_file.h"
 
 namespace append {

@@ -1,13 +1,16 @@
 #include "append/append.h"
 #include "append/character_set_screen.h"
-#include "append/note_limits.h"
-#include "append/text_character_set.h"
-#include "append/text_profile.h"
+#include "append/text_choice.h"
+#include "text/note_limits.h"
+#include "text/text_character_set.h"
+#include "text/text_profile.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
 using console::LineEnd;
+using session::Question;
 using session::Step;
 
 namespace {
@@ -15,7 +18,8 @@ namespace {
 bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 
 // A large file may run into the line limit of a note pad; true to go on.
-bool largeFileWarning(console::Console& c, std::uint64_t size) {
+bool largeFileWarning(session::Session& s, std::uint64_t size) {
+  console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
@@ -26,14 +30,15 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::ShowHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::LargeText))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
 }
 
 // Drawn over whatever the screen shows; true to go on.
-bool longLineNote(console::Console& c) {
+bool longLineNote(session::Session& s) {
+  console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
   console::BlankAt(c, 10, 15, 40);
@@ -41,7 +46,7 @@ bool longLineNote(console::Console& c) {
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::LongLines))) return false;
   for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
   return true;
 }
@@ -56,8 +61,8 @@ Step TextFileSurvey(session::Session& s) {
   text->close();
   if (!profile.characterSet) failNotAText(s.settings.textFile);
   chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
-  if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
-  if (profile.longLine && !longLineNote(s.screen)) return Step::Terminated;
+  if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
+  if (profile.longLine && !longLineNote(s)) return Step::Terminated;
   if (!profile.storedAsItStands() && !CharacterSetScreen(s, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }

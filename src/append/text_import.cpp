@@ -1,6 +1,6 @@
 #include "append/text_import.h"
 
-#include "append/note_limits.h"
+#include "text/note_limits.h"
 
 namespace append {
 

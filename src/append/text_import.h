@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "append/note_packer.h"
-#include "append/text_reader.h"
+#include "text/text_reader.h"
 
 namespace append {
 

@@ -5,7 +5,8 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
-#include "append/text_character_set.h"
+#include "append/text_choice.h"
+#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
 

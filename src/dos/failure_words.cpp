@@ -35,6 +35,7 @@ std::string reasonOf(const Failure& failure) {
     case Cause::NotAFile: return "it is not an ordinary file";
     case Cause::DeviceError: return "the disk reported an error";
     case Cause::NoBlockLeft:
+    case Cause::NotText:
     case Cause::Unknown: break;
   }
   std::string detail = failure.detail.empty() ? "reason unknown" : failure.detail;

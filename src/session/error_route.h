@@ -27,10 +27,11 @@ class OperationFailure : public dos::Failure {
   Operation operation;
 };
 
-// The operation a failure belongs to; Other for a bare file failure.
+// The operation a failure belongs to: a text that is none belongs to the text
+// cleaning; Other for any other bare file failure.
 inline Operation operationOf(const dos::Failure& failure) {
-  const auto* marked = dynamic_cast<const OperationFailure*>(&failure);
-  return marked ? marked->operation : Operation::Other;
+  if (const auto* marked = dynamic_cast<const OperationFailure*>(&failure)) return marked->operation;
+  return failure.cause == dos::Cause::NotText ? Operation::TextCleaning : Operation::Other;
 }
 
 // Runs `work`, marking any failure that escapes it as belonging to `operation`

@@ -11,6 +11,8 @@
 
 namespace session {
 
+class Answers;  // session/answers.h
+
 struct SessionSettings {
   std::string indivFile;   // dataDir + "indiv2.dat"; empty: no database chosen yet
   std::string nameFile;    // dataDir + "name2.dat"
@@ -72,6 +74,8 @@ struct ImportRun {
   bool active = false;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
+  std::uint64_t journalBatches = 0;  // batches sealed in it
+  std::string logFailure;     // why its line could not be added to NOTEIN.LOG, in words; empty when it was
   bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual
@@ -83,6 +87,7 @@ struct ImportRun {
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
+  std::string ending;         // how it ended, as its log entry says
 };
 
 // How the text file is read, as the user confirmed it on the character-set
@@ -111,6 +116,8 @@ struct Session {
   TextChoice textChoice;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
+  // The answers of an import run from the command line; none on the screens.
+  Answers* answers = nullptr;
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;

@@ -123,9 +123,10 @@ TEST_F(TrustedRun, CommandLineWithoutATerminal) {
   EXPECT_NE(printed.find("notein --undo DIR"), std::string::npos) << printed;
   EXPECT_NE(printed.find("NOTEIN.LOG"), std::string::npos) << printed;
   EXPECT_EQ(notein({"--undo", "NOWHERE"}, &printed), 1);
-  EXPECT_EQ(printed, "Nothing to undo: there is no PAF database (indiv2.dat) in this directory.\n");
+  EXPECT_EQ(printed, "Nothing to undo: there is no folder NOWHERE.\n");
   std::filesystem::create_directories(folder.file("NOWHERE"));
   EXPECT_EQ(notein({"--undo", "NOWHERE"}, &printed), 1);
+  EXPECT_EQ(printed, "Nothing to undo: there is no PAF database (indiv2.dat) in NOWHERE.\n");
   EXPECT_EQ(notein({"--undo"}, &printed), 2);
   EXPECT_EQ(notein({"--frobnicate"}, &printed), 2);
   EXPECT_EQ(printed, "notein: wrong call; notein --help says how to call it.\n");

@@ -8,8 +8,8 @@
 
 #include "append_fixture.h"
 #include "append_oracle.h"
-#include "append/undo_journal.h"
-#include "append/undo_restore.h"
+#include "journal/undo_journal.h"
+#include "journal/undo_restore.h"
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/fault_file_system.h"

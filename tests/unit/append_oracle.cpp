@@ -1,7 +1,7 @@
 #include "append_oracle.h"
 
-#include "append/plain_forms.h"
-#include "append/text_profile.h"
+#include "text/plain_forms.h"
+#include "text/text_profile.h"
 #include "note_chains.h"
 #include "paf/individual_file.h"
 

@@ -2,7 +2,7 @@
 // would stop the run or add a text twice is found before the first write.
 #include <gtest/gtest.h>
 
-#include "append/undo_journal.h"
+#include "journal/undo_journal.h"
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/memory_file_system.h"

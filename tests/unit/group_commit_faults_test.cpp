@@ -11,7 +11,7 @@
 
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
-#include "append/undo_restore.h"
+#include "journal/undo_restore.h"
 #include "note_chains.h"
 #include "power_loss.h"
 #include "screen_test.h"

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "append/text_profile.h"
-#include "append/text_reader.h"
-#include "append/text_summary.h"
+#include "text/text_profile.h"
+#include "text/text_reader.h"
+#include "text/text_summary.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "append/text_character_set.h"
+#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "note_chains.h"
 #include "note_text.h"

@@ -1,11 +1,11 @@
-#include "append/text_profile.h"
+#include "text/text_profile.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 
-#include "append/code_page_choice.h"
-#include "append/note_limits.h"
+#include "text/code_page_choice.h"
+#include "text/note_limits.h"
 
 namespace append {
 

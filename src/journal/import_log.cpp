@@ -1,4 +1,4 @@
-#include "append/import_log.h"
+#include "journal/import_log.h"
 
 #include <cstring>
 

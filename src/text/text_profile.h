@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "append/character_set.h"
-#include "append/text_bytes.h"
+#include "text/character_set.h"
+#include "text/text_bytes.h"
 
 namespace append {
 

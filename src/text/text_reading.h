@@ -1,8 +1,8 @@
 #pragma once
 // How a text is read: the character set its bytes are in, and which letters
 // above 0x7F the note pad keeps.
-#include "append/character_set.h"
-#include "append/plain_forms.h"
+#include "text/character_set.h"
+#include "text/plain_forms.h"
 
 namespace append {
 

@@ -1,8 +1,8 @@
-#include "append/text_summary.h"
+#include "text/text_summary.h"
 
 #include <algorithm>
 
-#include "append/text_reader.h"
+#include "text/text_reader.h"
 
 namespace append {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "append/text_bytes.h"
-#include "append/text_reading.h"
+#include "text/text_bytes.h"
+#include "text/text_reading.h"
 #include "dos/file_system.h"
 
 namespace append {

@@ -1,9 +1,9 @@
-#include "append/text_reader.h"
+#include "text/text_reader.h"
 
 #include <algorithm>
 
-#include "append/plain_forms.h"
-#include "append/text_character_set.h"
+#include "text/plain_forms.h"
+#include "text/text_character_set.h"
 
 namespace append {
 

@@ -1,9 +1,9 @@
-#include "append/code_page_choice.h"
+#include "text/code_page_choice.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "append/plain_forms.h"
+#include "text/plain_forms.h"
 
 namespace append {
 
@@ -17,7 +17,7 @@ struct Alphabet {
 };
 
 constexpr Alphabet kAlphabets[] = {
-#include "append/alphabet_table.inc"
+#include "text/alphabet_table.inc"
 };
 
 bool isBoxDrawing(char32_t c) { return c >= 0x2500 && c <= 0x256C; }

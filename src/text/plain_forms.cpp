@@ -1,4 +1,4 @@
-#include "append/plain_forms.h"
+#include "text/plain_forms.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +16,7 @@ struct PlainEntry {
 };
 
 constexpr PlainEntry kPlainForms[] = {
-#include "append/plain_form_table.inc"
+#include "text/plain_form_table.inc"
 };
 
 constexpr bool sortedTable() {

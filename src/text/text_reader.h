@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "append/text_bytes.h"
-#include "append/text_reading.h"
+#include "text/text_bytes.h"
+#include "text/text_reading.h"
 
 namespace append {
 

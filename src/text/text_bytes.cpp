@@ -1,4 +1,4 @@
-#include "append/text_bytes.h"
+#include "text/text_bytes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "append/character_set.h"
+#include "text/character_set.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace {
 constexpr char32_t kCtrlZ = 26;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-#include "append/code_page_tables.inc"
+#include "text/code_page_tables.inc"
 
 bool isUtf16(CharacterSet set) { return set == CharacterSet::Utf16LittleEndian || set == CharacterSet::Utf16BigEndian; }
 

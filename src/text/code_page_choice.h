@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "append/character_set.h"
+#include "text/character_set.h"
 
 namespace append {
 

@@ -1,0 +1,226 @@
+#include "journal/undo_journal.h"
+
+#include <algorithm>
+
+namespace append {
+
+namespace {
+
+std::string journalName(const std::string& dataDir) { return dataDir + kUndoFileName; }
+
+// Far more records than any run writes (every block and every individual of
+// the largest database, several times over): a longer file is no journal of
+// this program, and is not read into memory.
+constexpr std::uint64_t kMostRecords = std::uint64_t{1} << 20;
+
+// Reads the records one after another and keeps what they say. A record that
+// does not check ends what the journal says; the rest is read only to tell a
+// tail cut off while it was written (nothing after it but its own batch)
+// from damage in the middle (a later batch or a seal follows).
+class JournalScanner {
+ public:
+  void take(std::uint64_t index, std::span<const std::uint8_t> bytes) {
+    std::optional<DecodedRecord> decoded = decodeRecord(bytes, index);
+    if (index == 0) {
+      if (!decoded || !std::holds_alternative<StartRecord>(decoded->record)) {
+        damage("its first record does not check");
+        return;
+      }
+      runId_ = decoded->runId;
+      contents_.start = std::get<StartRecord>(decoded->record);
+      contents_.wholeRecords = 1;
+      return;
+    }
+    if (!contents_.damage.empty()) return;
+    if (decoded && decoded->runId != runId_) decoded.reset();
+    if (firstBad_) {
+      passedOver(index, decoded);
+      return;
+    }
+    if (!decoded) {
+      firstBad_ = index;
+      return;
+    }
+    follow(index, decoded->record);
+  }
+
+  bool done() const { return !contents_.damage.empty(); }
+
+  JournalContents finish(std::uint64_t count) {
+    if (count == 0) damage("it is empty");
+    if (count > kMostRecords) damage("it is longer than any journal this program writes");
+    return std::move(contents_);
+  }
+
+ private:
+  void damage(const std::string& words) {
+    if (contents_.damage.empty()) contents_.damage = words;
+  }
+
+  void follow(std::uint64_t index, const JournalRecord& record) {
+    const std::string at = "record " + std::to_string(index + 1);
+    if (contents_.undoBegun && !std::holds_alternative<UndoMark>(record)) return damage(at + " follows the undo's mark");
+    if (const auto* write = std::get_if<WriteRecord>(&record)) {
+      if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
+      pending_.writes.push_back(*write);
+    } else if (const auto* seal = std::get_if<BatchSeal>(&record)) {
+      if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
+      if (seal->number != contents_.batches.size() + 1 || seal->writes != pending_.writes.size())
+        return damage("the seal of batch " + std::to_string(contents_.batches.size() + 1) +
+                      " does not match its records");
+      pending_.seal = *seal;
+      contents_.batches.push_back(std::move(pending_));
+      pending_ = JournalBatch{};
+      contents_.wholeRecords = index + 1;
+    } else if (const auto* seal = std::get_if<FinalSeal>(&record)) {
+      if (contents_.finalSeal || !pending_.writes.empty()) return damage(at + " is a seal out of its place");
+      if (seal->batches != contents_.batches.size())
+        return damage("the run's seal counts " + std::to_string(seal->batches) + " batches and " +
+                      std::to_string(contents_.batches.size()) + " are there");
+      contents_.finalSeal = *seal;
+      contents_.wholeRecords = index + 1;
+    } else if (std::holds_alternative<UndoMark>(record)) {
+      if (!pending_.writes.empty()) return damage(at + " is a mark out of its place");
+      contents_.undoBegun = true;
+      contents_.wholeRecords = index + 1;
+    } else {
+      damage(at + " is a second start");
+    }
+  }
+
+  // After a record that does not check only the records of its own batch
+  // may follow, up to its seal: a batch cut off while its journal was
+  // written. Anything after that seal means records were lost in the middle.
+  void passedOver(std::uint64_t index, const std::optional<DecodedRecord>& decoded) {
+    (void)index;
+    if (!decoded) return;
+    const JournalRecord& record = decoded->record;
+    if (sealAfterBad_ || std::holds_alternative<FinalSeal>(record) || std::holds_alternative<UndoMark>(record) ||
+        std::holds_alternative<StartRecord>(record)) {
+      damage("record " + std::to_string(*firstBad_ + 1) + " does not check");
+      return;
+    }
+    if (std::holds_alternative<BatchSeal>(record)) sealAfterBad_ = true;
+  }
+
+  JournalContents contents_;
+  JournalBatch pending_;
+  std::uint64_t runId_ = 0;
+  std::optional<std::uint64_t> firstBad_;
+  bool sealAfterBad_ = false;
+};
+
+}  // namespace
+
+UndoJournal UndoJournal::begin(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  const std::string name = journalName(dataDir);
+  files.replaceFile(name, "");
+  auto file = files.openRecords(name, kJournalRecordLength, dos::Access::ReadWrite);
+  UndoJournal journal(std::move(file), runIdOf(start), 0, 0);
+  journal.append(start);
+  return journal;
+}
+
+UndoJournal UndoJournal::resume(dos::FileSystem& files, const std::string& dataDir) {
+  const std::string name = journalName(dataDir);
+  auto file = files.openRecords(name, kJournalRecordLength, dos::Access::ReadWrite);
+  const std::uint64_t count = file->length() / kJournalRecordLength;
+  std::optional<DecodedRecord> start = count ? decodeRecord(file->read(1), 0) : std::nullopt;
+  std::optional<DecodedRecord> last =
+      count ? decodeRecord(file->read(static_cast<std::int64_t>(count)), count - 1) : std::nullopt;
+  const bool whole = start && std::holds_alternative<StartRecord>(start->record) && last &&
+                     last->runId == start->runId && file->length() % kJournalRecordLength == 0;
+  if (whole && std::holds_alternative<StartRecord>(last->record))
+    return UndoJournal(std::move(file), start->runId, count, 0);
+  if (whole && std::holds_alternative<BatchSeal>(last->record))
+    return UndoJournal(std::move(file), start->runId, count, std::get<BatchSeal>(last->record).number);
+  throw dos::Failure(dos::FileOp::Check, name, "the undo journal is not whole");
+}
+
+UndoJournal UndoJournal::openForUndo(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  auto file = files.openRecords(journalName(dataDir), kJournalRecordLength, dos::Access::ReadWrite);
+  return UndoJournal(std::move(file), runIdOf(start), 0, 0);
+}
+
+void UndoJournal::append(const JournalRecord& record) {
+  dos::Bytes out;
+  encodeRecord(record, runId_, next_, out);
+  file_->write(static_cast<std::int64_t>(next_ + 1), out);
+  ++next_;
+  file_->flush();
+}
+
+void UndoJournal::addBatch(const std::vector<JournalWrite>& fresh, const std::vector<JournalWrite>& header,
+                           const std::vector<JournalWrite>& linking, const BatchEnd& end) {
+  // The batch's records go out a few hundred at a time: a batch of many
+  // individuals costs a few system calls, and its buffer stays small enough
+  // to be memory the program already has.
+  constexpr std::size_t kRecordsPerWrite = 256;
+  dos::Bytes out;
+  out.reserve(kRecordsPerWrite * kJournalRecordLength);
+  auto writeOut = [&] {
+    const auto first = static_cast<std::int64_t>(next_ + 1 - out.size() / kJournalRecordLength);
+    file_->writeRun(first, out);
+    out.clear();
+  };
+  std::uint64_t count = 0;
+  for (auto [phase, list] : {std::pair{WritePhase::Fresh, &fresh}, std::pair{WritePhase::Header, &header},
+                             std::pair{WritePhase::Linking, &linking}}) {
+    for (const JournalWrite& write : *list) {
+      encodeWrite(write.file, phase, write.record, write.before, bytesDigest(write.after), runId_, next_++, out);
+      ++count;
+      if (out.size() == kRecordsPerWrite * kJournalRecordLength) writeOut();
+    }
+  }
+  BatchSeal seal{batches_ + 1, count, end.firstRin, end.lastRin, end.indivLengthAfter, end.notesLengthAfter};
+  encodeRecord(seal, runId_, next_++, out);
+  writeOut();
+  file_->flush();
+  ++batches_;
+}
+
+void UndoJournal::sealRun(RunEnding ending) { append(FinalSeal{ending, batches_}); }
+
+void UndoJournal::markUndo(std::uint64_t wholeRecords) {
+  file_->truncate(wholeRecords * kJournalRecordLength);
+  next_ = wholeRecords;
+  append(UndoMark{});
+}
+
+void UndoJournal::close() { file_->close(); }
+
+std::optional<JournalContents> readJournal(dos::FileSystem& files, const std::string& dataDir) {
+  const std::string name = journalName(dataDir);
+  if (!files.probeLength(name, dos::Access::Read)) return std::nullopt;
+  auto file = files.openRecords(name, kJournalRecordLength, dos::Access::Read);
+  const std::uint64_t length = file->length();
+  const std::uint64_t count = (length + kJournalRecordLength - 1) / kJournalRecordLength;
+  JournalScanner scanner;
+  constexpr std::size_t kRecordsPerRead = 256;
+  dos::Bytes run;
+  for (std::uint64_t index = 0; index < std::min(count, kMostRecords) && !scanner.done(); index += kRecordsPerRead) {
+    const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, count - index));
+    file->readRunInto(static_cast<std::int64_t>(index + 1), records, run);
+    for (std::size_t i = 0; i < records; ++i)
+      scanner.take(index + i, std::span<const std::uint8_t>(run).subspan(i * kJournalRecordLength, kJournalRecordLength));
+  }
+  file->close();
+  return scanner.finish(count);
+}
+
+JournalContents readJournalBytes(const dos::Bytes& bytes) {
+  const std::uint64_t count = (bytes.size() + kJournalRecordLength - 1) / kJournalRecordLength;
+  JournalScanner scanner;
+  dos::Bytes record(kJournalRecordLength);
+  for (std::uint64_t index = 0; index < std::min(count, kMostRecords) && !scanner.done(); ++index) {
+    const std::size_t at = static_cast<std::size_t>(index) * kJournalRecordLength;
+    std::fill(record.begin(), record.end(), 0);
+    std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kJournalRecordLength)),
+              record.begin());
+    scanner.take(index, record);
+  }
+  return scanner.finish(count);
+}
+
+}  // namespace append

@@ -1,0 +1,216 @@
+#include "journal/undo_restore.h"
+
+#include <memory>
+
+#include "console/screen.h"
+#include "journal/import_log.h"
+#include "journal/undo_check.h"
+#include "journal/undo_journal.h"
+#include "dos/failure_words.h"
+
+namespace append {
+
+namespace {
+
+void putBack(UndoDatabase& db, const JournalContents& journal, const std::vector<RecordHistory>& histories,
+             WritePhase phase) {
+  for (auto history = histories.rbegin(); history != histories.rend(); ++history) {
+    if (history->phase != phase || history->offset() >= lengthBefore(journal, history->file)) continue;
+    dos::RecordFile& file = db.open(history->file, history->unit);
+    if (file.read(history->record) != history->original) file.write(history->record, history->original);
+  }
+  db.flush();
+}
+
+void restore(UndoDatabase& db, const JournalContents& journal, const std::vector<RecordHistory>& histories) {
+  putBack(db, journal, histories, WritePhase::Linking);
+  putBack(db, journal, histories, WritePhase::Header);
+  putBack(db, journal, histories, WritePhase::Fresh);
+  for (JournalFile file : {JournalFile::Individuals, JournalFile::Notes})
+    if (db.present(file) && db.length(file) > lengthBefore(journal, file))
+      db.open(file, 1).truncate(lengthBefore(journal, file));
+  db.flush();
+  if (!journal.start.notesExisted && db.present(JournalFile::Notes)) db.remove(JournalFile::Notes);
+  db.close();
+}
+
+std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  std::optional<std::string> logged;
+  try {
+    logged = findLogLine(files, dataDir, start.stamp);
+  } catch (const dos::Failure&) {
+    // passed over: the journal says enough to go on
+  }
+  if (logged) return "The last import: " + *logged;
+  return "The last import: " + start.stamp + "  " + start.what + "  (not in NOTEIN.LOG: cut off before it finished, "
+         "or its line could not be written)";
+}
+
+void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const StartRecord& start) {
+  try {
+    appendLogLine(files, dataDir, stamp + kUndoLogMark + start.stamp + "  " + start.what +
+                                      "  the database is as it was before it");
+  } catch (const dos::Failure&) {
+    // passed over: the undo itself is done and on the disk
+  }
+}
+
+std::string rinsText(const JournalContents& journal) {
+  const double first = journal.batches.front().seal.firstRin, last = journal.batches.back().seal.lastRin;
+  if (first == last) return "RIN " + console::plainNumberText(first);
+  return "RIN " + console::plainNumberText(first) + " to " + console::plainNumberText(last);
+}
+
+// How the run ended, as its seals say, for a run that did not finish.
+std::string unfinishedWords(const JournalContents& journal) {
+  if (!journal.finalSeal) return "That import was cut off before it finished";
+  if (journal.finalSeal->ending == RunEnding::Stopped) return "That import stopped before it finished";
+  return "That import ended before it finished";
+}
+
+// The directory as the user typed it, for the lines.
+std::string folderWords(const std::string& dataDir) {
+  if (dataDir.empty()) return "this directory";
+  std::string folder = dataDir;
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+// A missing or unreadable folder, or one without indiv2.dat: words for it,
+// or nothing when the database is there.
+std::optional<std::string> missingDatabase(dos::FileSystem& files, const std::string& dataDir) {
+  try {
+    if (files.probeLength(dataDir + "indiv2.dat", dos::Access::Read)) return std::nullopt;
+    return "Nothing to undo: there is no PAF database (indiv2.dat) in " + folderWords(dataDir) + ".";
+  } catch (const dos::Failure& failure) {
+    if (failure.cause == dos::Cause::NotFound || failure.detail == "path not found")
+      return "Nothing to undo: there is no folder " + folderWords(dataDir) + ".";
+    return "Nothing to undo: the folder " + folderWords(dataDir) + " cannot be read: " + dos::failureWords(failure) +
+           ".";
+  }
+}
+
+std::unique_ptr<dos::FileLock> takeLock(dos::FileSystem& files, const std::string& dataDir, const UndoCalls& calls) {
+  for (;;) {
+    if (auto lock = files.tryLock(dataDir + "indiv2.dat")) return lock;
+    if (!calls.keepWaiting || !calls.keepWaiting()) return nullptr;
+  }
+}
+
+void removeJournal(dos::FileSystem& files, const std::string& dataDir) { files.remove(dataDir + kUndoFileName); }
+
+// A journal whose start never reached the disk whole: a run cut off as it
+// began its journal, before its first write.
+bool tornAtItsStart(dos::FileSystem& files, const std::string& dataDir, const JournalContents& journal) {
+  if (!journal.batches.empty() || journal.wholeRecords > 0) return false;
+  std::optional<std::uint64_t> length = files.probeLength(dataDir + kUndoFileName, dos::Access::Read);
+  return length && *length <= kJournalRecordLength;
+}
+
+class Undo {
+ public:
+  Undo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const UndoCalls& calls)
+      : files_(files), dataDir_(dataDir), stamp_(stamp), calls_(calls) {}
+
+  UndoOutcome run() {
+    outcome_.status = 1;
+    try {
+      runChecked();
+    } catch (const dos::Failure& failure) {
+      say("The undo stopped: " + dos::failureWords(failure) + ".");
+      say(writing_ ? "Every note pad is as it was before that import or as after it; run the undo again to finish it."
+                   : "Nothing was changed.");
+    }
+    return std::move(outcome_);
+  }
+
+ private:
+  void say(const std::string& line) { outcome_.lines.push_back(line); }
+
+  void refuse(const std::string& why) {
+    say("Not undone: " + why + ".");
+    say("Nothing was changed; " + std::string(kUndoFileName) + " is kept.");
+  }
+
+  void runChecked() {
+    if (auto missing = missingDatabase(files_, dataDir_)) return say(*missing);
+    // One writer at a time, and the journal read only by the holder: an
+    // import that starts meanwhile waits for the undo, or the undo for it.
+    std::unique_ptr<dos::FileLock> lock = takeLock(files_, dataDir_, calls_);
+    if (!lock) {
+      say("Not undone: another copy of the program is writing to this database.");
+      return say("Nothing was changed.");
+    }
+    std::optional<JournalContents> journal = readJournal(files_, dataDir_);
+    if (!journal) {
+      return say("Nothing to undo: no import has left an undo journal (" + std::string(kUndoFileName) + ") in " +
+                 folderWords(dataDir_) + ".");
+    }
+    if (tornAtItsStart(files_, dataDir_, *journal)) {
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: the last import was cut off before its first write.");
+    }
+    if (journal->wholeRecords == 0) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
+    say(lastImportLine(files_, dataDir_, journal->start));
+    if (!journal->damage.empty()) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
+    if (journal->batches.empty()) {
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: that import was cut off before its first write.");
+    }
+    undoRun(*journal);
+  }
+
+  void undoRun(const JournalContents& journal) {
+    UndoDatabase db(files_, dataDir_);
+    std::vector<RecordHistory> histories = historiesOf(journal);
+    UndoCheck check = checkDatabase(db, journal, histories);
+    if (check.changed.empty() && check.asBefore) {
+      db.close();
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: the database is as it was before that import.");
+    }
+    if (check.changed.empty())
+      if (auto reference = referencePastOldEnd(db, journal, histories)) check.changed = *reference;
+    if (!check.changed.empty()) {
+      db.close();
+      std::string why = check.changed;
+      if (!journal.finalSeal)
+        why += "; the journal ends after batch " + std::to_string(journal.batches.size()) +
+               " without the seal of the run's end, so it may have lost batches, or it is not this database's";
+      else
+        why += ", so putting it back would lose what changed it (or the journal is not this database's)";
+      return refuse(why);
+    }
+    if (!journal.finished())
+      say(unfinishedWords(journal) + ": its journal reaches " + rinsText(journal) + ", and that is what is taken back.");
+    if (calls_.confirm && !calls_.confirm(outcome_.lines)) {
+      db.close();
+      return say("Not undone: nothing was changed.");
+    }
+    UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal.start);
+    writing_ = true;
+    marked.markUndo(journal.wholeRecords);
+    marked.close();
+    restore(db, journal, histories);
+    removeJournal(files_, dataDir_);
+    logUndo(files_, dataDir_, stamp_, journal.start);
+    say("Undone: indiv2.dat and notes2.dat are as they were before that import.");
+    outcome_.status = 0;
+  }
+
+  dos::FileSystem& files_;
+  const std::string& dataDir_;
+  const std::string& stamp_;
+  const UndoCalls& calls_;
+  UndoOutcome outcome_;
+  bool writing_ = false;
+};
+
+}  // namespace
+
+UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                           const UndoCalls& calls) {
+  return Undo(files, dataDir, stamp, calls).run();
+}
+
+}  // namespace append
