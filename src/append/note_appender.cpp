@@ -9,6 +9,7 @@
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -57,15 +58,22 @@ ImportFiles openImportFiles(Session& s) {
   return files;
 }
 
-// The text is read once per run, when it begins (or taken from the survey
-// when the file still holds the text surveyed); every individual gets the
-// same lines. Each later individual opens the file only to see that it is
-// still a regular file.
+// The text is read once per run, when it begins; every individual gets the
+// same lines, and each later one opens the file only to see that it is still
+// a regular file. A text that changed since it was surveyed (or since the
+// last import read it) is surveyed again before anything is written.
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
   if (s.run.text) return checkTextFileOpens(s.files, textFile);
-  s.run.text = textFileAsSurveyed(s.files, textFile, s.surveyedText);
-  s.surveyedText = s.run.text;
+  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s));
+  const ImportText* known = s.surveyedText.get();
+  if (known && known->textFile == textFile && !(known->identity == text->identity)) {
+    TextProfile again = textProfileOf(s.files, textFile);
+    TextReading reading{*again.characterSet, text->reading.letters};
+    chooseTextReading(s, reading);
+    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading);
+  }
+  s.run.text = s.surveyedText = text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -134,11 +142,13 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
     packer.continueAfter(*lastBlock);
   }
 
-  const SurveyedText& text = *s.run.text;
-  s.run.plainForms = static_cast<double>(text.profile.plainForms);
+  const ImportText& text = *s.run.text;
+  s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
   PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = packed.linesStored;
+  s.run.plainForms = static_cast<double>(lines.tally().plainForms);
+  s.run.leftOut = static_cast<double>(lines.tally().leftOut);
   s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
   if (packed.limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);

@@ -8,14 +8,15 @@
 
 #include "text/note_limits.h"
 #include "append/note_packer.h"
-#include "text/stored_lines.h"
+#include "text/text_lines.h"
 
 namespace append {
 
-// The lines a survey held, read as a text reader reads the text (text_reader.h).
+// The lines an import read once, read as a text reader reads the text
+// (text_reader.h).
 class HeldLines : public LineSource {
  public:
-  explicit HeldLines(const StoredLines& lines) : lines_(lines) {}
+  explicit HeldLines(const TextLines& lines) : lines_(lines) {}
 
   bool nextLine() {
     ++line_;
@@ -23,7 +24,17 @@ class HeldLines : public LineSource {
     return line_ < lines_.lineCount;
   }
   // A line past those held lies past the line limit and is never asked for.
-  bool lineHasCharacters() const { return held() && lines_.held[line_].hasCharacters; }
+  // What the characters of a line became counts once it is looked at.
+  bool lineHasCharacters() {
+    if (!held()) return false;
+    const TextLine& line = lines_.held[line_];
+    tally_.characters += line.tally.characters;
+    tally_.kept += line.tally.kept;
+    tally_.plainForms += line.tally.plainForms;
+    tally_.leftOut += line.tally.leftOut;
+    tally_.tabs += line.tally.tabs;
+    return line.hasCharacters;
+  }
   std::string_view peek(std::size_t count) override {
     if (!held()) return {};
     return std::string_view(lines_.held[line_].stored).substr(taken_, count);
@@ -31,11 +42,14 @@ class HeldLines : public LineSource {
   void take(std::size_t count) override { taken_ += count; }
   // The lines after the current one.
   double linesAfter() const { return static_cast<double>(lines_.lineCount - line_ - 1); }
+  // What the characters of the lines looked at became.
+  const ReadingTally& tally() const { return tally_; }
 
  private:
   bool held() const { return line_ < lines_.held.size(); }
 
-  const StoredLines& lines_;
+  const TextLines& lines_;
+  ReadingTally tally_;
   std::uint64_t line_ = static_cast<std::uint64_t>(-1);
   std::size_t taken_ = 0;
 };

@@ -43,7 +43,7 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(const SurveyedText& text, const paf::PadEnd& pad) {
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad) {
   const std::string kScratch = "notes2.dat";
   auto empty = dos::emptyRecords(kScratch, kRecord);
   StagedRecordFile scratch(*empty, kScratch);

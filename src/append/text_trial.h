@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "text/text_profile.h"
+#include "text/text_lines.h"
 #include "paf/note_pad_check.h"
 
 namespace append {
@@ -19,16 +19,16 @@ struct TextTrial {
 
 // Tries the text on a pad ending as `pad` does (a new pad when it has no
 // notes); writes nothing.
-TextTrial tryText(const SurveyedText& text, const paf::PadEnd& pad);
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad);
 
 // Trials by how full the last block is (-1: a new pad), each worked out once.
 class TextTrials {
  public:
-  explicit TextTrials(const SurveyedText& text) : text_(text) {}
+  explicit TextTrials(const ImportText& text) : text_(text) {}
   const TextTrial& forPad(const paf::PadEnd& pad);
 
  private:
-  const SurveyedText& text_;
+  const ImportText& text_;
   std::map<std::int32_t, TextTrial> trials_;
 };
 

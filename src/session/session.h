@@ -11,7 +11,7 @@
 #include "dos/file_system.h"
 
 namespace append {
-struct SurveyedText;  // the text as an import takes it (text/text_profile.h)
+struct ImportText;  // the text as an import takes it (text/text_lines.h)
 }
 
 namespace session {
@@ -89,13 +89,25 @@ struct ImportRun {
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
   double plainForms = 0;      // characters given a plain form, for each individual
+  double leftOut = 0;         // characters left out, for each individual
+  std::string readAs;         // the character set, and ", plain ASCII only" when so chosen
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
   // The text as the run took it at its start: every individual gets these lines.
-  std::shared_ptr<const append::SurveyedText> text;
+  std::shared_ptr<const append::ImportText> text;
+};
+
+// How the text file is read, as the user confirmed it on the character-set
+// screen: the set by the name that screen shows, and whether the note pads
+// get plain ASCII only. It holds for the text file it was chosen for, also
+// over a carry-over that keeps that file.
+struct TextChoice {
+  std::string textFile;      // empty: none chosen
+  std::string characterSet;  // "Windows-1250" ...
+  bool plainAsciiOnly = false;
 };
 
 // The date and time as the log writes it.
@@ -109,6 +121,9 @@ struct Session {
   SessionSettings settings;
   SetupSpots spots;
   ImportRun run;
+  // Like the lock, not reset by FullReset: the survey that made it is not
+  // run again while the text file is kept.
+  TextChoice textChoice;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.
@@ -122,7 +137,7 @@ struct Session {
   std::unique_ptr<PendingWrites> pendingWrites;
   // The last survey of a text file, taken again while the file holds the same
   // text; like the lock, no session value.
-  std::shared_ptr<const append::SurveyedText> surveyedText;
+  std::shared_ptr<const append::ImportText> surveyedText;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 

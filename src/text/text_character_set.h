@@ -1,28 +1,30 @@
 #pragma once
-// The text file as an import takes it: surveyed once, and taken again from
-// that survey while the file is unchanged.
+// The text file as an import takes it: its character set found by reading it
+// through once, and its lines read once per import in the reading chosen.
 #include <memory>
 #include <string>
 
-#include "text/character_set.h"
-#include "text/text_profile.h"
 #include "dos/file_system.h"
+#include "text/character_set.h"
+#include "text/text_lines.h"
 
 namespace append {
 
-// The whole text read once. Fails, as a failure of the text cleaning (the
-// not-ASCII route), for a file that is no text or no regular file.
-std::shared_ptr<const SurveyedText> surveyTextFile(dos::FileSystem& files, const std::string& textFile);
+// Fails, with the cause NotText (which the error routing sends the not-ASCII
+// way), for a file that is no text or no regular file.
+CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
 
-// The survey `known` when the file still holds the text it surveyed (the
-// same length, time of change and bytes), or else a new one.
-std::shared_ptr<const SurveyedText> textFileAsSurveyed(dos::FileSystem& files, const std::string& textFile,
-                                                       std::shared_ptr<const SurveyedText> known);
+// The same, with what the look at the whole text found (its character set is
+// always there), and which text it looked at.
+struct TextProfile;
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, TextIdentity* identity = nullptr);
+
+// The whole text read once, its lines as `reading` stores them.
+std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std::string& textFile,
+                                               const TextReading& reading);
 
 // The text file opened again, as each individual of a run does: it must
 // still be a regular file.
 void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile);
-
-CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
 
 }  // namespace append

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "text/plain_forms.h"
-#include "text/stored_lines.h"
+#include "text/text_lines.h"
 
 namespace append {
 
-TextReader::TextReader(TextBytes& bytes, CharacterSet set, std::string textFile)
-    : bytes_(bytes), decoder_(set), textFile_(std::move(textFile)) {}
+TextReader::TextReader(TextBytes& bytes, TextReading reading, std::string textFile)
+    : bytes_(bytes), decoder_(reading.set), letters_(reading.letters), textFile_(std::move(textFile)) {}
 
 bool TextReader::haveCharacter() {
   while (next_ == decoded_.size()) {
@@ -51,7 +51,9 @@ bool TextReader::readCharacter() {
   char32_t c = *read;
   ++characters_;
   std::size_t before = stored_.size();
-  appendStoredForm(stored_, c, column_);
+  std::uint64_t leftOut = tally_.leftOut;
+  appendStoredForm(stored_, c, letters_, column_, tally_);
+  if (tally_.leftOut > leftOut && firstLeftOut_ == 0) firstLeftOut_ = c;
   column_ += stored_.size() - before;
   return true;
 }
@@ -63,6 +65,7 @@ bool TextReader::nextLine() {
   skipLf_ = false;
   if (!haveCharacter()) return false;
   lineEnded_ = false;
+  firstLeftOut_ = 0;
   stored_.clear();
   column_ = 0;
   characters_ = 0;
@@ -90,6 +93,7 @@ bool TextReader::readPlainRun(std::size_t most) {
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
   characters_ += end - next_;
+  tally_.characters += end - next_;
   column_ += end - next_;
   next_ = end;
   return true;

@@ -9,28 +9,31 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text_bytes.h"
+#include "text/text_reading.h"
+
 namespace append {
 
-struct StoredLine {
+struct TextLine {
   std::string stored;          // the stored characters (of a very long line, its start)
   bool hasCharacters = false;  // a character stood before its end, even one that stores as nothing
-  bool operator==(const StoredLine&) const = default;
+  ReadingTally tally;          // what its characters became
 };
 
-struct StoredLines {
-  std::vector<StoredLine> held;  // the first lines of the text
-  std::uint64_t lineCount = 0;   // every line of the text, empty ones included
-  bool operator==(const StoredLines&) const = default;
+struct TextLines {
+  std::vector<TextLine> held;   // the first lines of the text
+  std::uint64_t lineCount = 0;  // every line of the text, empty ones included
 };
 
-// Appends the stored form of `character` (no line end) to `out`; `column`
+// Appends the stored form of `character` (no line end) to `out`, kept or
+// in its plain form as `letters` says, and counts it in `tally`; `column`
 // counts the stored characters of its line before it.
-void appendStoredForm(std::string& out, char32_t character, std::size_t column);
+void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
 
 // Takes the characters of a text, in order, as its readers decode them.
-class StoredLineGatherer {
+class TextLineGatherer {
  public:
-  StoredLineGatherer();
+  explicit TextLineGatherer(Letters letters);
   // One character; CR LF, LF and CR each end a line.
   void add(char32_t character) {
     if (character == '\n' || character == '\r') return lineEnd(character);
@@ -43,8 +46,10 @@ class StoredLineGatherer {
   }
   // Characters without a NUL, a Ctrl-Z or any above 0x7F, as bytes.
   void addAscii(std::string_view characters);
+  // Only lines are counted from here on.
+  bool holding() const { return holding_; }
   // The text ended.
-  StoredLines finish();
+  TextLines finish();
 
  private:
   void lineEnd(char32_t character);
@@ -52,11 +57,25 @@ class StoredLineGatherer {
   void addPlainRun(std::string_view run);
   void startLine();
 
-  StoredLines lines_;
-  bool holding_ = true;      // the line under way is held
+  Letters letters_;
+  TextLines lines_;
+  bool holding_ = true;  // the line under way is held
   bool lineHasCharacters_ = false;
   bool afterCr_ = false;
   std::size_t heldCharacters_ = 0;
 };
+
+// The text as an import takes it, read once in the chosen reading: the
+// lines a note pad stores, and which text it was.
+struct ImportText {
+  std::string textFile;  // its name, as the session gives it
+  TextReading reading;
+  TextLines lines;
+  TextIdentity identity;
+};
+
+// Reads the whole text. Fails, as no text (the not-ASCII route), at a NUL
+// before its end.
+ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
 
 }  // namespace append

@@ -1,4 +1,4 @@
-#include "text/stored_lines.h"
+#include "text/text_lines.h"
 
 #include <cstring>
 
@@ -36,25 +36,36 @@ class LineEnds {
 
 }  // namespace
 
-void appendStoredForm(std::string& out, char32_t character, std::size_t column) {
-  StoredForm form = storedFormOf(character);
+void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally) {
+  StoredForm form = storedFormOf(character, letters);
+  ++tally.characters;
   switch (form.treatment) {
     case Treatment::AsItStands: out.push_back(static_cast<char>(character)); break;
-    case Treatment::PlainForm: out.append(form.plain); break;
-    case Treatment::Tab: out.append(tabWidth(column), ' '); break;
-    case Treatment::LeftOut: break;
+    case Treatment::Kept:
+      ++tally.kept;
+      out.append(form.plain);
+      break;
+    case Treatment::PlainForm:
+      ++tally.plainForms;
+      out.append(form.plain);
+      break;
+    case Treatment::Tab:
+      ++tally.tabs;
+      out.append(tabWidth(column), ' ');
+      break;
+    case Treatment::LeftOut: ++tally.leftOut; break;
   }
 }
 
-StoredLineGatherer::StoredLineGatherer() { startLine(); }
+TextLineGatherer::TextLineGatherer(Letters letters) : letters_(letters) { startLine(); }
 
-void StoredLineGatherer::startLine() {
+void TextLineGatherer::startLine() {
   lineHasCharacters_ = false;
   holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
   if (holding_) lines_.held.emplace_back();
 }
 
-void StoredLineGatherer::lineEnd(char32_t character) {
+void TextLineGatherer::lineEnd(char32_t character) {
   bool secondHalfOfCrLf = character == '\n' && afterCr_;
   afterCr_ = character == '\r';
   if (secondHalfOfCrLf) return;
@@ -62,25 +73,26 @@ void StoredLineGatherer::lineEnd(char32_t character) {
   startLine();
 }
 
-void StoredLineGatherer::addToLine(char32_t character) {
-  StoredLine& line = lines_.held.back();
+void TextLineGatherer::addToLine(char32_t character) {
+  TextLine& line = lines_.held.back();
   line.hasCharacters = lineHasCharacters_ = true;
   if (heldCharacters_ >= kHeldCharacters) return;
   std::size_t before = line.stored.size();
-  appendStoredForm(line.stored, character, before);
+  appendStoredForm(line.stored, character, letters_, before, line.tally);
   heldCharacters_ += line.stored.size() - before;
 }
 
-void StoredLineGatherer::addPlainRun(std::string_view run) {
-  StoredLine& line = lines_.held.back();
+void TextLineGatherer::addPlainRun(std::string_view run) {
+  TextLine& line = lines_.held.back();
   line.hasCharacters = lineHasCharacters_ = true;
   afterCr_ = false;
   if (heldCharacters_ >= kHeldCharacters) return;
   line.stored.append(run);
+  line.tally.characters += run.size();
   heldCharacters_ += run.size();
 }
 
-void StoredLineGatherer::addAscii(std::string_view characters) {
+void TextLineGatherer::addAscii(std::string_view characters) {
   std::size_t at = 0;
   // The held lines, a run of characters stored as they stand at a time.
   while (holding_ && at < characters.size()) {
@@ -104,11 +116,38 @@ void StoredLineGatherer::addAscii(std::string_view characters) {
   }
 }
 
-StoredLines StoredLineGatherer::finish() {
+TextLines TextLineGatherer::finish() {
   if (lineHasCharacters_) ++lines_.lineCount;
   else if (holding_) lines_.held.pop_back();  // no line began after the last line end
   holding_ = false;
   return std::move(lines_);
+}
+
+ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile) {
+  TextDecoder decoder(reading.set);
+  TextLineGatherer lines(reading.letters);
+  std::u32string characters;
+  auto take = [&] {
+    for (char32_t c : characters) {
+      if (c == 0) failNotAText(textFile);
+      lines.add(c);
+    }
+  };
+  for (std::string_view piece = bytes.next(); !piece.empty() && !decoder.ended(); piece = bytes.next()) {
+    if (decoder.passesThrough(piece)) {  // most pieces of most texts: no decoding needed
+      decoder.passedOver();
+      lines.addAscii(piece);
+      continue;
+    }
+    characters.clear();
+    decoder.decode(piece, characters);
+    take();
+  }
+  characters.clear();
+  decoder.finish(characters);
+  take();
+  bytes.readToEnd();
+  return {textFile, reading, lines.finish(), bytes.identity()};
 }
 
 }  // namespace append
