@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cstdint>
 #include <memory>
 #include <functional>
 #include <string>
@@ -72,6 +73,9 @@ class PendingWrites {
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
+  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // database under; 0 before it has. No write follows a look under another.
+  std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it
@@ -81,11 +85,23 @@ struct ImportRun {
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
   double plainForms = 0;      // characters given a plain form, for each individual
+  double leftOut = 0;         // characters left out, for each individual
+  std::string readAs;         // the character set, and ", plain ASCII only" when so chosen
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
+};
+
+// How the text file is read, as the user confirmed it on the character-set
+// screen: the set by the name that screen shows, and whether the note pads
+// get plain ASCII only. It holds for the text file it was chosen for, also
+// over a carry-over that keeps that file.
+struct TextChoice {
+  std::string textFile;      // empty: none chosen
+  std::string characterSet;  // "Windows-1250" ...
+  bool plainAsciiOnly = false;
 };
 
 // The date and time as the log writes it.
@@ -99,6 +115,9 @@ struct Session {
   SessionSettings settings;
   SetupSpots spots;
   ImportRun run;
+  // Like the lock, not reset by FullReset: the survey that made it is not
+  // run again while the text file is kept.
+  TextChoice textChoice;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.
@@ -106,6 +125,7 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  std::uint64_t lockHold = 0;  // counts the times the lock was taken
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
