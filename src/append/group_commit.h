@@ -37,6 +37,7 @@ struct Batch : session::PendingWrites {
   // The text's profile (its character set), as the batch's first import
   // found it.
   std::optional<TextProfile> textProfile;
+  std::string profiledText;  // the text file it is the profile of
 };
 
 // The batch under way, begun for currentRin when there is none.

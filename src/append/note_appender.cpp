@@ -69,10 +69,25 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
+// The run goes on after this import: to the next RIN, or the next text of a list.
+bool runGoesOn(const Session& s) {
+  const SessionSettings& set = s.settings;
+  if (s.importList) return !s.importList->toFollow.empty();
+  return allIndividuals(set) && set.currentRin < set.lastRin;
+}
+
+// A run over a list counts what all its texts stored.
+void countListed(Session& s) {
+  if (!s.importList) return;
+  session::ImportList& list = *s.importList;
+  list.linesStored += s.run.linesStored;
+  list.linesDropped += s.run.linesDropped;
+  list.plainForms += s.run.plainForms;
+}
+
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s) {
-  const SessionSettings& set = s.settings;
-  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  if (runGoesOn(s)) return Step::NextIndividual;
   endImportRun(s, "finished");
   return Step::FinishTitled;
 }
@@ -107,14 +122,17 @@ bool addAgain(Session& s) {
 paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
                           std::int64_t highestBlock, bool wholeRun, Refusal& refusal) {
   const SessionSettings& set = s.settings;
+  // In a run the batch's earlier imports may have changed the pad: it is read
+  // through the batch.
+  const bool inRun = allIndividuals(set) || s.importList;
   paf::PadEnd pad;
-  if (!allIndividuals(set) || wholeRun) {
+  if (!inRun || wholeRun) {
     paf::NotesFile unstagedNotes(*files.notes);
     paf::NotePadScan scan = paf::scanNotePads(*files.indiv, unstagedNotes);
     refusal.headerUndercounts = scan.headerUndercounts();
-    if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
+    if (!inRun) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
   }
-  if (allIndividuals(set)) {
+  if (inRun) {
     pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef, notes.records().length());
     if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
   }
@@ -172,7 +190,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
+  if (!batch.textProfile || batch.profiledText != set.textFile) {
+    batch.textProfile = textProfileOf(s.files, set.textFile);
+    batch.profiledText = set.textFile;
+  }
   const TextProfile& profile = *batch.textProfile;
   CharacterSet characterSet = *profile.characterSet;
   s.run.plainForms = static_cast<double>(profile.plainForms);
@@ -235,8 +256,20 @@ Step NoteAppender(Session& s) {
     return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
-  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
-  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
+  if (s.importList) {
+    // A pad that already ends with its text and is to be kept so is passed
+    // by; any other refusal takes back the whole list, none of it written.
+    if (refusal && refusal->declined) {
+      s.run.skipped.push_back(set.currentRin);
+      refusal.reset();
+    }
+    if (refusal) s.pendingWrites.reset();
+    if (!refusal) countListed(s);
+  }
+  const bool goesOn = !refusal && runGoesOn(s);
+  // A list is one batch, so that nothing is written before all of it is worked out.
+  const bool commitNow = !goesOn || (!s.importList && batchFull(s, currentBatch(s)));
+  if (commitNow && !(refusal && s.importList)) commitBatch(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }
