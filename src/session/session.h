@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -74,6 +75,9 @@ class PendingWrites {
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
+  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // database under; 0 before it has. No write follows a look under another.
+  std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it
@@ -104,6 +108,7 @@ struct ImportList {
   std::deque<ListedImport> toFollow;  // the texts after the one under way
   double lowestRin = 0, highestRin = 0;
   double linesStored = 0, linesDropped = 0, plainForms = 0;  // of all its texts
+  bool passBy = false;  // the text under way is not added: its pad already ends with it
 };
 
 // The date and time as the log writes it.
@@ -124,6 +129,7 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  std::uint64_t lockHold = 0;  // counts the times the lock was taken
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
