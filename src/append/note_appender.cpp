@@ -9,6 +9,7 @@
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -152,17 +153,17 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textProfile || batch.profiledText != set.textFile) {
-    batch.textProfile = textProfileOf(s.files, set.textFile);
-    batch.profiledText = set.textFile;
+  if (!batch.textReading || batch.readingOf != set.textFile) {
+    batch.textReading = textReadingOf(s);
+    batch.readingOf = set.textFile;
   }
-  const TextProfile& profile = *batch.textProfile;
-  CharacterSet characterSet = *profile.characterSet;
-  s.run.plainForms = static_cast<double>(profile.plainForms);
+  s.run.readAs = readingText(*batch.textReading);
   TextBytes bytes(*files.text);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, *batch.textReading, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.plainForms = static_cast<double>(text.tally().plainForms);
+  s.run.leftOut = static_cast<double>(text.tally().leftOut);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);

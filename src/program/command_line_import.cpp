@@ -153,7 +153,7 @@ class CommandLineImport {
       if (auto wrong = checkListed(one)) return {wrong->status, call_.listFile + " line " + std::to_string(one.line) + ": " + wrong->line};
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
-      list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName});
+      list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice});
     }
     // The first text goes first; the run takes the others in their turn.
     session::ListedImport first = list.toFollow.front();
@@ -165,6 +165,7 @@ class CommandLineImport {
     v.textDir = first.textDir;
     v.textName = first.textName;
     v.textFile = v.textDir + v.textName;
+    s_.textChoice = first.choice;
     answers_.aboutText(v.textFile);
     return import(Step::Append);
   }

@@ -124,6 +124,7 @@ Step nextIndividual(Session& s) {
   v.textDir = next.textDir;
   v.textName = next.textName;
   v.textFile = v.textDir + v.textName;
+  s.textChoice = next.choice;
   return Step::CarryOver;
 }
 
