@@ -109,6 +109,8 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.linesDropped = run.linesDropped;
   entry.plainForms = run.plainForms;
   entry.skipped = run.skipped;
+  if (s.textChoices.longLinesNoted)
+    entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   endJournal(s, ending);
   try {

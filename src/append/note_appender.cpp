@@ -159,7 +159,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
     }
   }
 
-  NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();

@@ -31,18 +31,24 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   return true;
 }
 
-// Drawn over whatever the screen shows; true to go on.
-bool longLineNote(console::Console& c) {
+// Drawn over whatever the screen shows: W wraps the long lines, P stores them
+// as they come; nothing for any other key, which quits.
+std::optional<session::LongLines> longLineNote(console::Console& c) {
   console::ErrorBeep(c);
   console::ErrorBeep(c);
   console::BlankAt(c, 10, 15, 40);
   console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
-  console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
-  for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
-  return true;
+  console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
+                       LineEnd::Ends);
+  console::Key key = console::WaitKey(c);
+  std::optional<session::LongLines> chosen;
+  if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
+  if (proceeds(key)) chosen = session::LongLines::Kept;
+  if (chosen)
+    for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 60);
+  return chosen;
 }
 
 // What will not be stored as it stands, said before anything is written;
@@ -79,7 +85,12 @@ Step TextFileSurvey(session::Session& s) {
   text->close();
   if (!profile.characterSet) failNotAText(s.settings.textFile);
   if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
-  if (profile.longLine && !longLineNote(s.screen)) return Step::Terminated;
+  s.textChoices = {};
+  if (profile.longLine) {
+    std::optional<session::LongLines> chosen = longLineNote(s.screen);
+    if (!chosen) return Step::Terminated;
+    s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
+  }
   if (!profile.storedAsItStands() && !characterNote(s.screen, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }

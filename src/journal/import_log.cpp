@@ -29,7 +29,7 @@ std::string logLine(const LogEntry& entry) {
   return entry.stamp + "  " + entry.textFile + "  " + rinsText(entry) + "  lines stored " +
          number(entry.linesStored) + each + "  dropped at the limit " + number(entry.linesDropped) + each +
          "  plain forms " + number(entry.plainForms) + each + "  skipped " + skippedText(entry.skipped) + "  " +
-         entry.ending;
+         (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {

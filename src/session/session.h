@@ -85,6 +85,19 @@ struct ImportRun {
   bool declined = false;      // the notes already ended with the text, and the user kept them so
 };
 
+// How long lines are stored: kept whole where they fit beside what the note
+// pad holds, cut only where they do not (the pad's own way), or wrapped at the
+// last blank by column 80.
+enum class LongLines { Kept, Wrapped };
+
+// What the user chose for the text at its survey. It belongs to the text: a
+// carry-over that keeps the text (and the one between two individuals of a
+// run) keeps it; the next survey chooses afresh.
+struct TextChoices {
+  bool longLinesNoted = false;  // the survey found a line over 80 characters
+  LongLines longLines = LongLines::Kept;
+};
+
 // The date and time as the log writes it.
 std::string clockText();
 
@@ -104,6 +117,8 @@ struct Session {
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
+  // Not a session value either: the carry-over between individuals keeps it.
+  TextChoices textChoices;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 

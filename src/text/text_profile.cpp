@@ -48,8 +48,7 @@ class CharacterTally {
 
  private:
   void endLine() {
-    if (linesSeen_ < kSurveyedLines && lineLength_ > kLongLineCharacters) profile_.longLine = true;
-    ++linesSeen_;
+    if (lineLength_ > kLongLineCharacters) profile_.longLine = true;
     lineLength_ = 0;
   }
   void noteExample(char32_t c, std::string_view plain) {
@@ -62,7 +61,6 @@ class CharacterTally {
   }
 
   TextProfile& profile_;
-  int linesSeen_ = 0;
   std::size_t lineLength_ = 0;
   bool afterCr_ = false;
 };

@@ -21,7 +21,7 @@ namespace append {
 
 struct TextProfile {
   std::optional<CharacterSet> characterSet;  // none: not a text
-  // One of the first ten lines holds more than 80 characters (a tab counts one).
+  // A line holds more than 80 characters (a tab counts one).
   bool longLine = false;
   std::uint64_t plainForms = 0;  // characters stored in a plain form
   std::uint64_t leftOut = 0;     // control characters and characters without a plain form
