@@ -3,10 +3,12 @@
 #include "text/text_character_set.h"
 #include "text/text_profile.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
 using console::LineEnd;
+using session::Question;
 using session::Step;
 
 namespace {
@@ -14,7 +16,8 @@ namespace {
 bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 
 // A large file may run into the line limit of a note pad; true to go on.
-bool largeFileWarning(console::Console& c, std::uint64_t size) {
+bool largeFileWarning(session::Session& s, std::uint64_t size) {
+  console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
@@ -25,7 +28,7 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::ShowHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::LargeText))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
@@ -33,7 +36,8 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
 
 // Drawn over whatever the screen shows: W wraps the long lines, P stores them
 // as they come; nothing for any other key, which quits.
-std::optional<session::LongLines> longLineNote(console::Console& c) {
+std::optional<session::LongLines> longLineNote(session::Session& s) {
+  console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
   console::BlankAt(c, 10, 15, 40);
@@ -42,7 +46,7 @@ std::optional<session::LongLines> longLineNote(console::Console& c) {
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
                        LineEnd::Ends);
-  console::Key key = console::WaitKey(c);
+  console::Key key = session::askKey(s, Question::LongLines);
   std::optional<session::LongLines> chosen;
   if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
   if (proceeds(key)) chosen = session::LongLines::Kept;
@@ -53,7 +57,8 @@ std::optional<session::LongLines> longLineNote(console::Console& c) {
 
 // What will not be stored as it stands, said before anything is written;
 // true to go on.
-bool characterNote(console::Console& c, const TextProfile& profile) {
+bool characterNote(session::Session& s, const TextProfile& profile) {
+  console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 29, "*** CHARACTER SET ***", LineEnd::Ends);
   console::ShowHotKeys(c, 11, 12, {"The text is read as ", characterSetName(*profile.characterSet), "."},
@@ -70,7 +75,7 @@ bool characterNote(console::Console& c, const TextProfile& profile) {
   if (profile.tabs > 0)
     console::writeAt(c, 15, 12, "Tabs become blanks up to the next multiple of 8 columns.", LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::CharacterSet, characterSetName(*profile.characterSet)))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   return true;
 }
@@ -84,14 +89,14 @@ Step TextFileSurvey(session::Session& s) {
   TextProfile profile = profileText(bytes);
   text->close();
   if (!profile.characterSet) failNotAText(s.settings.textFile);
-  if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
+  if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
   s.textChoices = {};
   if (profile.longLine) {
-    std::optional<session::LongLines> chosen = longLineNote(s.screen);
+    std::optional<session::LongLines> chosen = longLineNote(s);
     if (!chosen) return Step::Terminated;
     s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
   }
-  if (!profile.storedAsItStands() && !characterNote(s.screen, profile)) return session::quit(s, Step::FinishUntitled);
+  if (!profile.storedAsItStands() && !characterNote(s, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }
 

@@ -40,11 +40,12 @@ double lastRinToScan(dos::RecordFile& indiv, double lastRin) {
 // How many individual records one read of the scan takes (about 94 KB).
 constexpr std::size_t kRecordsPerRead = 1024;
 
-// Offers each match in RIN order; nothing when the scan ends unanswered. The
-// file is read on through a buffer; only a match is read and shown whole.
-std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files,
+// Hands each match to `visit` in RIN order until it returns a step; nothing
+// when the scan ends without one. The file is read on through a buffer.
+template <class Visit>
+std::optional<Step> forEachMatch(session::Session& s, SelectionFiles& files,
                                  const std::vector<std::int64_t>& surnameRecords,
-                                 const std::optional<std::vector<std::int64_t>>& givenNameRecords) {
+                                 const std::optional<std::vector<std::int64_t>>& givenNameRecords, Visit&& visit) {
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
   static dos::Bytes buffer;  // kept from search to search
   dos::SequentialRecords records(*files.indiv, kRecordsPerRead, buffer);
@@ -55,20 +56,27 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files,
     if (!isOneOf(paf::readInt16(individual + paf::kSurnameRefOffset) + 1, surnameRecords)) continue;
     if (givenNameRecords && !isOneOf(paf::readInt16(individual + paf::kGivenNameRefOffset) + 1, *givenNameRecords))
       continue;
-    s.settings.currentRin = static_cast<double>(record - paf::rinRecord(0));
-    switch (showCandidate(s, files, CandidateMode::Search)) {
-      case CandidateAnswer::Accepted: return Step::Append;
-      case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
-      case CandidateAnswer::Continue:
-      case CandidateAnswer::Rejected: break;
-    }
+    if (std::optional<Step> step = visit(static_cast<double>(record - paf::rinRecord(0)))) return step;
   }
   return std::nullopt;
 }
 
-// Both lookups, then the scan; nothing when no individual was taken.
+// Offers each match in RIN order; only a match is read and shown whole.
+std::optional<Step> offerMatch(session::Session& s, SelectionFiles& files, double rin) {
+  s.settings.currentRin = rin;
+  switch (showCandidate(s, files, CandidateMode::Search)) {
+    case CandidateAnswer::Accepted: return Step::Append;
+    case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
+    case CandidateAnswer::Continue:
+    case CandidateAnswer::Rejected: break;
+  }
+  return std::nullopt;
+}
+
+// Both lookups, then the scan with `visit`; nothing when no individual was taken.
+template <class Visit>
 std::optional<Step> search(session::Session& s, SelectionFiles& files, std::string_view lastName,
-                           std::string_view firstName) {
+                           std::string_view firstName, Visit&& visit) {
   std::vector<std::int64_t> surnameRecords = findNameRecords(*files.names, lastName);
   if (surnameRecords.empty()) return std::nullopt;
   std::optional<std::vector<std::int64_t>> givenNameRecords;
@@ -77,19 +85,31 @@ std::optional<Step> search(session::Session& s, SelectionFiles& files, std::stri
     if (givenNameRecords->empty()) return std::nullopt;
   }
   showSearching(s.screen);
-  return offerMatches(s, files, surnameRecords, givenNameRecords);
+  return forEachMatch(s, files, surnameRecords, givenNameRecords, visit);
 }
 
 }  // namespace
 
 Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName) {
   SelectionFiles files = openSelectionFiles(s);
-  std::optional<Step> taken = search(s, files, lastName, firstName);
+  std::optional<Step> taken =
+      search(s, files, lastName, firstName, [&](double rin) { return offerMatch(s, files, rin); });
   files.close();
   if (taken) return *taken;
   // In the colour in effect: still the fields' bright white when a walk failed.
   notFoundLine(s.screen, lastName, firstName);
   return searchAgainPrompt(s);
+}
+
+std::vector<double> rinsNamed(session::Session& s, std::string_view lastName, std::string_view firstName) {
+  SelectionFiles files = openSelectionFiles(s);
+  std::vector<double> rins;
+  search(s, files, lastName, firstName, [&](double rin) -> std::optional<Step> {
+    rins.push_back(rin);
+    return std::nullopt;
+  });
+  files.close();
+  return rins;
 }
 
 void showSearching(console::Console& c) { console::writeBrightAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends); }
