@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cstdint>
 #include <memory>
 #include <functional>
 #include <string>
@@ -72,6 +73,9 @@ class PendingWrites {
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
+  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // database under; 0 before it has. No write follows a look under another.
+  std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it
@@ -119,6 +123,7 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  std::uint64_t lockHold = 0;  // counts the times the lock was taken
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
