@@ -204,7 +204,8 @@ TEST_F(AllIndividualsTest, WrappingChosenAtTheSurveyReachesEveryIndividual) {
   }
   EXPECT_EQ(s.textChoices.longLines, session::LongLines::Wrapped);
   EXPECT_TRUE(paftools::checkNotes(memory, "PAF\\").empty());
-  std::string log(memory.bytes("PAF\\NOTEIN.LOG").begin(), memory.bytes("PAF\\NOTEIN.LOG").end());
+  dos::Bytes logBytes = memory.bytes("PAF\\NOTEIN.LOG");
+  std::string log(logBytes.begin(), logBytes.end());
   EXPECT_NE(log.find("  long lines wrapped  finished"), std::string::npos) << log;
 }
 
