@@ -109,6 +109,8 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.linesStored = run.linesStored;
   entry.linesDropped = run.linesDropped;
   entry.plainForms = run.plainForms;
+  entry.leftOut = run.leftOut;
+  entry.readAs = run.readAs;
   entry.skipped = run.skipped;
   if (s.textChoices.longLinesNoted)
     entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";

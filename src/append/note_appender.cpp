@@ -9,6 +9,7 @@
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -128,14 +129,14 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
-  const TextProfile& profile = *batch.textProfile;
-  CharacterSet characterSet = *profile.characterSet;
-  s.run.plainForms = static_cast<double>(profile.plainForms);
+  if (!batch.textReading) batch.textReading = textReadingOf(s);
+  s.run.readAs = readingText(*batch.textReading);
   TextBytes bytes(*files.text);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, *batch.textReading, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.plainForms = static_cast<double>(text.tally().plainForms);
+  s.run.leftOut = static_cast<double>(text.tally().leftOut);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);

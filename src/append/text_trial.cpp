@@ -5,6 +5,7 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -56,10 +57,10 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   } else {
     packer.startNewPad();
   }
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextReading reading = textReadingOf(s);
   auto file = s.files.openText(set.textFile);
   TextBytes bytes(*file);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, reading, set.textFile);
   double lines = 0;
   packText(text, packer, lines, [] {});
   file->close();

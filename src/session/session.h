@@ -85,6 +85,8 @@ struct ImportRun {
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
   double plainForms = 0;      // characters given a plain form, for each individual
+  double leftOut = 0;         // characters left out, for each individual
+  std::string readAs;         // the character set, and ", plain ASCII only" when so chosen
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
@@ -105,6 +107,16 @@ struct TextChoices {
   LongLines longLines = LongLines::Kept;
 };
 
+// How the text file is read, as the user confirmed it on the character-set
+// screen: the set by the name that screen shows, and whether the note pads
+// get plain ASCII only. It holds for the text file it was chosen for, also
+// over a carry-over that keeps that file.
+struct TextChoice {
+  std::string textFile;      // empty: none chosen
+  std::string characterSet;  // "Windows-1250" ...
+  bool plainAsciiOnly = false;
+};
+
 // The date and time as the log writes it.
 std::string clockText();
 
@@ -116,6 +128,9 @@ struct Session {
   SessionSettings settings;
   SetupSpots spots;
   ImportRun run;
+  // Like the lock, not reset by FullReset: the survey that made it is not
+  // run again while the text file is kept.
+  TextChoice textChoice;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.

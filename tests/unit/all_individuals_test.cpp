@@ -363,11 +363,11 @@ TEST_F(AllIndividualsTest, UndoTakesBackTheWholeRun) {
   ASSERT_EQ(notesRefOf(memory, 4), 6);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG"),
             "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
-            "plain forms 0 each  skipped none  finished\r\n");
+            "plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished\r\n");
   append::UndoOutcome undone = append::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
   EXPECT_EQ(undone.status, 0);
   EXPECT_EQ(undone.lines.front(), "The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  "
-                                  "dropped at the limit 0 each  plain forms 0 each  skipped none  finished");
+                                  "dropped at the limit 0 each  plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished");
   EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
   EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG").find("2026-12-23 17:06:00  undo of the import of 2026-12-23 17:05:02"),

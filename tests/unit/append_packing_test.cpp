@@ -126,9 +126,11 @@ std::vector<PackingCase> packingCases() {
       // Tabs go to the next multiple of 8 stored characters; 0x7F stays.
       // 0xE9 0x80 is no UTF-8, and "\x80" "d" reads as a word in code page
       // 437 ("Çd"), where 0xE9 is a Greek capital without a plain form.
+      // 0xE9 0x80 read best as code page 850's \u00da \u00c7: \u00da takes its
+      // plain form, \u00c7 is kept as code page 437's 0x80.
       newPad("TabsBecomeBlanksAndControlCharactersAreRemoved", lines({"a\t\tb", "\t\t", "c\x7f\x01\xe9\x80" "d", "e"}),
              bytesOf("\x01" "a" + std::string(15, ' ') + "b") + kEnd + bytesOf(std::string(1, '\0') + std::string(16, ' ')) + kEnd +
-                 bytesOf(std::string_view("\0c\x7f" "Cd", 5)) + kEnd + bytesOf(std::string_view("\0e", 2)) + kEnd),
+                 bytesOf(std::string_view("\0c\x7f" "U\x80" "d", 6)) + kEnd + bytesOf(std::string_view("\0e", 2)) + kEnd),
       newPad("SeveralEmptyLinesGiveOne", lines({"A", "", "", "", "B", "", ""}), storedText({"A", "", "B"})),
       // Ends in the second record: the new text begins 0x00 0x01 after the
       // last existing character.
