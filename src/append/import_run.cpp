@@ -120,6 +120,8 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
+  if (s.textChoices.longLinesNoted)
+    entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   if (s.importList) {
     const session::ImportList& list = *s.importList;
