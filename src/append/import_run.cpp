@@ -112,6 +112,8 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
+  if (s.textChoices.longLinesNoted)
+    entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   endJournal(s, ending);
   try {

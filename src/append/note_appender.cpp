@@ -117,7 +117,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
   paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
-  NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();

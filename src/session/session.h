@@ -94,6 +94,19 @@ struct ImportRun {
   std::string ending;         // how it ended, as its log entry says
 };
 
+// How long lines are stored: kept whole where they fit beside what the note
+// pad holds, cut only where they do not (the pad's own way), or wrapped at the
+// last blank by column 80.
+enum class LongLines { Kept, Wrapped };
+
+// What the user chose for the text at its survey. It belongs to the text: a
+// carry-over that keeps the text (and the one between two individuals of a
+// run) keeps it; the next survey chooses afresh.
+struct TextChoices {
+  bool longLinesNoted = false;  // the survey found a line over 80 characters
+  LongLines longLines = LongLines::Kept;
+};
+
 // How the text file is read, as the user confirmed it on the character-set
 // screen: the set by the name that screen shows, and whether the note pads
 // get plain ASCII only. It holds for the text file it was chosen for, also
@@ -129,6 +142,8 @@ struct Session {
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
+  // Not a session value either: the carry-over between individuals keeps it.
+  TextChoices textChoices;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 };
 
