@@ -50,7 +50,7 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   auto empty = dos::emptyRecords(set.notesFile, kRecord);
   StagedRecordFile scratch(*empty, set.notesFile);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, set.notesFile);
+  NotePacker packer(notes, kTrialBlock + 1, set.notesFile, s.textChoices.longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
