@@ -36,8 +36,9 @@ bool largeFileWarning(session::Session& s, std::uint64_t size) {
   return true;
 }
 
-// Drawn over whatever the screen shows; true to go on.
-bool longLineNote(session::Session& s) {
+// Drawn over whatever the screen shows: W wraps the long lines, P stores them
+// as they come; nothing for any other key, which quits.
+std::optional<session::LongLines> longLineNote(session::Session& s) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
@@ -45,10 +46,15 @@ bool longLineNote(session::Session& s) {
   console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
-  console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(session::askKey(s, Question::LongLines))) return false;
-  for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
-  return true;
+  console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
+                       LineEnd::Ends);
+  console::Key key = session::askKey(s, Question::LongLines);
+  std::optional<session::LongLines> chosen;
+  if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
+  if (proceeds(key)) chosen = session::LongLines::Kept;
+  if (chosen)
+    for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 60);
+  return chosen;
 }
 
 }  // namespace
@@ -61,7 +67,12 @@ Step TextFileSurvey(session::Session& s) {
   // Which text was surveyed: an import reads it again only once it changed.
   s.surveyedText = std::make_shared<const ImportText>(ImportText{s.settings.textFile, {}, {}, surveyed});
   if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
-  if (profile.longLine && !longLineNote(s)) return Step::Terminated;
+  s.textChoices = {};
+  if (profile.longLine) {
+    std::optional<session::LongLines> chosen = longLineNote(s);
+    if (!chosen) return Step::Terminated;
+    s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
+  }
   if (!profile.storedAsItStands() && !CharacterSetScreen(s, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }

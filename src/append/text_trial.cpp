@@ -43,12 +43,12 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(const ImportText& text, const paf::PadEnd& pad) {
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
   const std::string kScratch = "notes2.dat";
   auto empty = dos::emptyRecords(kScratch, kRecord);
   StagedRecordFile scratch(*empty, kScratch);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, kScratch);
+  NotePacker packer(notes, kTrialBlock + 1, kScratch, longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
@@ -72,7 +72,7 @@ TextTrial tryText(const ImportText& text, const paf::PadEnd& pad) {
 const TextTrial& TextTrials::forPad(const paf::PadEnd& pad) {
   std::int32_t key = pad.hasNotes() ? pad.lastBlockUsed : -1;
   auto known = trials_.find(key);
-  if (known == trials_.end()) known = trials_.emplace(key, tryText(text_, pad)).first;
+  if (known == trials_.end()) known = trials_.emplace(key, tryText(text_, pad, longLines_)).first;
   return known->second;
 }
 

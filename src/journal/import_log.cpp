@@ -30,7 +30,7 @@ std::string logLine(const LogEntry& entry) {
          number(entry.linesStored) + each + "  dropped at the limit " + number(entry.linesDropped) + each +
          "  plain forms " + number(entry.plainForms) + each + "  left out " + number(entry.leftOut) + each +
          (entry.readAs.empty() ? "" : "  read as " + entry.readAs) + "  skipped " + skippedText(entry.skipped) +
-         "  " + entry.ending;
+         "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {

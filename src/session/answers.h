@@ -12,7 +12,7 @@ namespace session {
 
 enum class Question {
   LargeText,      // the size warning: P proceeds
-  LongLines,      // lines over 80 characters: P proceeds
+  LongLines,      // lines over 80 characters: W wraps them, P proceeds
   CharacterSet,   // the set and letters the text is read with: P proceeds, N steps to the next set, A switches
                   // to plain ASCII only and back (shown: "Windows-1250" or "Windows-1250, plain ASCII only")
   Unfaithful,     // more than one character in ten would be left out: any key quits

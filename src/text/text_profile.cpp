@@ -40,13 +40,11 @@ class CharacterTally {
 
  private:
   void endLine() {
-    if (linesSeen_ < kSurveyedLines && lineLength_ > kLongLineCharacters) profile_.longLine = true;
-    ++linesSeen_;
+    if (lineLength_ > kLongLineCharacters) profile_.longLine = true;
     lineLength_ = 0;
   }
 
   TextProfile& profile_;
-  int linesSeen_ = 0;
   std::size_t lineLength_ = 0;
   bool afterCr_ = false;
 };

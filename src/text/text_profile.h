@@ -23,7 +23,7 @@ namespace append {
 struct TextProfile {
   std::optional<CharacterSet> characterSet;  // none: not a text
   bool marked = false;                        // a byte-order mark named the set
-  // One of the first ten lines holds more than 80 characters (a tab counts one).
+  // A line holds more than 80 characters (a tab counts one).
   bool longLine = false;
   // Characters other than 0x20-0x7F and the line ends: tabs, control
   // characters, and everything above 0x7F.

@@ -138,15 +138,36 @@ TEST_F(TextsRun, TableWithTabsKeepsItsColumns) {
             "\nName    Born    Died\nJohn Baker      1846    1910\nAnn Baker       1850    1921\n");
 }
 
-// Saved as one line: the long-line note, no character-set screen (plain
-// ASCII), and every cut at a blank.
-TEST_F(TextsRun, ParagraphOfSixHundredCharactersIsCutAtBlanks) {
+// A paragraph saved as one line of 600 characters.
+std::string paragraphOf600() {
   std::string paragraph;
   const char* words[] = {"The", "family", "farmed", "the", "banks", "of", "the", "Windrush", "for",
                          "three", "generations,", "until", "the", "mill", "closed."};
   for (int i = 0; paragraph.size() < 600; ++i) paragraph += (i ? " " : "") + std::string(words[i % 15]);
   paragraph.resize(600);
   while (paragraph.back() == ' ') paragraph.pop_back();
+  return paragraph;
+}
+
+// The stored lines after the empty one before the text, joined again by the
+// blanks the cuts took away; every piece checked on the way.
+std::string joinedPieces(const std::vector<std::string>& stored, std::size_t atMost, bool lastToo) {
+  std::string joined;
+  for (std::size_t i = 1; i < stored.size(); ++i) {
+    if (lastToo || i + 1 < stored.size()) {
+      EXPECT_LE(stored[i].size(), atMost) << i;
+    }
+    EXPECT_NE(stored[i].front(), ' ') << i;
+    EXPECT_NE(stored[i].back(), ' ') << i;
+    joined += (i > 1 ? " " : "") + stored[i];
+  }
+  return joined;
+}
+
+// Saved as one line: the long-line note, no character-set screen (plain
+// ASCII), and every cut at a blank.
+TEST_F(TextsRun, ParagraphOfSixHundredCharactersIsCutAtBlanks) {
+  std::string paragraph = paragraphOf600();
   writeFile("TEXT/para.txt", paragraph + "\r\n");
   auto t = startAtOpening();
   nameText(*t, "para.txt");
@@ -156,18 +177,30 @@ TEST_F(TextsRun, ParagraphOfSixHundredCharactersIsCutAtBlanks) {
   std::vector<std::string> stored = linesOf(notesOf("PAF", 5));
   ASSERT_GE(stored.size(), 3u);
   EXPECT_EQ(stored[0], "");
-  std::string joined;
-  for (std::size_t i = 1; i < stored.size(); ++i) {
-    // A cut piece holds at most 80 characters; the last rest is kept whole
-    // once it fits beside what is pending.
-    if (i + 1 < stored.size()) {
-      EXPECT_LE(stored[i].size(), 80u) << i;
-    }
-    EXPECT_NE(stored[i].front(), ' ') << i;
-    EXPECT_NE(stored[i].back(), ' ') << i;
-    joined += (i > 1 ? " " : "") + stored[i];
-  }
-  EXPECT_EQ(joined, paragraph);  // every cut fell at a blank, and only the blank is gone
+  // A cut piece holds at most 80 characters; the last rest is kept whole
+  // once it fits beside what is pending.
+  EXPECT_GT(stored.back().size(), 80u);
+  EXPECT_EQ(joinedPieces(stored, 80, false), paragraph);  // every cut fell at a blank, and only the blank is gone
+}
+
+// W at the note: every stored line holds at most 80 characters, the last too.
+TEST_F(TextsRun, ParagraphOfSixHundredCharactersWrappedWithW) {
+  std::string paragraph = paragraphOf600();
+  writeFile("TEXT/para.txt", "Short first line.\r\n" + paragraph + "\r\n");
+  auto t = startAtOpening();
+  nameText(*t, "para.txt");
+  ASSERT_TRUE(t->waitForText(15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit")) << t->dump();
+  t->press("w");
+  importInto(*t, 5);
+  std::vector<std::string> stored = linesOf(notesOf("PAF", 5));
+  ASSERT_GE(stored.size(), 9u);
+  EXPECT_EQ(stored[1], "Short first line.");
+  stored.erase(stored.begin() + 1);
+  EXPECT_EQ(joinedPieces(stored, 80, true), paragraph);
+  std::ifstream log(folder.file("PAF/NOTEIN.LOG"));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_NE(line.find("  long lines wrapped  finished"), std::string::npos) << line;
 }
 
 // paf-notes --preview shows the same lines without writing anything.

@@ -233,5 +233,40 @@ TEST_F(AppendTest, ASingleHugeLineStopsAtTheLimitInPieces) {
   EXPECT_EQ(pad.lines[2], "Windrush banks of the Windrush banks of the Windrush banks of the Windrush");
 }
 
+// Lines wrapped as the survey's W asks: each stored piece holds at most 80
+// characters, cut at its last blank by column 81, whatever is pending; only a
+// word longer than that is kept whole.
+TEST_F(AppendTest, WrappedLinesHoldAtMost80CharactersCutAtBlanks) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> text;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"ShortLinesAsTheyCome", {"abcdef", repeat('x', 80)}, {"abcdef", repeat('x', 80)}},
+      // Kept whole without W (it fits), wrapped with it.
+      {"FittingLineWrapped", {"abcdef", words(40)}, {"abcdef", words(16), words(16), words(8)}},
+      // A blank as the 81st character: the first 80 are one line.
+      {"BlankAfterThe80th", {repeat('b', 80) + " " + repeat('c', 10)}, {repeat('b', 80), repeat('c', 10)}},
+      {"CutAtTheLastBlank", {repeat('b', 70) + " " + repeat('c', 9) + " " + repeat('d', 20)},
+       {repeat('b', 70) + " " + repeat('c', 9), repeat('d', 20)}},
+      // A word longer than 80: whole, then the words after it wrapped again.
+      {"LongWordKeptWhole", {"see " + repeat('u', 100) + " " + words(20)},
+       {"see", repeat('u', 100), words(16), words(4)}},
+      {"LongWordAtTheEnd", {"see " + repeat('u', 100)}, {"see", repeat('u', 100)}},
+      // One too long for the room beside the pending bytes: cut as without W.
+      {"WordLongerThanTheRoom", {repeat('v', 300)}, {repeat('v', 80), repeat('v', 80), repeat('v', 140)}},
+  };
+  for (const Case& c : cases) {
+    files.setFile(kIndiv, individualsFile({0}));
+    files.setFile(kNotes, notesFile(notesHeader(0), {}));
+    s.textChoices = {.longLinesNoted = true, .longLines = session::LongLines::Wrapped};
+    setText(lines(c.text));
+    EXPECT_EQ(append(), Step::FinishTitled) << c.name;
+    EXPECT_EQ(notes(), notesFile(notesHeader(layOut(1, storedText(c.stored)).rbegin()->first),
+                                 layOut(1, storedText(c.stored))))
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace appendtest

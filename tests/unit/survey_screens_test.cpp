@@ -96,18 +96,34 @@ TEST_F(SurveyTest, LongLineNote) {
   EXPECT_TRUE(screen.allColour(10, 29, 14, Colour::Bright));
   EXPECT_EQ(screen.rowTrimmed(12), std::string(14, ' ') + "Your lines are more than 80 characters long !");
   EXPECT_EQ(screen.rowTrimmed(13), std::string(13, ' ') + "Proper display formatting in PAF may not occur !");
-  EXPECT_EQ(screen.row(15).substr(17, 36), "Do you want to <P>roceed or <Q>uit  ");
-  EXPECT_TRUE(screen.bright(15, 34));
+  EXPECT_EQ(screen.row(15).substr(11, 55), "Do you want to <W>rap them at 80, <P>roceed or <Q>uit  ");
+  EXPECT_TRUE(screen.bright(15, 28));
   EXPECT_TRUE(screen.bright(15, 47));
+  EXPECT_TRUE(screen.bright(15, 60));
+  EXPECT_TRUE(screen.allColour(15, 29, 18, Colour::Normal));
   EXPECT_TRUE(screen.allColour(12, 1, 80, Colour::Normal));
 }
 
-TEST_F(SurveyTest, PGoesOnFromTheNoteAndBlanksIt) {
-  setText(lines({std::string(81, 'x')}));
-  screen.press("P");
+TEST_F(SurveyTest, WOrPGoesOnFromTheNoteAndBlanksItKeepingTheChoiceForTheText) {
+  struct Case {
+    const char* key;
+    session::LongLines chosen;
+  } cases[] = {{"P", session::LongLines::Kept}, {"p", session::LongLines::Kept},
+               {"W", session::LongLines::Wrapped}, {"w", session::LongLines::Wrapped}};
+  for (const Case& c : cases) {
+    setText(lines({std::string(81, 'x')}));
+    screen.press(c.key);
+    EXPECT_EQ(survey(), Step::SpecificOrAll) << c.key;
+    for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+    EXPECT_TRUE(s.textChoices.longLinesNoted) << c.key;
+    EXPECT_EQ(s.textChoices.longLines, c.chosen) << c.key;
+    EXPECT_EQ(files.openCount(), 0u);
+  }
+  // The next text chooses afresh: short lines are stored as they come.
+  setText(lines({"short"}));
   EXPECT_EQ(survey(), Step::SpecificOrAll);
-  for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
-  EXPECT_EQ(files.openCount(), 0u);
+  EXPECT_FALSE(s.textChoices.longLinesNoted);
+  EXPECT_EQ(s.textChoices.longLines, session::LongLines::Kept);
 }
 
 TEST_F(SurveyTest, AnyOtherKeyAtTheNoteEndsTerminated) {
@@ -118,13 +134,13 @@ TEST_F(SurveyTest, AnyOtherKeyAtTheNoteEndsTerminated) {
   EXPECT_EQ(files.openCount(), 0u);
 }
 
-TEST_F(SurveyTest, OnlyTheFirstTenLinesAreLookedAt) {
+TEST_F(SurveyTest, EveryLineIsLookedAt) {
   std::vector<std::string> text(10, std::string(80, 'x'));
-  text.push_back(std::string(200, 'y'));
+  text.push_back(std::string(80, 'y'));
   setText(lines(text));
   EXPECT_EQ(survey(), Step::SpecificOrAll);
   EXPECT_EQ(screen.tones(), 0);
-  text[9] = std::string(81, 'z');
+  text.push_back(std::string(200, 'z'));  // the last of twelve lines
   setText(lines(text));
   EXPECT_THROW(survey(), console::ScriptExhausted);
   EXPECT_EQ(screen.tones(), 2);

@@ -253,10 +253,11 @@ TEST(TextDecoding, LongLinesCountCharactersNotBytes) {
   EXPECT_FALSE(append::profileText(utf8(accented)).longLine);
   EXPECT_FALSE(append::profileText(std::string(80, '\t')).longLine);
   EXPECT_TRUE(append::profileText(utf8(accented + std::u32string(7, U'x'))).longLine);
-  // Only the first ten lines are looked at.
+  // Every line is looked at, the eleventh and the last too.
   std::string eleventh;
   for (int i = 0; i < 10; ++i) eleventh += "short\r\n";
-  EXPECT_FALSE(append::profileText(eleventh + std::string(200, 'x')).longLine);
+  EXPECT_TRUE(append::profileText(eleventh + std::string(200, 'x')).longLine);
+  EXPECT_FALSE(append::profileText(eleventh + std::string(80, 'x')).longLine);
 }
 
 TEST(TextDecoding, WhatIsNoText) {
