@@ -7,7 +7,7 @@ WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
 # make check TEST=Regex: only the tests whose names match.
 TEST ?=
-CTEST = ctest -j $(JOBS) --output-on-failure $(if $(TEST),-R '$(TEST)')
+CTEST = ctest -j $(JOBS) --progress --output-on-failure $(if $(TEST),-R '$(TEST)')
 FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
