@@ -69,7 +69,7 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
   try {
     StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
     CommitPlan plan = planCommit(append);
-    journalCommit(s, plan, indivFile.length(), notesFile.length());
+    journalCommit(s, plan, indivFile.length(), notesFile.length(), batch.firstRin, batch.lastRin);
     commitAppend(append, plan);
     s.run.written += static_cast<double>(batch.individuals);
     s.run.lastWrittenRin = batch.lastRin;

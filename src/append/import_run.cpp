@@ -1,7 +1,9 @@
 #include "append/import_run.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "dos/failure_words.h"
 #include "journal/import_log.h"
 #include "console/screen.h"
 #include "paf/notes_file.h"
@@ -41,27 +43,58 @@ std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefor
 
 }  // namespace
 
-void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength,
-                   std::uint64_t notesLengthBefore) {
+void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength, std::uint64_t notesLengthBefore,
+                   double firstRin, double lastRin) {
   ImportRun& run = s.run;
   const std::string& dir = s.settings.dataDir;
+  const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
+  std::optional<UndoJournal> journal;
   if (!run.journalBegun) {
-    JournalStart start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0,
-                               run.notesExisted};
-    UndoJournal journal = UndoJournal::begin(s.files, dir, start);
+    StartRecord start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
+    journal.emplace(UndoJournal::begin(s.files, dir, start));
     run.journalBegun = true;
-    journal.addBatch({&plan.fresh, &plan.header, &plan.linking}, indivLength, lengthAfter(plan, notesLengthBefore));
-    journal.close();
-    return;
+  } else {
+    journal.emplace(UndoJournal::resume(s.files, dir));
   }
-  UndoJournal journal = UndoJournal::resume(s.files, dir);
-  journal.addBatch({&plan.fresh, &plan.header, &plan.linking}, indivLength, lengthAfter(plan, notesLengthBefore));
-  journal.close();
+  journal->addBatch(plan.fresh, plan.header, plan.linking, end);
+  run.journalBatches = journal->batches();
+  journal->close();
 }
+
+namespace {
+
+RunEnding endingOf(const std::string& ending) {
+  if (ending == "finished") return RunEnding::Finished;
+  if (ending.rfind("stopped", 0) == 0) return RunEnding::Stopped;
+  return RunEnding::CutOff;
+}
+
+// The journal's last word on the run: its seal, or, for a run that never
+// sealed a batch (refused before its first write), no journal at all.
+// Passed over when it cannot be written: the undo then takes the run for
+// one cut off, as far as its sealed batches reach.
+void endJournal(Session& s, const std::string& ending) {
+  ImportRun& run = s.run;
+  if (!run.journalBegun) return;
+  try {
+    if (run.journalBatches == 0) {
+      s.files.remove(s.settings.dataDir + kUndoFileName);
+      return;
+    }
+    UndoJournal journal = UndoJournal::resume(s.files, s.settings.dataDir);
+    journal.sealRun(endingOf(ending));
+    journal.close();
+  } catch (const dos::Failure&) {
+    // passed over: see above
+  }
+}
+
+}  // namespace
 
 void endImportRun(Session& s, const std::string& ending) {
   if (!s.run.active) return;
   s.run.active = false;  // what it did stays for the screens that follow
+  s.run.ending = ending;
   const ImportRun& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;
@@ -78,10 +111,11 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.plainForms = run.plainForms;
   entry.skipped = run.skipped;
   entry.ending = ending;
+  endJournal(s, ending);
   try {
     appendLogLine(s.files, set.dataDir, logLine(entry));
-  } catch (const dos::Failure&) {
-    // passed over: see the header
+  } catch (const dos::Failure& failure) {
+    s.run.logFailure = dos::failureWords(failure);  // the finish screen says so
   }
 }
 

@@ -76,47 +76,19 @@ Step afterImport(Session& s) {
   return Step::FinishTitled;
 }
 
-// Why an import cannot go ahead without losing note text: the individual's own
-// pad is damaged, or the header undercounts and a fresh block would be one
-// that a chain already holds. A one-individual import looks at every pad; an
-// all-individuals run looks at every pad once, when it takes the lock (it
-// keeps the header above every block it adds), and at each individual's own
-// pad.
+// Why an all-individuals run stops at an individual after its first pass:
+// the pad or the header as the run found them here (the first pass looked at
+// every pad; this guards the individual's own pad once more).
 struct Refusal {
   std::optional<paf::PadEnd> damagedPad;
   bool headerUndercounts = false;
-  bool declined = false;  // the notes already end with this text, and the user said N
-  std::int64_t blocksNeeded = 0, blocksLeft = 0;  // the text does not fit: needed above left
 };
 
-// One individual whose notes already end with exactly what this text would
-// add: Y adds it again, N leaves everything as it is.
-bool addAgain(Session& s) {
-  console::Console& c = s.screen;
-  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
-  console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
-                       console::LineEnd::Ends);
-  bool yes = console::WaitChoice(c, "YyNn") <= 2;
-  console::BlankAt(c, 15, 1, console::kColumns - 1);
-  return yes;
-}
-
-// The scan of every pad reads the files themselves: it comes before anything
-// is staged over them, and what it reads need not be held.
-paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
-                          std::int64_t highestBlock, bool wholeRun, Refusal& refusal) {
-  const SessionSettings& set = s.settings;
-  paf::PadEnd pad;
-  if (!allIndividuals(set) || wholeRun) {
-    paf::NotesFile unstagedNotes(*files.notes);
-    paf::NotePadScan scan = paf::scanNotePads(*files.indiv, unstagedNotes);
-    refusal.headerUndercounts = scan.headerUndercounts();
-    if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
-  }
-  if (allIndividuals(set)) {
-    pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef, notes.records().length());
-    if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
-  }
+paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
+                        Refusal& refusal) {
+  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
+                                      notes.records().length());
+  if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
   if (pad.damaged()) refusal.damagedPad = pad;
   return pad;
 }
@@ -129,7 +101,7 @@ paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile&
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
+std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = s.settings;
   Batch& batch = currentBatch(s);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
@@ -141,23 +113,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, highestBlock, wholeRun, refusal);
+  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
-  // One individual: the text tried first, for the block limit and for the
-  // same text twice (a run's first pass looked at every pad).
-  if (!allIndividuals(set)) {
-    TextTrial trial = tryText(s, pad);
-    std::int64_t left = std::max<std::int64_t>(0, paf::kMaxBlock - highestBlock);
-    if (trial.freshBlocks > left) {
-      refusal.blocksNeeded = trial.freshBlocks;
-      refusal.blocksLeft = left;
-      return refusal;
-    }
-    if (endsWithText(notes, pad, trial) && !addAgain(s)) {
-      refusal.declined = true;
-      return refusal;
-    }
-  }
 
   NotePacker packer(notes, highestBlock + 1, set.notesFile);
   std::optional<std::int32_t> lastBlock;
@@ -180,7 +137,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s.screen, set);
+  if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -188,12 +145,6 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
-  if (refusal.blocksNeeded > 0) return refuseForBlockLimit(s, refusal.blocksNeeded, refusal.blocksLeft);
-  if (refusal.declined) {
-    endImportRun(s, "not added: the notes already end with this text");
-    s.run.declined = true;
-    return Step::FinishTitled;
-  }
   endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
                                      : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
@@ -205,7 +156,6 @@ Step refuse(Session& s, const Refusal& refusal) {
 
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
-  bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
   if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   beginImportRun(s);
@@ -216,24 +166,28 @@ Step NoteAppender(Session& s) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s.screen);
+    if (set.lastRin < 1) showNoIndividuals(s);
     commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
-  if (allIndividuals(set) && wholeRun) {
-    if (std::optional<Step> stopped = firstPassOfRun(s, *files.indiv, *files.notes)) {
+  // The first pass, once per run and under this hold of the lock, however it
+  // was got; it knows this individual's pad.
+  std::optional<paf::PadEnd> passed;
+  if (s.run.gatedHold != s.lockHold) {
+    paf::PadEnd pad;
+    if (std::optional<Step> stopped = firstPassOfImport(s, *files.indiv, *files.notes, pad)) {
       files.close();
       return *stopped;
     }
-    wholeRun = false;  // the first pass looked at every pad
+    passed = pad;
   }
   if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
     if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
+  std::optional<Refusal> refusal = importIntoNotePad(s, files, passed);
   const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
   if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
   files.close();

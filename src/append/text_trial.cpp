@@ -81,23 +81,4 @@ const TextTrial& TextTrials::forPad(const paf::PadEnd& pad) {
   return known->second;
 }
 
-std::string padTail(paf::NotesFile& notes, const paf::PadEnd& pad, std::size_t atLeast) {
-  std::vector<std::int32_t> chain;
-  for (std::int32_t block = pad.firstBlock; block != 0 && static_cast<std::int32_t>(chain.size()) < pad.blockCount;
-       block = notes.readLink(block))
-    chain.push_back(block);
-  std::size_t wanted = atLeast / kTextArea + 2;
-  std::size_t from = chain.size() > wanted ? chain.size() - wanted : 0;
-  std::string tail;
-  for (std::size_t i = from; i < chain.size(); ++i) tail += textArea(notes, chain[i]);
-  dropTrailingZeros(tail);
-  return tail;
-}
-
-bool endsWithText(paf::NotesFile& notes, const paf::PadEnd& pad, const TextTrial& trial) {
-  if (!pad.hasNotes() || pad.damaged() || trial.added.empty()) return false;
-  std::string tail = padTail(notes, pad, trial.added.size());
-  return tail.size() >= trial.added.size() && tail.compare(tail.size() - trial.added.size(), std::string::npos, trial.added) == 0;
-}
-
 }  // namespace append

@@ -1,12 +1,10 @@
 #include "journal/undo_restore.h"
 
-#include <algorithm>
-#include <map>
 #include <memory>
-#include <set>
-#include <tuple>
 
+#include "console/screen.h"
 #include "journal/import_log.h"
+#include "journal/undo_check.h"
 #include "journal/undo_journal.h"
 #include "dos/failure_words.h"
 
@@ -14,183 +12,29 @@ namespace append {
 
 namespace {
 
-const char* fileNameOf(JournalFile file) { return file == JournalFile::Individuals ? "indiv2.dat" : "notes2.dat"; }
-
-// The two database files, opened once for each record unit the journal uses.
-class Database {
- public:
-  Database(dos::FileSystem& files, std::string dataDir) : files_(files), dataDir_(std::move(dataDir)) {}
-
-  std::string name(JournalFile file) const { return dataDir_ + fileNameOf(file); }
-
-  bool present(JournalFile file) {
-    auto known = present_.find(file);
-    if (known == present_.end())
-      known = present_.emplace(file, files_.probeLength(name(file), dos::Access::ReadWrite).has_value()).first;
-    return known->second;
-  }
-
-  dos::RecordFile& open(JournalFile file, std::size_t unit) {
-    auto& slot = open_[{file, unit}];
-    if (!slot) slot = files_.openRecords(name(file), unit, dos::Access::ReadWrite);
-    return *slot;
-  }
-
-  std::uint64_t length(JournalFile file) { return present(file) ? open(file, 1).length() : 0; }
-
-  void flush() {
-    for (auto& [key, file] : open_) file->flush();
-  }
-
-  void close() {
-    for (auto& [key, file] : open_) file->close();
-    open_.clear();
-  }
-
-  void remove(JournalFile file) {
-    close();
-    files_.remove(name(file));
-    present_[file] = false;
-  }
-
- private:
-  dos::FileSystem& files_;
-  std::string dataDir_;
-  std::map<JournalFile, bool> present_;
-  std::map<std::pair<JournalFile, std::size_t>, std::unique_ptr<dos::RecordFile>> open_;
-};
-
-enum class Phase { Fresh, Header, Linking };
-
-bool isHeader(const JournaledRecord& write) {
-  return write.file == JournalFile::Notes && write.before.size() == 128 && write.record == 1;
-}
-
-// Everything the journal says of one record, over every batch of the run.
-struct RecordHistory {
-  JournalFile file;
-  std::size_t unit;
-  std::int64_t record;
-  dos::Bytes original;                 // what it held before the run
-  std::vector<dos::Bytes> befores;     // what it held before each batch
-  std::set<std::uint64_t> afters;      // digests of what each batch wrote
-  Phase phase = Phase::Linking;        // of its latest batch
-
-  std::uint64_t offset() const { return static_cast<std::uint64_t>(record - 1) * unit; }
-};
-
-// The records in the order the restore puts them back: the reverse of the
-// commits, so that the latest write is undone first.
-std::vector<RecordHistory> historiesOf(const JournalContents& journal) {
-  using Key = std::tuple<JournalFile, std::size_t, std::int64_t>;
-  std::map<Key, std::size_t> index;
-  std::vector<RecordHistory> histories;
-  for (const JournalBatch& batch : journal.batches) {
-    // A batch journals its writes in the order of its commit: fresh blocks,
-    // the header, then the linking writes.
-    std::size_t firstHeader = batch.writes.size(), lastHeader = 0;
-    for (std::size_t i = 0; i < batch.writes.size(); ++i) {
-      if (!isHeader(batch.writes[i])) continue;
-      firstHeader = std::min(firstHeader, i);
-      lastHeader = i;
-    }
-    for (std::size_t i = 0; i < batch.writes.size(); ++i) {
-      const JournaledRecord* write = &batch.writes[i];
-      Phase phase = isHeader(*write)                 ? Phase::Header
-                    : firstHeader == batch.writes.size() || i > lastHeader ? Phase::Linking
-                    : i < firstHeader                ? Phase::Fresh
-                                                     : Phase::Header;
-      Key key{write->file, write->before.size(), write->record};
-      auto [at, fresh] = index.emplace(key, histories.size());
-      if (fresh) histories.push_back({write->file, write->before.size(), write->record, write->before, {}, {}, phase});
-      RecordHistory& history = histories[at->second];
-      history.befores.push_back(write->before);
-      history.afters.insert(write->afterDigest);
-      history.phase = phase;
-    }
-  }
-  return histories;
-}
-
-std::string recordWords(const RecordHistory& history) {
-  if (history.file == JournalFile::Individuals)
-    return "the record of RIN " + std::to_string(history.record - 1) + " in indiv2.dat";
-  if (history.unit == 128 && history.record == 1) return "the header of notes2.dat";
-  if (history.unit == 256) return "note block " + std::to_string(history.record - 1) + " of notes2.dat";
-  return "record " + std::to_string(history.record) + " of notes2.dat";
-}
-
-struct Check {
-  std::string changed;  // "... has changed": what did since the import; empty when nothing did
-  bool asBefore = true;  // the database is already as before the import
-};
-
-std::uint64_t oldLength(const JournalContents& journal, JournalFile file) {
-  return file == JournalFile::Individuals ? journal.start.indivLength : journal.start.notesLength;
-}
-
-Check checkLengths(Database& db, const JournalContents& journal) {
-  Check check;
-  for (JournalFile file : {JournalFile::Individuals, JournalFile::Notes}) {
-    const bool made = file == JournalFile::Notes && !journal.start.notesExisted;
-    if (!db.present(file)) {
-      if (!made) check.changed = std::string(fileNameOf(file)) + " is missing";
-      continue;
-    }
-    std::uint64_t now = db.length(file), before = oldLength(journal, file);
-    std::uint64_t longest = before;
-    for (const JournalBatch& batch : journal.batches)
-      longest = std::max(longest, file == JournalFile::Individuals ? batch.indivLengthAfter : batch.notesLengthAfter);
-    if (now > longest) check.changed = std::string(fileNameOf(file)) + " has grown";
-    if (now < before) check.changed = std::string(fileNameOf(file)) + " has been cut short";
-    if (now != before || made) check.asBefore = false;
-  }
-  return check;
-}
-
-Check checkRecords(Database& db, const JournalContents& journal, const std::vector<RecordHistory>& histories) {
-  Check check = checkLengths(db, journal);
-  if (!check.changed.empty()) return check;
-  for (const RecordHistory& history : histories) {
-    const std::uint64_t before = oldLength(journal, history.file);
-    if (!db.present(history.file) || history.offset() >= db.length(history.file)) {
-      if (history.offset() < before) check.asBefore = false;
-      continue;  // past the end: nothing of it to check or keep
-    }
-    dos::Bytes now = db.open(history.file, history.unit).read(history.record);
-    if (now != history.original) check.asBefore = false;
-    bool known = std::find(history.befores.begin(), history.befores.end(), now) != history.befores.end() ||
-                 history.afters.count(bytesDigest(now)) > 0 ||
-                 (history.offset() >= before && std::all_of(now.begin(), now.end(), [](std::uint8_t b) { return b == 0; }));
-    if (!known) {
-      check.changed = recordWords(history) + " has changed";
-      return check;
-    }
-  }
-  return check;
-}
-
-void putBack(Database& db, const JournalContents& journal, const std::vector<RecordHistory>& histories, Phase phase) {
+void putBack(UndoDatabase& db, const JournalContents& journal, const std::vector<RecordHistory>& histories,
+             WritePhase phase) {
   for (auto history = histories.rbegin(); history != histories.rend(); ++history) {
-    if (history->phase != phase || history->offset() >= oldLength(journal, history->file)) continue;
+    if (history->phase != phase || history->offset() >= lengthBefore(journal, history->file)) continue;
     dos::RecordFile& file = db.open(history->file, history->unit);
     if (file.read(history->record) != history->original) file.write(history->record, history->original);
   }
   db.flush();
 }
 
-void restore(Database& db, const JournalContents& journal, const std::vector<RecordHistory>& histories) {
-  putBack(db, journal, histories, Phase::Linking);
-  putBack(db, journal, histories, Phase::Header);
-  putBack(db, journal, histories, Phase::Fresh);
+void restore(UndoDatabase& db, const JournalContents& journal, const std::vector<RecordHistory>& histories) {
+  putBack(db, journal, histories, WritePhase::Linking);
+  putBack(db, journal, histories, WritePhase::Header);
+  putBack(db, journal, histories, WritePhase::Fresh);
   for (JournalFile file : {JournalFile::Individuals, JournalFile::Notes})
-    if (db.present(file) && db.length(file) > oldLength(journal, file)) db.open(file, 1).truncate(oldLength(journal, file));
+    if (db.present(file) && db.length(file) > lengthBefore(journal, file))
+      db.open(file, 1).truncate(lengthBefore(journal, file));
   db.flush();
   if (!journal.start.notesExisted && db.present(JournalFile::Notes)) db.remove(JournalFile::Notes);
   db.close();
 }
 
-std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, const JournalStart& start) {
+std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   std::optional<std::string> logged;
   try {
     logged = findLogLine(files, dataDir, start.stamp);
@@ -198,10 +42,11 @@ std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, c
     // passed over: the journal says enough to go on
   }
   if (logged) return "The last import: " + *logged;
-  return "The last import: " + start.stamp + "  " + start.what + "  cut off before it finished";
+  return "The last import: " + start.stamp + "  " + start.what + "  (not in NOTEIN.LOG: cut off before it finished, "
+         "or its line could not be written)";
 }
 
-void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const JournalStart& start) {
+void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const StartRecord& start) {
   try {
     appendLogLine(files, dataDir, stamp + kUndoLogMark + start.stamp + "  " + start.what +
                                       "  the database is as it was before it");
@@ -210,73 +55,162 @@ void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::stri
   }
 }
 
-// A directory that is missing or cannot be read holds no database either.
-bool holdsDatabase(dos::FileSystem& files, const std::string& dataDir) {
+std::string rinsText(const JournalContents& journal) {
+  const double first = journal.batches.front().seal.firstRin, last = journal.batches.back().seal.lastRin;
+  if (first == last) return "RIN " + console::plainNumberText(first);
+  return "RIN " + console::plainNumberText(first) + " to " + console::plainNumberText(last);
+}
+
+// How the run ended, as its seals say, for a run that did not finish.
+std::string unfinishedWords(const JournalContents& journal) {
+  if (!journal.finalSeal) return "That import was cut off before it finished";
+  if (journal.finalSeal->ending == RunEnding::Stopped) return "That import stopped before it finished";
+  return "That import ended before it finished";
+}
+
+// The directory as the user typed it, for the lines.
+std::string folderWords(const std::string& dataDir) {
+  if (dataDir.empty()) return "this directory";
+  std::string folder = dataDir;
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
+
+// A missing or unreadable folder, or one without indiv2.dat: words for it,
+// or nothing when the database is there.
+std::optional<std::string> missingDatabase(dos::FileSystem& files, const std::string& dataDir) {
   try {
-    return files.probeLength(dataDir + "indiv2.dat", dos::Access::Read).has_value();
-  } catch (const dos::Failure&) {
-    return false;
+    if (files.probeLength(dataDir + "indiv2.dat", dos::Access::Read)) return std::nullopt;
+    return "Nothing to undo: there is no PAF database (indiv2.dat) in " + folderWords(dataDir) + ".";
+  } catch (const dos::Failure& failure) {
+    if (failure.cause == dos::Cause::NotFound || failure.detail == "path not found")
+      return "Nothing to undo: there is no folder " + folderWords(dataDir) + ".";
+    return "Nothing to undo: the folder " + folderWords(dataDir) + " cannot be read: " + dos::failureWords(failure) +
+           ".";
   }
 }
 
-}  // namespace
+std::unique_ptr<dos::FileLock> takeLock(dos::FileSystem& files, const std::string& dataDir, const UndoCalls& calls) {
+  for (;;) {
+    if (auto lock = files.tryLock(dataDir + "indiv2.dat")) return lock;
+    if (!calls.keepWaiting || !calls.keepWaiting()) return nullptr;
+  }
+}
 
-UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp) {
-  UndoOutcome outcome;
-  outcome.status = 1;
-  bool writing = false;
-  try {
-    if (!holdsDatabase(files, dataDir)) {
-      outcome.lines.push_back("Nothing to undo: there is no PAF database (indiv2.dat) in this directory.");
-      return outcome;
+void removeJournal(dos::FileSystem& files, const std::string& dataDir) { files.remove(dataDir + kUndoFileName); }
+
+// A journal whose start never reached the disk whole: a run cut off as it
+// began its journal, before its first write.
+bool tornAtItsStart(dos::FileSystem& files, const std::string& dataDir, const JournalContents& journal) {
+  if (!journal.batches.empty() || journal.wholeRecords > 0) return false;
+  std::optional<std::uint64_t> length = files.probeLength(dataDir + kUndoFileName, dos::Access::Read);
+  return length && *length <= kJournalRecordLength;
+}
+
+class Undo {
+ public:
+  Undo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const UndoCalls& calls)
+      : files_(files), dataDir_(dataDir), stamp_(stamp), calls_(calls) {}
+
+  UndoOutcome run() {
+    outcome_.status = 1;
+    try {
+      runChecked();
+    } catch (const dos::Failure& failure) {
+      say("The undo stopped: " + dos::failureWords(failure) + ".");
+      say(writing_ ? "Every note pad is as it was before that import or as after it; run the undo again to finish it."
+                   : "Nothing was changed.");
     }
-    std::optional<JournalContents> journal = readJournal(files, dataDir);
-    if (!journal) {
-      outcome.lines.push_back("Nothing to undo: no import has left an undo journal (" + std::string(kUndoFileName) +
-                              ") in this directory.");
-      return outcome;
-    }
-    outcome.lines.push_back(lastImportLine(files, dataDir, journal->start));
-    if (journal->batches.empty()) {
-      outcome.lines.push_back("Nothing to undo: that import was cut off before its first write.");
-      return outcome;
-    }
-    // One writer at a time: the undo holds the lock an import holds.
-    std::unique_ptr<dos::FileLock> lock = files.tryLock(dataDir + "indiv2.dat");
+    return std::move(outcome_);
+  }
+
+ private:
+  void say(const std::string& line) { outcome_.lines.push_back(line); }
+
+  void refuse(const std::string& why) {
+    say("Not undone: " + why + ".");
+    say("Nothing was changed; " + std::string(kUndoFileName) + " is kept.");
+  }
+
+  void runChecked() {
+    if (auto missing = missingDatabase(files_, dataDir_)) return say(*missing);
+    // One writer at a time, and the journal read only by the holder: an
+    // import that starts meanwhile waits for the undo, or the undo for it.
+    std::unique_ptr<dos::FileLock> lock = takeLock(files_, dataDir_, calls_);
     if (!lock) {
-      outcome.lines.push_back("Not undone: another copy of the program is writing to this database.");
-      outcome.lines.push_back("Nothing was changed.");
-      return outcome;
+      say("Not undone: another copy of the program is writing to this database.");
+      return say("Nothing was changed.");
     }
-    Database db(files, dataDir);
-    std::vector<RecordHistory> histories = historiesOf(*journal);
-    Check check = checkRecords(db, *journal, histories);
+    std::optional<JournalContents> journal = readJournal(files_, dataDir_);
+    if (!journal) {
+      return say("Nothing to undo: no import has left an undo journal (" + std::string(kUndoFileName) + ") in " +
+                 folderWords(dataDir_) + ".");
+    }
+    if (tornAtItsStart(files_, dataDir_, *journal)) {
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: the last import was cut off before its first write.");
+    }
+    if (journal->wholeRecords == 0) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
+    say(lastImportLine(files_, dataDir_, journal->start));
+    if (!journal->damage.empty()) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
+    if (journal->batches.empty()) {
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: that import was cut off before its first write.");
+    }
+    undoRun(*journal);
+  }
+
+  void undoRun(const JournalContents& journal) {
+    UndoDatabase db(files_, dataDir_);
+    std::vector<RecordHistory> histories = historiesOf(journal);
+    UndoCheck check = checkDatabase(db, journal, histories);
+    if (check.changed.empty() && check.asBefore) {
+      db.close();
+      removeJournal(files_, dataDir_);
+      return say("Nothing to undo: the database is as it was before that import.");
+    }
+    if (check.changed.empty())
+      if (auto reference = referencePastOldEnd(db, journal, histories)) check.changed = *reference;
     if (!check.changed.empty()) {
       db.close();
-      outcome.lines.push_back("Not undone: " + check.changed +
-                              " since that import, so putting it back would lose what changed it.");
-      outcome.lines.push_back("Nothing was changed.");
-      return outcome;
+      std::string why = check.changed;
+      if (!journal.finalSeal)
+        why += "; the journal ends after batch " + std::to_string(journal.batches.size()) +
+               " without the seal of the run's end, so it may have lost batches, or it is not this database's";
+      else
+        why += ", so putting it back would lose what changed it (or the journal is not this database's)";
+      return refuse(why);
     }
-    if (check.asBefore) {
+    if (!journal.finished())
+      say(unfinishedWords(journal) + ": its journal reaches " + rinsText(journal) + ", and that is what is taken back.");
+    if (calls_.confirm && !calls_.confirm(outcome_.lines)) {
       db.close();
-      files.remove(dataDir + kUndoFileName);
-      outcome.lines.push_back("Nothing to undo: the database is as it was before that import.");
-      return outcome;
+      return say("Not undone: nothing was changed.");
     }
-    writing = true;
-    restore(db, *journal, histories);
-    files.remove(dataDir + kUndoFileName);
-    logUndo(files, dataDir, stamp, journal->start);
-    outcome.lines.push_back("Undone: indiv2.dat and notes2.dat are as they were before that import.");
-    outcome.status = 0;
-  } catch (const dos::Failure& failure) {
-    outcome.lines.push_back("The undo stopped: " + dos::failureWords(failure) + ".");
-    outcome.lines.push_back(writing ? "Every note pad is as it was before that import or as after it; run the undo "
-                                      "again to finish it."
-                                    : "Nothing was changed.");
+    UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal.start);
+    writing_ = true;
+    marked.markUndo(journal.wholeRecords);
+    marked.close();
+    restore(db, journal, histories);
+    removeJournal(files_, dataDir_);
+    logUndo(files_, dataDir_, stamp_, journal.start);
+    say("Undone: indiv2.dat and notes2.dat are as they were before that import.");
+    outcome_.status = 0;
   }
-  return outcome;
+
+  dos::FileSystem& files_;
+  const std::string& dataDir_;
+  const std::string& stamp_;
+  const UndoCalls& calls_;
+  UndoOutcome outcome_;
+  bool writing_ = false;
+};
+
+}  // namespace
+
+UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                           const UndoCalls& calls) {
+  return Undo(files, dataDir, stamp, calls).run();
 }
 
 }  // namespace append

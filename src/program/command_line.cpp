@@ -1,6 +1,8 @@
 #include "program/command_line.h"
 
 #include "journal/undo_restore.h"
+#include "program/command_line_import.h"
+#include "program/import_call.h"
 #include "session/session.h"
 
 namespace program {
@@ -39,12 +41,6 @@ constexpr const char* kHelp =
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
 
-// The directory as the file system takes it: with its closing separator.
-std::string asDataDir(std::string directory) {
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  return directory;
-}
-
 // A text that never reached standard output (a full disk, a closed pipe) is
 // no success, whatever the call did.
 int written(std::ostream& out, std::ostream& err, int status) {
@@ -71,6 +67,14 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
     for (const std::string& line : outcome.lines) out << line << '\n';
     return written(out, err, outcome.status);
+  }
+  if (args[0] == "--import") {
+    auto call = readImportCall({args.begin() + 1, args.end()});
+    if (auto* wrong = std::get_if<std::string>(&call)) {
+      err << "notein: " << *wrong << "; notein --help says how to call it.\n";
+      return 2;
+    }
+    return written(out, err, runImportCall(std::get<ImportCall>(call), files, out, err));
   }
   err << kWrongCall;
   return 2;

@@ -14,9 +14,9 @@ namespace {
 // Clean-up on a way out through a failure: the first failure is the one that
 // goes on to the error route, so a failing removal here (none to remove, or
 // it cannot be removed) is passed over.
-void removeRepeatFileQuietly(Session& s) {
+void removeRepeatFileQuietly(dos::FileSystem& files) {
   try {
-    s.files.remove(kRepeatFile);
+    files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
     // passed over: see above
   }
@@ -26,7 +26,7 @@ void writeRepeatFile(Session& s) {
   try {
     s.files.replaceFile(kRepeatFile, repeatRecord(s.settings));
   } catch (const dos::Failure&) {
-    removeRepeatFileQuietly(s);
+    removeRepeatFileQuietly(s.files);
     throw;
   }
 }
@@ -46,7 +46,7 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
     readRepeatFile(s);
     s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
-    removeRepeatFileQuietly(s);
+    removeRepeatFileQuietly(s.files);
     if (allIndividuals(written)) {
       s.settings.importMode = written.importMode;
       s.settings.currentRin = written.currentRin;
@@ -56,6 +56,21 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
 }
 
 }  // namespace
+
+std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings) {
+  try {
+    files.replaceFile(kRepeatFile, repeatRecord(settings));
+  } catch (const dos::Failure& failure) {
+    removeRepeatFileQuietly(files);
+    return failure;
+  }
+  try {
+    files.remove(kRepeatFile);
+  } catch (const dos::Failure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 Step CarryOverMenu(Session& s) {
   console::Console& c = s.screen;

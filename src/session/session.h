@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cstdint>
 #include <memory>
 #include <functional>
 #include <string>
@@ -10,6 +11,8 @@
 #include "dos/file_system.h"
 
 namespace session {
+
+class Answers;  // session/answers.h
 
 struct SessionSettings {
   std::string indivFile;   // dataDir + "indiv2.dat"; empty: no database chosen yet
@@ -70,8 +73,13 @@ class PendingWrites {
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
+  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // database under; 0 before it has. No write follows a look under another.
+  std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
+  std::uint64_t journalBatches = 0;  // batches sealed in it
+  std::string logFailure;     // why its line could not be added to NOTEIN.LOG, in words; empty when it was
   bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual
@@ -81,6 +89,7 @@ struct ImportRun {
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
+  std::string ending;         // how it ended, as its log entry says
 };
 
 // The date and time as the log writes it.
@@ -96,9 +105,12 @@ struct Session {
   ImportRun run;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
+  // The answers of an import run from the command line; none on the screens.
+  Answers* answers = nullptr;
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  std::uint64_t lockHold = 0;  // counts the times the lock was taken
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;

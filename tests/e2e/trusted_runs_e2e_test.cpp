@@ -123,9 +123,10 @@ TEST_F(TrustedRun, CommandLineWithoutATerminal) {
   EXPECT_NE(printed.find("notein --undo DIR"), std::string::npos) << printed;
   EXPECT_NE(printed.find("NOTEIN.LOG"), std::string::npos) << printed;
   EXPECT_EQ(notein({"--undo", "NOWHERE"}, &printed), 1);
-  EXPECT_EQ(printed, "Nothing to undo: there is no PAF database (indiv2.dat) in this directory.\n");
+  EXPECT_EQ(printed, "Nothing to undo: there is no folder NOWHERE.\n");
   std::filesystem::create_directories(folder.file("NOWHERE"));
   EXPECT_EQ(notein({"--undo", "NOWHERE"}, &printed), 1);
+  EXPECT_EQ(printed, "Nothing to undo: there is no PAF database (indiv2.dat) in NOWHERE.\n");
   EXPECT_EQ(notein({"--undo"}, &printed), 2);
   EXPECT_EQ(notein({"--frobnicate"}, &printed), 2);
   EXPECT_EQ(printed, "notein: wrong call; notein --help says how to call it.\n");
@@ -154,14 +155,14 @@ TEST_F(TrustedRun, AFiveThousandIndividualRunThatCannotFinishIsRefusedFirst) {
   EXPECT_NE(bytesOf("PAF/NOTEIN.LOG").find("refused before its first write"), std::string::npos);
 }
 
-// One looping pad and one linking past the end of notes2.dat: the screen
-// names them, S skips them, every other pad gets the text, the log names the
-// skipped RINs and the damage is all paf-notes --check finds.
+// One looping pad and one linking below 0: the screen names them, S skips
+// them, every other pad gets the text, the log names the skipped RINs and the
+// damage is all paf-notes --check finds.
 TEST_F(TrustedRun, DamagedPadsAreNamedAndSkipped) {
   makeDatabase("PAF", peopleDescription(12));
   writeFile("letter.txt", lettersOf(3));
   setNextBlock("PAF", notesRefOf("PAF", 3), notesRefOf("PAF", 3));  // RIN 3 loops
-  setNextBlock("PAF", notesRefOf("PAF", 9), 30000);                 // RIN 9 links past the end
+  setNextBlock("PAF", notesRefOf("PAF", 9), -7);                    // RIN 9 links below 0
   std::string damage;
   ASSERT_NE(checkNotes("PAF", &damage), 0);
   auto t = startAtOpening();

@@ -11,6 +11,7 @@
 #include "fault_loop.h"
 #include "note_chains.h"
 #include "screen_test.h"
+#include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
 #include "session/steps.h"
 
@@ -76,7 +77,8 @@ class AllIndividualsTest : public ::testing::Test {
     return files.injectedFailures() > 0;
   }
   // The writes of a run over `count` individuals in batches of one, the undo
-  // journal's included.
+  // journal's included, up to its last write to the database (the journal's
+  // seal of the run's end comes after it).
   std::uint64_t writesOfRun(int count) {
     dos::MemoryFileSystem probe;
     makeDatabase(probe, count, 0);
@@ -88,7 +90,16 @@ class AllIndividualsTest : public ::testing::Test {
     quiet.press({"Y", "n"});
     Step step = Step::AllConfirm;
     while (step != Step::End) step = program::runStep(one, step);
-    return counting.writeCount();
+    return writesToTheDatabase(counting);
+  }
+  static std::uint64_t writesToTheDatabase(dos::FaultFileSystem& counting) {
+    std::uint64_t writes = 0, last = 0;
+    for (const dos::CallRecord& call : counting.calls()) {
+      if (call.call != dos::Call::Write) continue;
+      writes += 1;
+      if (call.name.find(append::kUndoFileName) == std::string::npos) last = writes;
+    }
+    return last;
   }
   // Runs the program loop from the confirmation with `keys` until it ends or
   // the keys run out; returns the step it stopped at.
@@ -246,6 +257,7 @@ TEST_F(AllIndividualsTest, AFailureInABatchPutsTheWholeBatchBack) {
       writesOfRun += 1;
       if (call.name == "PAF\\indiv2.dat" && call.record == 3) writesOfFirstBatch = writesOfRun;  // RIN 2's notesRef
     }
+    writesOfRun = writesToTheDatabase(counting);
   }
   ASSERT_GT(writesOfFirstBatch, 0u);
   ASSERT_GT(writesOfRun, writesOfFirstBatch);

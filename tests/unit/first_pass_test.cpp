@@ -77,13 +77,13 @@ std::vector<std::string> with(std::vector<std::string> pad, const std::vector<st
   return pad;
 }
 
-// One looping pad and one linking past the end: the screen names them, S
-// skips them and every other pad gets the text, the damage stays as it was.
+// One looping pad and one linking below 0: the screen names them, S skips
+// them and every other pad gets the text, the damage stays as it was.
 TEST_F(FirstPassTest, DamagedPadsAreNamedAndSkipped) {
   paftools::DatabaseBuilder db = fivePeople();
   paftools::Database built = db.build();
   db.setNextBlock(built.blocksOfRin[2].front(), static_cast<std::int16_t>(built.blocksOfRin[2].front()));  // a loop
-  db.setNextBlock(built.blocksOfRin[4].front(), 30000);  // past the end
+  db.setNextBlock(built.blocksOfRin[4].front(), -2);  // below 0
   write(db);
   std::vector<std::string> damageBefore = paftools::checkNotes(files, kDir);
   chooseAll();

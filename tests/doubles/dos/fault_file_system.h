@@ -115,6 +115,7 @@ class FaultFileSystem : public FileSystem {
   void remove(const std::string& name) override;
   // A failed or cut-off attempt takes no lock.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  std::string workingDirectory() override { return inner_.workingDirectory(); }
 
  private:
   friend class FaultRecordFile;

@@ -1,0 +1,179 @@
+#include "journal/journal_records.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace append {
+
+namespace {
+
+// Every record is 320 bytes:
+//   0-3 "NUND"; 4 kind; 5 file; 6-7 record unit; 8-15 run id; 16-23 index;
+//   24-31 and 32-39 two numbers; 40 a small field; 48-303 up to 256 data bytes;
+//   304-311 a count; 312-319 the digest of bytes 0-311.
+constexpr std::size_t kDataOffset = 48;
+constexpr std::size_t kCountOffset = 304;
+constexpr std::size_t kDigestOffset = 312;
+constexpr std::uint8_t kStart = 'S', kWrite = 'W', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
+
+void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t getU64(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[offset + i]) << (8 * i);
+  return value;
+}
+
+std::uint64_t digestOf(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ULL;
+  return hash;
+}
+
+// The fields every kind shares, laid into a fresh record at the end of `out`.
+std::uint8_t* newRecord(std::uint8_t kind, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
+  const std::size_t at = out.size();
+  out.resize(at + kJournalRecordLength, 0);
+  std::uint8_t* bytes = out.data() + at;
+  std::copy_n("NUND", 4, bytes);
+  bytes[4] = kind;
+  putU64(bytes, 8, runId);
+  putU64(bytes, 16, index);
+  return bytes;
+}
+
+void sealDigest(std::uint8_t* bytes) { putU64(bytes, kDigestOffset, digestOf(bytes, kDigestOffset)); }
+
+void putData(std::uint8_t* bytes, std::span<const std::uint8_t> data) {
+  std::copy_n(data.begin(), std::min(data.size(), kJournalDataLength), bytes + kDataOffset);
+}
+
+std::string startText(const StartRecord& start) { return start.stamp + '\n' + start.what; }
+
+struct Encoder {
+  std::uint64_t runId, index;
+  dos::Bytes& out;
+
+  void operator()(const StartRecord& start) const {
+    std::uint8_t* bytes = newRecord(kStart, runId, index, out);
+    std::string text = startText(start);
+    putData(bytes, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    putU64(bytes, 24, start.indivLength);
+    putU64(bytes, 32, start.notesLength);
+    bytes[40] = start.notesExisted ? 1 : 0;
+    sealDigest(bytes);
+  }
+  void operator()(const WriteRecord& write) const {
+    encodeWrite(write.file, write.phase, write.record, write.before, write.afterDigest, runId, index, out);
+  }
+  void operator()(const BatchSeal& seal) const {
+    std::uint8_t* bytes = newRecord(kBatchSeal, runId, index, out);
+    putU64(bytes, 24, seal.indivLengthAfter);
+    putU64(bytes, 32, seal.notesLengthAfter);
+    putU64(bytes, kDataOffset, seal.number);
+    putU64(bytes, kDataOffset + 8, std::bit_cast<std::uint64_t>(seal.firstRin));
+    putU64(bytes, kDataOffset + 16, std::bit_cast<std::uint64_t>(seal.lastRin));
+    putU64(bytes, kCountOffset, seal.writes);
+    sealDigest(bytes);
+  }
+  void operator()(const FinalSeal& seal) const {
+    std::uint8_t* bytes = newRecord(kFinalSeal, runId, index, out);
+    putU64(bytes, 24, seal.batches);
+    bytes[40] = static_cast<std::uint8_t>(seal.ending);
+    sealDigest(bytes);
+  }
+  void operator()(const UndoMark&) const { sealDigest(newRecord(kUndoMark, runId, index, out)); }
+};
+
+std::optional<JournalRecord> startOf(std::span<const std::uint8_t> bytes) {
+  StartRecord start;
+  auto data = bytes.subspan(kDataOffset, kJournalDataLength);
+  std::string text(data.begin(), std::find(data.begin(), data.end(), 0));
+  auto newline = text.find('\n');
+  start.stamp = text.substr(0, newline);
+  if (newline != std::string::npos) start.what = text.substr(newline + 1);
+  start.indivLength = getU64(bytes, 24);
+  start.notesLength = getU64(bytes, 32);
+  start.notesExisted = bytes[40] != 0;
+  return start;
+}
+
+std::optional<JournalRecord> writeOf(std::span<const std::uint8_t> bytes) {
+  WriteRecord write;
+  const std::size_t unit = bytes[6] | (bytes[7] << 8);
+  const std::uint8_t phase = bytes[40];
+  if (bytes[5] != 1 && bytes[5] != 2) return std::nullopt;
+  if (unit == 0 || unit > kJournalDataLength) return std::nullopt;
+  if (phase != 'F' && phase != 'H' && phase != 'L') return std::nullopt;
+  write.file = static_cast<JournalFile>(bytes[5]);
+  write.phase = static_cast<WritePhase>(phase);
+  write.record = static_cast<std::int64_t>(getU64(bytes, 24));
+  if (write.record < 1) return std::nullopt;
+  write.afterDigest = getU64(bytes, 32);
+  write.before.assign(bytes.begin() + kDataOffset, bytes.begin() + kDataOffset + static_cast<std::ptrdiff_t>(unit));
+  return write;
+}
+
+std::optional<JournalRecord> batchSealOf(std::span<const std::uint8_t> bytes) {
+  BatchSeal seal;
+  seal.indivLengthAfter = getU64(bytes, 24);
+  seal.notesLengthAfter = getU64(bytes, 32);
+  seal.number = getU64(bytes, kDataOffset);
+  seal.firstRin = std::bit_cast<double>(getU64(bytes, kDataOffset + 8));
+  seal.lastRin = std::bit_cast<double>(getU64(bytes, kDataOffset + 16));
+  seal.writes = getU64(bytes, kCountOffset);
+  return seal;
+}
+
+std::optional<JournalRecord> finalSealOf(std::span<const std::uint8_t> bytes) {
+  if (bytes[40] < 1 || bytes[40] > 3) return std::nullopt;
+  return FinalSeal{static_cast<RunEnding>(bytes[40]), getU64(bytes, 24)};
+}
+
+}  // namespace
+
+std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes) { return digestOf(bytes.data(), bytes.size()); }
+
+std::uint64_t runIdOf(const StartRecord& start) {
+  std::string text = startText(start);
+  return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) ^ start.notesLength;
+}
+
+void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
+  std::visit(Encoder{runId, index, out}, record);
+}
+
+void encodeWrite(JournalFile file, WritePhase phase, std::int64_t record, std::span<const std::uint8_t> before,
+                 std::uint64_t afterDigest, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
+  std::uint8_t* bytes = newRecord(kWrite, runId, index, out);
+  const std::size_t unit = std::min(before.size(), kJournalDataLength);
+  bytes[5] = static_cast<std::uint8_t>(file);
+  bytes[6] = static_cast<std::uint8_t>(unit);
+  bytes[7] = static_cast<std::uint8_t>(unit >> 8);
+  putU64(bytes, 24, static_cast<std::uint64_t>(record));
+  putU64(bytes, 32, afterDigest);
+  bytes[40] = static_cast<std::uint8_t>(phase);
+  putData(bytes, before);
+  sealDigest(bytes);
+}
+
+std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, std::uint64_t index) {
+  if (bytes.size() != kJournalRecordLength || !std::equal(bytes.begin(), bytes.begin() + 4, "NUND")) return std::nullopt;
+  if (getU64(bytes, kDigestOffset) != digestOf(bytes.data(), kDigestOffset)) return std::nullopt;
+  if (getU64(bytes, 16) != index) return std::nullopt;
+  std::optional<JournalRecord> record;
+  switch (bytes[4]) {
+    case kStart: record = startOf(bytes); break;
+    case kWrite: record = writeOf(bytes); break;
+    case kBatchSeal: record = batchSealOf(bytes); break;
+    case kFinalSeal: record = finalSealOf(bytes); break;
+    case kUndoMark: record = UndoMark{}; break;
+    default: break;
+  }
+  if (!record) return std::nullopt;
+  return DecodedRecord{getU64(bytes, 8), std::move(*record)};
+}
+
+}  // namespace append

@@ -1,0 +1,252 @@
+// The undo journal proves itself: damaged, cut or foreign journals are
+// refused with the database untouched and the journal kept; a run cut off in
+// its writes is taken back as far as its sealed batches reach.
+#include <gtest/gtest.h>
+
+#include "journal/journal_records.h"
+#include "journal/undo_journal.h"
+#include "journal/undo_restore.h"
+#include "database_builder.h"
+#include "dos/memory_file_system.h"
+#include "note_chains.h"
+#include "screen_test.h"
+
+namespace {
+
+using session::Step;
+
+const std::string kJournal = "PAF\\NOTEIN.UND";
+
+paftools::Database database() {
+  paftools::DatabaseBuilder builder;
+  for (int rin = 1; rin <= 4; ++rin) {
+    paftools::Person p;
+    p.surname = "Smith";
+    p.givenName = "Ann";
+    if (rin == 2) p.notes = {std::string(250, 'p')};
+    builder.add(p);
+  }
+  return builder.build();
+}
+
+struct Copy {
+  Copy() {
+    memory.addDirectory("PAF");
+    paftools::DatabaseBuilder::write(database(), memory, "PAF\\");
+    memory.setFile("NOTES.TXT", "Added in the run.\r\n\r\nIts second line.\r\n");
+    before = image();
+  }
+  // An all-individuals run in batches of two, or RIN `rin` alone.
+  void import(double rin = 0) {
+    console::VirtualConsole screen;
+    session::Session s(screen, memory);
+    s.batchIndividuals = 2;
+    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+    if (rin == 0) {
+      s.settings.importMode = "A";
+      screen.press({"Y", "N"});
+      runUntilWaiting(s, Step::AllConfirm);
+    } else {
+      s.settings.importMode = "S";
+      s.settings.currentRin = rin;
+      screen.press({"N"});
+      runUntilWaiting(s, Step::Append);
+    }
+  }
+  std::vector<dos::Bytes> image() const {
+    return {memory.bytes("PAF\\INDIV2.DAT"), memory.bytes("PAF\\NOTES2.DAT"), memory.bytes("PAF\\NAME2.DAT"),
+            memory.bytes("PAF\\MARR2.DAT")};
+  }
+  append::UndoOutcome undo() { return append::undoLastImport(memory, "PAF\\", "later"); }
+
+  dos::MemoryFileSystem memory;
+  std::vector<dos::Bytes> before;
+};
+
+std::string joined(const append::UndoOutcome& outcome) {
+  std::string text;
+  for (const std::string& line : outcome.lines) text += line + "\n";
+  return text;
+}
+
+std::size_t records(const dos::Bytes& journal) { return journal.size() / append::kJournalRecordLength; }
+
+// A finished run over four individuals in two batches: start, two batches of
+// records each with its seal, the run's seal.
+TEST(UndoJournal, AFinishedRunIsSealedBatchByBatch) {
+  Copy copy;
+  copy.import();
+  append::JournalContents journal = append::readJournalBytes(copy.memory.bytes(kJournal));
+  EXPECT_EQ(journal.damage, "");
+  ASSERT_EQ(journal.batches.size(), 2u);
+  EXPECT_EQ(journal.batches[0].seal.number, 1u);
+  EXPECT_EQ(journal.batches[0].seal.firstRin, 1);
+  EXPECT_EQ(journal.batches[0].seal.lastRin, 2);
+  EXPECT_EQ(journal.batches[1].seal.lastRin, 4);
+  ASSERT_TRUE(journal.finalSeal);
+  EXPECT_EQ(journal.finalSeal->ending, append::RunEnding::Finished);
+  EXPECT_EQ(journal.finalSeal->batches, 2u);
+  for (const append::JournalBatch& batch : journal.batches) {
+    EXPECT_EQ(batch.seal.writes, batch.writes.size());
+    for (const append::WriteRecord& write : batch.writes)
+      if (write.file == append::JournalFile::Individuals) {
+        EXPECT_EQ(write.phase, append::WritePhase::Linking);
+      }
+  }
+}
+
+// Each way of spoiling the journal of a finished two-batch run, and what the
+// undo says of it: nothing of the database changes and the journal stays.
+TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
+  struct Case {
+    const char* name;
+    std::function<void(dos::Bytes&)> spoil;
+    const char* says;
+  };
+  auto cutAfterBatch = [](std::size_t batch) {
+    return [batch](dos::Bytes& bytes) {
+      append::JournalContents journal = append::readJournalBytes(bytes);
+      std::size_t keep = 1;
+      for (std::size_t b = 0; b < batch; ++b) keep += journal.batches[b].writes.size() + 1;
+      bytes.resize(keep * append::kJournalRecordLength);
+    };
+  };
+  const Case cases[] = {
+      {"cut after its first batch", cutAfterBatch(1), "the journal ends after batch 1 without the seal"},
+      {"a byte flipped in batch 2",
+       [](dos::Bytes& bytes) { bytes[(records(bytes) - 3) * append::kJournalRecordLength + 60] ^= 1; },
+       "does not check"},
+      {"a byte flipped in its start", [](dos::Bytes& bytes) { bytes[50] ^= 0x20; }, "its first record does not check"},
+      {"the run's seal counting three batches",
+       [](dos::Bytes& bytes) {
+         bytes.resize(bytes.size() - append::kJournalRecordLength);
+         append::encodeRecord(append::FinalSeal{append::RunEnding::Finished, 3}, append::runIdOf(
+                                  append::readJournalBytes(bytes).start), records(bytes), bytes);
+       },
+       "the run's seal counts 3 batches and 2 are there"},
+      {"a record after the run's seal",
+       [](dos::Bytes& bytes) {
+         append::encodeRecord(append::BatchSeal{3, 0, 4, 4, 0, 0},
+                              append::runIdOf(append::readJournalBytes(bytes).start), records(bytes), bytes);
+       },
+       "follows the seal of the run's end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Copy copy;
+    copy.import();
+    const std::vector<dos::Bytes> imported = copy.image();
+    dos::Bytes journal = copy.memory.bytes(kJournal);
+    c.spoil(journal);
+    copy.memory.setFile(kJournal, journal);
+    append::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(joined(outcome).find(c.says), std::string::npos) << joined(outcome);
+    EXPECT_NE(joined(outcome).find("Nothing was changed; NOTEIN.UND is kept."), std::string::npos);
+    EXPECT_EQ(copy.image(), imported);
+    EXPECT_EQ(copy.memory.bytes(kJournal), journal);
+  }
+}
+
+// Two copies of one database, the same text imported to RIN 1 of one and
+// RIN 3 of the other: neither journal undoes the other copy.
+TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "sealed" : "without the run's seal");
+    Copy mine, other;
+    mine.import(1);
+    other.import(3);
+    dos::Bytes journal = other.memory.bytes(kJournal);
+    if (!finished) journal.resize(journal.size() - append::kJournalRecordLength);
+    mine.memory.setFile(kJournal, journal);
+    const std::vector<dos::Bytes> imported = mine.image();
+    append::UndoOutcome outcome = mine.undo();
+    EXPECT_EQ(outcome.status, 1) << joined(outcome);
+    EXPECT_NE(joined(outcome).find("Not undone: "), std::string::npos) << joined(outcome);
+    EXPECT_EQ(mine.image(), imported);
+    EXPECT_TRUE(mine.memory.exists(kJournal));
+  }
+}
+
+// A run cut off after its first batch's writes (the journal holds no more):
+// the undo takes back that batch and says which RINs it covers.
+TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
+  Copy copy;
+  copy.memory.setFile("NOTES.TXT", "Added.\r\n");
+  console::VirtualConsole screen;
+  session::Session s(screen, copy.memory);
+  s.batchIndividuals = 2;
+  chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+  s.settings.importMode = "A";
+  // Only the first batch is committed: the run is left at RIN 3, as a kill
+  // between two batches leaves it.
+  screen.press({"Y", "N"});
+  session::Step step = Step::AllConfirm;
+  while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, step);
+  s.databaseLock.reset();
+  ASSERT_EQ(s.run.journalBatches, 1u);
+  append::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
+            std::string::npos)
+      << joined(outcome);
+  EXPECT_EQ(copy.image(), copy.before);
+  EXPECT_FALSE(copy.memory.exists(kJournal));
+}
+
+// Journals with nothing in them are removed by the undo.
+TEST(UndoJournal, AJournalWithNothingToUndoIsRemoved) {
+  for (std::size_t keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    Copy copy;
+    copy.import();
+    dos::Bytes journal = copy.memory.bytes(kJournal);
+    journal.resize(keep * append::kJournalRecordLength);
+    copy.memory.setFile(kJournal, journal);
+    copy.undo();
+    EXPECT_FALSE(copy.memory.exists(kJournal));
+  }
+}
+
+// The reader's edge cases: a tail cut off while a batch was journalled is
+// passed over; anything after it is damage.
+TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
+  Copy copy;
+  copy.import();
+  const dos::Bytes whole = copy.memory.bytes(kJournal);
+  append::JournalContents read = append::readJournalBytes(whole);
+  const std::size_t firstBatchEnd = 1 + read.batches[0].writes.size() + 1;
+  struct Case {
+    const char* name;
+    dos::Bytes bytes;
+    std::size_t batches;
+    bool damaged;
+  };
+  auto cut = [&](std::size_t bytes) { return dos::Bytes(whole.begin(), whole.begin() + static_cast<long>(bytes)); };
+  dos::Bytes holed = cut((firstBatchEnd + 2) * append::kJournalRecordLength);
+  std::fill(holed.end() - 2 * static_cast<long>(append::kJournalRecordLength),
+            holed.end() - static_cast<long>(append::kJournalRecordLength), 0);
+  dos::Bytes sealedHole = cut(whole.size() - append::kJournalRecordLength);  // no run seal
+  std::fill(sealedHole.begin() + static_cast<long>(firstBatchEnd * append::kJournalRecordLength),
+            sealedHole.begin() + static_cast<long>((firstBatchEnd + 1) * append::kJournalRecordLength), 0xff);
+  dos::Bytes zeros = whole;
+  zeros.resize(whole.size() + 5000, 0);
+  const Case cases[] = {
+      {"whole", whole, 2, false},
+      {"cut inside batch 2", cut((firstBatchEnd + 1) * append::kJournalRecordLength + 17), 1, false},
+      {"a hole in the last records of batch 2", holed, 1, false},
+      {"batch 2 with a lost record and its seal", sealedHole, 1, false},
+      {"zeros after the run's seal", zeros, 2, false},
+      {"only the start", cut(append::kJournalRecordLength), 0, false},
+      {"a torn start", cut(100), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    append::JournalContents journal = append::readJournalBytes(c.bytes);
+    EXPECT_EQ(journal.batches.size(), c.batches);
+    EXPECT_EQ(!journal.damage.empty(), c.damaged) << journal.damage;
+  }
+}
+
+}  // namespace
