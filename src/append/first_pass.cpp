@@ -30,8 +30,9 @@ std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " 
 std::string rinList(const std::vector<double>& rins, std::size_t shown) {
   std::string text;
   shown = std::min(shown, rins.size());
+  if (shown == 0 && !rins.empty()) return count(rins.size()) + (rins.size() == 1 ? " RIN" : " RINs");
   for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
-  if (rins.size() > shown) text += (shown == 0 ? "RIN " : " ") + std::string("and ") + count(rins.size() - shown) + " more";
+  if (rins.size() > shown) text += " and " + count(rins.size() - shown) + " more";
   return text;
 }
 
@@ -143,6 +144,11 @@ std::optional<Step> askForOne(Session& s, const GateFindings& found) {
   if (found.blocksNeeded(false) > found.blocksLeft)
     return refuseForBlockLimit(s, found.blocksNeeded(false), found.blocksLeft);
   if (!found.sameText.empty() && !addAgain(s)) {
+    // A list goes on with its next text.
+    if (s.importList) {
+      s.importList->passBy = true;
+      return std::nullopt;
+    }
     endImportRun(s, "not added: the notes already end with this text");
     s.run.declined = true;
     return Step::FinishTitled;

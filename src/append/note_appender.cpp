@@ -9,6 +9,7 @@
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -68,10 +69,34 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
+// The run goes on after this import: to the next RIN, or the next text of a list.
+bool runGoesOn(const Session& s) {
+  const SessionSettings& set = s.settings;
+  if (s.importList) return !s.importList->toFollow.empty();
+  return allIndividuals(set) && set.currentRin < set.lastRin;
+}
+
+// A run over a list counts what all its texts stored.
+void countListed(Session& s) {
+  if (!s.importList) return;
+  session::ImportList& list = *s.importList;
+  list.linesStored += s.run.linesStored;
+  list.linesDropped += s.run.linesDropped;
+  list.plainForms += s.run.plainForms;
+}
+
+// A text of a list that its pad already ends with, kept so: passed by, and
+// the list goes on.
+bool passedByInList(Session& s) {
+  if (!s.importList || !s.importList->passBy) return false;
+  s.importList->passBy = false;
+  s.run.skipped.push_back(s.settings.currentRin);
+  return true;
+}
+
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s) {
-  const SessionSettings& set = s.settings;
-  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  if (runGoesOn(s)) return Step::NextIndividual;
   endImportRun(s, "finished");
   return Step::FinishTitled;
 }
@@ -116,7 +141,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
   paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
-  NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();
@@ -128,14 +153,17 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
-  const TextProfile& profile = *batch.textProfile;
-  CharacterSet characterSet = *profile.characterSet;
-  s.run.plainForms = static_cast<double>(profile.plainForms);
+  if (!batch.textReading || batch.readingOf != set.textFile) {
+    batch.textReading = textReadingOf(s);
+    batch.readingOf = set.textFile;
+  }
+  s.run.readAs = readingText(*batch.textReading);
   TextBytes bytes(*files.text);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, *batch.textReading, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.plainForms = static_cast<double>(text.tally().plainForms);
+  s.run.leftOut = static_cast<double>(text.tally().leftOut);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
@@ -172,24 +200,32 @@ Step NoteAppender(Session& s) {
     return afterImport(s);
   }
   // The first pass, once per run and under this hold of the lock, however it
-  // was got; it knows this individual's pad.
+  // was got; it knows this individual's pad. Every text of a list passes it,
+  // over what the list's earlier texts did.
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != s.lockHold) {
+  if (s.run.gatedHold != s.lockHold || s.importList) {
     paf::PadEnd pad;
-    if (std::optional<Step> stopped = firstPassOfImport(s, *files.indiv, *files.notes, pad)) {
+    Batch& batch = currentBatch(s);
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
+    if (std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad)) {
+      if (s.importList) s.pendingWrites.reset();  // a list is written whole or not at all
       files.close();
       return *stopped;
     }
     passed = pad;
   }
-  if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
-    if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
+    if (!runGoesOn(s)) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, passed);
-  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
-  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
+  if (refusal && s.importList) s.pendingWrites.reset();
+  if (!refusal) countListed(s);
+  // A list is one batch, so that nothing is written before all of it is worked out.
+  const bool goesOn = !refusal && runGoesOn(s);
+  if (!goesOn || (!s.importList && batchFull(s, currentBatch(s)))) commitBatch(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }

@@ -5,6 +5,7 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -49,17 +50,17 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   auto empty = dos::emptyRecords(set.notesFile, kRecord);
   StagedRecordFile scratch(*empty, set.notesFile);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, set.notesFile);
+  NotePacker packer(notes, kTrialBlock + 1, set.notesFile, s.textChoices.longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
   } else {
     packer.startNewPad();
   }
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextReading reading = textReadingOf(s);
   auto file = s.files.openText(set.textFile);
   TextBytes bytes(*file);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, reading, set.textFile);
   double lines = 0;
   packText(text, packer, lines, [] {});
   file->close();

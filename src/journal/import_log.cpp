@@ -28,8 +28,9 @@ std::string logLine(const LogEntry& entry) {
   std::string each = entry.eachRin ? " each" : "";
   return entry.stamp + "  " + entry.textFile + "  " + rinsText(entry) + "  lines stored " +
          number(entry.linesStored) + each + "  dropped at the limit " + number(entry.linesDropped) + each +
-         "  plain forms " + number(entry.plainForms) + each + "  skipped " + skippedText(entry.skipped) + "  " +
-         entry.ending;
+         "  plain forms " + number(entry.plainForms) + each + "  left out " + number(entry.leftOut) + each +
+         (entry.readAs.empty() ? "" : "  read as " + entry.readAs) + "  skipped " + skippedText(entry.skipped) +
+         "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {
