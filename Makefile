@@ -38,8 +38,11 @@ windows: deps $(WIN_BUILD)/build.ninja
 demo: build
 	@sh scripts/demo
 
+# Line tables are all the debug information a sanitizer's report needs, and
+# far quicker to build than the whole of it.
 $(FUZZ_BUILD)/build.ninja: | deps
-	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTEIN_FUZZ=ON >/dev/null
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DNOTEIN_FUZZ=ON >/dev/null
 
 # The libFuzzer targets and their seed corpus, made from fuzz/seeds.
 fuzz-build: $(FUZZ_BUILD)/build.ninja
