@@ -47,20 +47,23 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   const session::SessionSettings& set = s.settings;
-  auto empty = dos::emptyRecords(set.notesFile, kRecord);
-  StagedRecordFile scratch(*empty, set.notesFile);
+  return tryText({s.files, set.textFile, textReadingOf(s), s.textChoices.longLines, set.notesFile}, pad);
+}
+
+TextTrial tryText(const TextToStore& toStore, const paf::PadEnd& pad) {
+  auto empty = dos::emptyRecords(toStore.notesFile, kRecord);
+  StagedRecordFile scratch(*empty, toStore.notesFile);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, set.notesFile, s.textChoices.longLines);
+  NotePacker packer(notes, kTrialBlock + 1, toStore.notesFile, toStore.longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
   } else {
     packer.startNewPad();
   }
-  TextReading reading = textReadingOf(s);
-  auto file = s.files.openText(set.textFile);
+  auto file = toStore.files.openText(toStore.textFile);
   TextBytes bytes(*file);
-  TextReader text(bytes, reading, set.textFile);
+  TextReader text(bytes, toStore.reading, toStore.textFile);
   double lines = 0;
   packText(text, packer, lines, [] {});
   file->close();

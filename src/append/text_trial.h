@@ -9,6 +9,7 @@
 
 #include "paf/note_pad_check.h"
 #include "session/session.h"
+#include "text/text_reading.h"
 
 namespace append {
 
@@ -17,8 +18,20 @@ struct TextTrial {
   std::string added;             // the stored bytes after the pad's last character, trailing 0x00 dropped
 };
 
-// Tries the session's text file on a pad ending as `pad` does (a new pad when
-// it has no notes). Reads the text once; writes nothing.
+// The text as an import would read and store it: which file, with which
+// reading, its long lines cut which way, into which notes file (for failures).
+struct TextToStore {
+  dos::FileSystem& files;
+  const std::string& textFile;
+  TextReading reading;
+  session::LongLines longLines;
+  const std::string& notesFile;
+};
+
+// Tries the text on a pad ending as `pad` does (a new pad when it has no
+// notes). Reads the text once; writes nothing.
+TextTrial tryText(const TextToStore& text, const paf::PadEnd& pad);
+// The same for the session's text file as the session reads it.
 TextTrial tryText(session::Session& s, const paf::PadEnd& pad);
 
 // Trials by how full the last block is (-1: a new pad), each worked out once.
