@@ -143,6 +143,11 @@ std::optional<Step> askForOne(Session& s, const GateFindings& found) {
   if (found.blocksNeeded(false) > found.blocksLeft)
     return refuseForBlockLimit(s, found.blocksNeeded(false), found.blocksLeft);
   if (!found.sameText.empty() && !addAgain(s)) {
+    // A list goes on with its next text.
+    if (s.importList) {
+      s.importList->passBy = true;
+      return std::nullopt;
+    }
     endImportRun(s, "not added: the notes already end with this text");
     s.run.declined = true;
     return Step::FinishTitled;

@@ -36,6 +36,7 @@ struct Batch : session::PendingWrites {
   std::size_t bytes = 0;  // of the records written
   // How the text is read, as the batch's first import found it.
   std::optional<TextReading> textReading;
+  std::string readingOf;  // the text file it is the reading of
 };
 
 // The batch under way, begun for currentRin when there is none.

@@ -69,10 +69,34 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
+// The run goes on after this import: to the next RIN, or the next text of a list.
+bool runGoesOn(const Session& s) {
+  const SessionSettings& set = s.settings;
+  if (s.importList) return !s.importList->toFollow.empty();
+  return allIndividuals(set) && set.currentRin < set.lastRin;
+}
+
+// A run over a list counts what all its texts stored.
+void countListed(Session& s) {
+  if (!s.importList) return;
+  session::ImportList& list = *s.importList;
+  list.linesStored += s.run.linesStored;
+  list.linesDropped += s.run.linesDropped;
+  list.plainForms += s.run.plainForms;
+}
+
+// A text of a list that its pad already ends with, kept so: passed by, and
+// the list goes on.
+bool passedByInList(Session& s) {
+  if (!s.importList || !s.importList->passBy) return false;
+  s.importList->passBy = false;
+  s.run.skipped.push_back(s.settings.currentRin);
+  return true;
+}
+
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s) {
-  const SessionSettings& set = s.settings;
-  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  if (runGoesOn(s)) return Step::NextIndividual;
   endImportRun(s, "finished");
   return Step::FinishTitled;
 }
@@ -129,7 +153,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textReading) batch.textReading = textReadingOf(s);
+  if (!batch.textReading || batch.readingOf != set.textFile) {
+    batch.textReading = textReadingOf(s);
+    batch.readingOf = set.textFile;
+  }
   s.run.readAs = readingText(*batch.textReading);
   TextBytes bytes(*files.text);
   TextReader text(bytes, *batch.textReading, set.textFile);
@@ -173,24 +200,32 @@ Step NoteAppender(Session& s) {
     return afterImport(s);
   }
   // The first pass, once per run and under this hold of the lock, however it
-  // was got; it knows this individual's pad.
+  // was got; it knows this individual's pad. Every text of a list passes it,
+  // over what the list's earlier texts did.
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != s.lockHold) {
+  if (s.run.gatedHold != s.lockHold || s.importList) {
     paf::PadEnd pad;
-    if (std::optional<Step> stopped = firstPassOfImport(s, *files.indiv, *files.notes, pad)) {
+    Batch& batch = currentBatch(s);
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
+    if (std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad)) {
+      if (s.importList) s.pendingWrites.reset();  // a list is written whole or not at all
       files.close();
       return *stopped;
     }
     passed = pad;
   }
-  if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
-    if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
+    if (!runGoesOn(s)) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, files, passed);
-  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
-  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
+  if (refusal && s.importList) s.pendingWrites.reset();
+  if (!refusal) countListed(s);
+  // A list is one batch, so that nothing is written before all of it is worked out.
+  const bool goesOn = !refusal && runGoesOn(s);
+  if (!goesOn || (!s.importList && batchFull(s, currentBatch(s)))) commitBatch(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }

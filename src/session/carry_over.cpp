@@ -101,7 +101,7 @@ Step CarryOver(Session& s) {
   FullReset(s);
   restoreFromRepeatFile(s, written);
   SessionSettings& v = s.settings;
-  if (allIndividuals(v)) return Step::Append;  // the next individual, on the same screen
+  if (allIndividuals(v) || s.importList) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;
   v.lastRin = 0;
   v.noteLineCount = 0;
@@ -111,9 +111,20 @@ Step CarryOver(Session& s) {
   return Step::Setup;
 }
 
-// The end of one individual's import in an all-individuals run.
+// The end of one text's import in a run over a list: its next text and RIN.
 Step nextIndividual(Session& s) {
-  s.settings.currentRin += 1;
+  if (!s.importList || s.importList->toFollow.empty()) {
+    s.settings.currentRin += 1;
+    return Step::CarryOver;
+  }
+  ListedImport next = s.importList->toFollow.front();
+  s.importList->toFollow.pop_front();
+  SessionSettings& v = s.settings;
+  v.currentRin = next.rin;
+  v.textDir = next.textDir;
+  v.textName = next.textName;
+  v.textFile = v.textDir + v.textName;
+  s.textChoice = next.choice;
   return Step::CarryOver;
 }
 

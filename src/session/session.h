@@ -2,7 +2,9 @@
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +119,24 @@ struct TextChoice {
   bool plainAsciiOnly = false;
 };
 
+// One text of a run over a list of texts, for one RIN.
+struct ListedImport {
+  double rin = 0;
+  std::string textDir, textName;  // as the setup keeps them
+  TextChoice choice;              // how it is read, as its survey chose
+};
+
+// A run that adds a list of texts, each to one RIN, as one import: one lock,
+// one batch written whole or not at all, one journal, one log entry.
+struct ImportList {
+  std::string file;        // the list, as named
+  std::size_t texts = 0;   // how many it holds
+  std::deque<ListedImport> toFollow;  // the texts after the one under way
+  double lowestRin = 0, highestRin = 0;
+  double linesStored = 0, linesDropped = 0, plainForms = 0;  // of all its texts
+  bool passBy = false;  // the text under way is not added: its pad already ends with it
+};
+
 // The date and time as the log writes it.
 std::string clockText();
 
@@ -145,6 +165,8 @@ struct Session {
   // Not a session value either: the carry-over between individuals keeps it.
   TextChoices textChoices;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
+  // A run over a list of texts; like the batch, no session value.
+  std::optional<ImportList> importList;
 };
 
 // An import into every individual, one after another.
