@@ -5,8 +5,6 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
-#include "append/text_choice.h"
-#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
 
@@ -44,28 +42,21 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
-  const session::SessionSettings& set = s.settings;
-  return tryText({s.files, set.textFile, textReadingOf(s), s.textChoices.longLines, set.notesFile}, pad);
-}
-
-TextTrial tryText(const TextToStore& toStore, const paf::PadEnd& pad) {
-  auto empty = dos::emptyRecords(toStore.notesFile, kRecord);
-  StagedRecordFile scratch(*empty, toStore.notesFile);
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
+  const std::string kScratch = "notes2.dat";
+  auto empty = dos::emptyRecords(kScratch, kRecord);
+  StagedRecordFile scratch(*empty, kScratch);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, toStore.notesFile, toStore.longLines);
+  NotePacker packer(notes, kTrialBlock + 1, kScratch, longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
   } else {
     packer.startNewPad();
   }
-  auto file = toStore.files.openText(toStore.textFile);
-  TextBytes bytes(*file);
-  TextReader text(bytes, toStore.reading, toStore.textFile);
-  double lines = 0;
-  packText(text, packer, lines, [] {});
-  file->close();
+  HeldLines lines(text.lines);
+  double lineCount = 0;
+  packText(lines, packer, lineCount, [] {});
   packer.finish();
 
   TextTrial trial;
@@ -80,7 +71,7 @@ TextTrial tryText(const TextToStore& toStore, const paf::PadEnd& pad) {
 const TextTrial& TextTrials::forPad(const paf::PadEnd& pad) {
   std::int32_t key = pad.hasNotes() ? pad.lastBlockUsed : -1;
   auto known = trials_.find(key);
-  if (known == trials_.end()) known = trials_.emplace(key, tryText(s_, pad)).first;
+  if (known == trials_.end()) known = trials_.emplace(key, tryText(text_, pad, longLines_)).first;
   return known->second;
 }
 

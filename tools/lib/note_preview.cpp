@@ -35,8 +35,8 @@ std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::str
                                           const std::optional<PreviewPad>& pad, session::LongLines longLines) {
   paf::PadEnd end = pad ? padEndOf(files, *pad) : paf::PadEnd{};
   append::TextReading reading{append::textCharacterSet(files, textFile), append::Letters::CodePage437};
-  std::string notesFile = pad ? pad->dir + "notes2.dat" : "notes2.dat";
-  append::TextTrial trial = append::tryText({files, textFile, reading, longLines, notesFile}, end);
+  auto text = append::readTextFile(files, textFile, reading);
+  append::TextTrial trial = append::tryText(*text, end, longLines);
   return decodeNoteText(dos::Bytes(trial.added.begin(), trial.added.end())).lines;
 }
 
