@@ -4,11 +4,14 @@ BUILD := build
 ASAN_BUILD := build-asan
 WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
+# A build folder copied or moved with the tree still names the old source
+# folder in its cache: it goes before make looks at it, and is made afresh.
+$(shell sh scripts/stale-build $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(FUZZ_BUILD))
 FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build windows demo test test-fast test-windows bench clean fuzz fuzz-build fuzz-smoke
+.PHONY: all deps build windows demo test test-fast test-windows bench clean fuzz fuzz-build fuzz-smoke dist dist-check
 
 all: build
 
@@ -37,6 +40,16 @@ windows: deps $(WIN_BUILD)/build.ninja
 demo: build
 	@sh scripts/demo
 
+# The Debian package and the Windows zip, in $(DIST): notein_VERSION_amd64.deb
+# and notein-VERSION-windows.zip, from the two builds.
+DIST := dist
+dist: build windows
+	@sh scripts/dist $(BUILD) $(WIN_BUILD) $(DIST)
+
+# The packages as a user gets them (part of make test).
+dist-check: dist
+	@sh scripts/check-dist $(BUILD) $(DIST)
+
 $(FUZZ_BUILD)/build.ninja: | deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTEIN_FUZZ=ON >/dev/null
 
@@ -47,12 +60,14 @@ fuzz-build: $(FUZZ_BUILD)/build.ninja
 
 # The plain build runs every test; the sanitizer build runs the unit tests
 # again; each fuzz target runs a few seconds from its seeds with a fixed seed;
-# the Windows build runs its unit tests under wine.
+# the Windows build runs its unit tests under wine; the packages of make dist,
+# made from these builds, are installed and checked.
 test: build $(ASAN_BUILD)/build.ninja fuzz-build test-windows
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -R unit_tests
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory dist-check
 
 fuzz-smoke: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
@@ -100,4 +115,4 @@ bench: build
 	@cd $(BUILD) && ./process-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST)
