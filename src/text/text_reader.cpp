@@ -61,7 +61,7 @@ bool TextReader::readCharacter() {
       break;
     case Treatment::PlainForm:
       ++tally_.plainForms;
-      stored_.append(form.plain);
+      appendPlainForm(form.plain);
       break;
     case Treatment::Tab:
       ++tally_.tabs;
@@ -74,6 +74,20 @@ bool TextReader::readCharacter() {
   }
   column_ += stored_.size() - before;
   return true;
+}
+
+void TextReader::appendPlainForm(std::string_view plain) {
+  std::size_t at = stored_.size();
+  stored_.append(plain);
+  // Жуков is Zhukov, but ЖУКОВ is ZHUKOV: a capital spelled in several
+  // letters is all capitals inside a word of capitals.
+  bool titled = plain.size() > 1 && plain[0] >= 'A' && plain[0] <= 'Z' && plain[1] >= 'a' && plain[1] <= 'z';
+  if (!titled) return;
+  LetterCase next = haveCharacter() ? letterCaseOf(decoded_[next_]) : LetterCase::NotALetter;
+  bool previousCapital = at > 0 && stored_[at - 1] >= 'A' && stored_[at - 1] <= 'Z';
+  if (next != LetterCase::Upper && !(previousCapital && next != LetterCase::Lower)) return;
+  for (std::size_t i = at + 1; i < stored_.size(); ++i)
+    if (stored_[i] >= 'a' && stored_[i] <= 'z') stored_[i] = static_cast<char>(stored_[i] - 'a' + 'A');
 }
 
 bool TextReader::nextLine() {

@@ -282,7 +282,8 @@ TEST_F(TextsRun, Utf8WithOneLatinOneLine) {
             std::string::npos);
 }
 
-// N steps to the next set and redraws the lines; P goes on with the set shown.
+// N steps to the next set and redraws the lines; P goes on with the set
+// shown, and the import reads the text so.
 TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   writeFile("TEXT/pl.txt", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f\r\n");  // Windows-1250
   auto t = startAtOpening();
@@ -295,11 +296,15 @@ TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   t->press("n");
   waitForSet(*t, "DOS code page 437");
   EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f");
-  for (int i = 0; i < 8; ++i) t->press("n");  // round to the first
-  waitForSet(*t, "Windows-1250");
+  for (int i = 0; i < 9; ++i) t->press("n");  // round past the first set
+  waitForSet(*t, "ISO-8859-2");
   t->press("p");
   importInto(*t, 4);
-  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "dz\n");
+  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "d\n");
+  std::ifstream log(folder.file("PAF/NOTEIN.LOG"));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_NE(line.find("  left out 1  read as ISO-8859-2  "), std::string::npos) << line;
 }
 
 TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
