@@ -30,8 +30,9 @@ std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " 
 std::string rinList(const std::vector<double>& rins, std::size_t shown) {
   std::string text;
   shown = std::min(shown, rins.size());
+  if (shown == 0 && !rins.empty()) return count(rins.size()) + (rins.size() == 1 ? " RIN" : " RINs");
   for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
-  if (rins.size() > shown) text += (shown == 0 ? "RIN " : " ") + std::string("and ") + count(rins.size() - shown) + " more";
+  if (rins.size() > shown) text += " and " + count(rins.size() - shown) + " more";
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace e2e {
@@ -40,6 +41,18 @@ int runTool(const Command& command, const std::vector<std::string>& arguments, c
   if (printed && command.front() == WINE_SCRIPT)
     for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
   return status;
+}
+
+std::string linesOfText(int count, const std::string& what) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) text += what + " line " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+std::string padOf(int count, const std::string& what) {
+  std::string pad = "\n";
+  for (int line = 1; line <= count; ++line) pad += what + " line " + std::to_string(line) + "\n";
+  return pad;
 }
 
 std::unique_ptr<PtyTerminal> ProgramRun::start(int rows, int columns, std::map<std::string, std::string> environment) {
@@ -87,6 +100,56 @@ std::string ProgramRun::notesOf(const std::string& directory, int rin) {
 
 int ProgramRun::checkNotes(const std::string& directory, std::string* report) {
   return runTool(programsUnderTest().pafNotes, {"--check", folder.file(directory)}, folder.path(), report);
+}
+
+std::unique_ptr<PtyTerminal> ProgramRun::copyIn(const std::string& directory) {
+  Launch launch;
+  launch.program = NOTEIN_BINARY;
+  launch.directory = directory.empty() ? folder.path() : folder.file(directory);
+  auto t = std::make_unique<PtyTerminal>(launch);
+  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+  return t;
+}
+
+void ProgramRun::importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
+                            const std::string& database) {
+  t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
+  ASSERT_TRUE(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t.dump();
+  if (rin == "all") {
+    t.send("A");
+    ASSERT_TRUE(t.waitForText(4, 18, "You have just request to add " + text)) << t.dump();
+    t.send("Y");
+  } else {
+    t.send("S" + rin + "\r");
+    ASSERT_TRUE(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t.dump();
+    t.send("Y");
+  }
+}
+
+void ProgramRun::finishAndQuit(PtyTerminal& t) {
+  ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
+  t.send("N");
+  std::optional<Ending> end = t.waitForExit();
+  ASSERT_TRUE(end && end->exited() && end->status == 0) << t.dump();
+}
+
+std::string ProgramRun::bytesOf(const std::string& name) {
+  std::ifstream in(folder.file(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ProgramRun::putBytes(const std::string& name, std::size_t offset, const std::string& bytes) {
+  std::fstream file(folder.file(name), std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << name;
+}
+
+std::map<std::string, std::string> ProgramRun::databaseFiles(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"})
+    files[name] = bytesOf(directory + "/" + name);
+  return files;
 }
 
 }  // namespace e2e

@@ -16,19 +16,6 @@ namespace {
 
 constexpr const char* kBusyLine = "Another copy of the program is writing to this database.";
 
-std::string linesOfText(int count, const std::string& what) {
-  std::string text;
-  for (int line = 1; line <= count; ++line) text += what + " line " + std::to_string(line) + "\r\n";
-  return text;
-}
-
-// What paf-notes prints for a pad without notes that was given `count` lines.
-std::string padOf(int count, const std::string& what) {
-  std::string pad = "\n";
-  for (int line = 1; line <= count; ++line) pad += what + " line " + std::to_string(line) + "\n";
-  return pad;
-}
-
 class TwoCopies : public ProgramRun {
  protected:
   void SetUp() override {
@@ -39,41 +26,6 @@ class TwoCopies : public ProgramRun {
     }
     makeDatabase("PAF", d);
     std::filesystem::create_directories(folder.file("other"));
-  }
-
-  // A copy started in the scratch folder, or in another folder of it, naming
-  // the database and the text by their full paths.
-  std::unique_ptr<PtyTerminal> copyIn(const std::string& directory) {
-    Launch launch;
-    launch.program = NOTEIN_BINARY;
-    launch.directory = directory.empty() ? folder.path() : folder.file(directory);
-    auto t = std::make_unique<PtyTerminal>(launch);
-    EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
-    return t;
-  }
-
-  // From the opening screen through the setup to the candidate's Y (one RIN)
-  // or the confirmation's Y (all individuals).
-  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
-                  const std::string& database = "PAF") {
-    t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
-    ASSERT_TRUE(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t.dump();
-    if (rin == "all") {
-      t.send("A");
-      ASSERT_TRUE(t.waitForText(4, 18, "You have just request to add " + text)) << t.dump();
-      t.send("Y");
-    } else {
-      t.send("S" + rin + "\r");
-      ASSERT_TRUE(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t.dump();
-      t.send("Y");
-    }
-  }
-
-  static void finishAndQuit(PtyTerminal& t) {
-    ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
-    t.send("N");
-    std::optional<Ending> end = t.waitForExit();
-    ASSERT_TRUE(end && end->exited() && end->status == 0);
   }
 
   void expectSound() {
