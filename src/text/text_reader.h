@@ -54,8 +54,6 @@ class TextReader : public LineSource {
   // Reads up to `most` characters that store as they stand; false when the
   // next is none of them (or not yet decoded).
   bool readPlainRun(std::size_t most);
-  // A plain form into the stored characters, in capitals among capitals.
-  void appendPlainForm(std::string_view plain);
 
   TextBytes& bytes_;
   TextDecoder decoder_;

@@ -1,7 +1,5 @@
 #include "append_oracle.h"
 
-#include <cctype>
-
 #include "text/plain_forms.h"
 #include "text/text_profile.h"
 #include "note_chains.h"
@@ -47,22 +45,11 @@ std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLi
     decoder.decode(line, characters);
     decoder.finish(characters);
     CleanedLine out{line.empty(), {}};
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-      char32_t c = characters[i];
+    for (char32_t c : characters) {
       append::StoredForm form = append::storedFormOf(c, append::Letters::CodePage437);
       if (form.treatment == append::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
-      if (form.treatment == append::Treatment::Kept) out.chars += form.plain;
-      if (form.treatment == append::Treatment::PlainForm) {
-        // A capital of several letters ("Zh") is in capitals between capitals.
-        std::string plain(form.plain);
-        auto next = i + 1 < characters.size() ? append::letterCaseOf(characters[i + 1]) : append::LetterCase::NotALetter;
-        bool afterCapital = !out.chars.empty() && std::isupper(static_cast<unsigned char>(out.chars.back()));
-        bool titled = plain.size() > 1 && std::isupper(static_cast<unsigned char>(plain[0])) &&
-                      std::islower(static_cast<unsigned char>(plain[1]));
-        if (titled && (next == append::LetterCase::Upper || (afterCapital && next != append::LetterCase::Lower)))
-          for (char& ch : plain) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        out.chars += plain;
-      }
+      if (form.treatment == append::Treatment::PlainForm || form.treatment == append::Treatment::Kept)
+        out.chars += form.plain;
       if (form.treatment == append::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
     }
     cleaned.push_back(out);
