@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "journal/log_reader.h"
+
 #include "console/screen.h"
 
 namespace append {
@@ -36,18 +38,25 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
   files.appendFile(dataDir + kLogFileName, line + "\r\n");
 }
 
-std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp) {
+std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                       const std::string& textFile) {
   const std::string name = dataDir + kLogFileName;
-  if (!files.probeLength(name, dos::Access::Read)) return std::nullopt;
+  if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return std::nullopt;
   auto log = files.openText(name);
   std::optional<std::string> found;
-  while (!log->atEnd()) {
-    std::string line = log->readLine();
-    bool undo = line.compare(stamp.size(), std::strlen(kUndoLogMark), kUndoLogMark) == 0;
-    if (!stamp.empty() && line.rfind(stamp, 0) == 0 && !undo) found = line;
-  }
+  LogLineReader reader([&](std::string_view line) {
+    if (isImportLine(line, stamp, textFile)) found = std::string(line);
+  });
+  std::string buffer(64 * 1024, '\0');
+  while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
+  reader.finish();
   log->close();
   return found;
+}
+
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile) {
+  const std::string prefix = stamp + "  " + textFile + "  ";
+  return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace append

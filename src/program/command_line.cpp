@@ -1,7 +1,6 @@
 #include "program/command_line.h"
 
-#include "journal/undo_restore.h"
-#include "session/session.h"
+#include "program/undo_call.h"
 
 namespace program {
 
@@ -11,7 +10,9 @@ constexpr const char* kVersion = "NOTEIN.EXE Version 2.8, 05 May 1994\n";
 
 constexpr const char* kHelp =
     "Usage: notein              add a text file to PAF notes, screen by screen\n"
-    "       notein --undo DIR   take back the last import into the database in DIR\n"
+    "       notein --undo DIR   show the last import into the database in DIR, ask,\n"
+    "                           and take it back (--yes: without asking; --no-wait:\n"
+    "                           refuse at once while another copy writes)\n"
     "       notein --help       this text\n"
     "       notein --version    the version\n"
     "\n"
@@ -34,16 +35,12 @@ constexpr const char* kHelp =
     "makes REPEAT.$$$ for a moment between two imports and between two\n"
     "individuals.\n"
     "\n"
-    "Exit status: 0 done; 1 an undo refused, nothing to undo, or standard output\n"
-    "that could not be written; 2 a wrong call.\n";
+    "Exit status: 0 done; 1 an undo refused, nothing to undo, answered N, or\n"
+    "standard output that could not be written; 2 a wrong call, or an undo\n"
+    "without a terminal to ask on and without --yes; 3 stopped on an unexpected\n"
+    "fault.\n";
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
-
-// The directory as the file system takes it: with its closing separator.
-std::string asDataDir(std::string directory) {
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  return directory;
-}
 
 // A text that never reached standard output (a full disk, a closed pipe) is
 // no success, whatever the call did.
@@ -57,7 +54,7 @@ int written(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
-                                  std::ostream& err) {
+                                  std::ostream& err, const Answering& answering) {
   if (args.empty()) return std::nullopt;
   if (args.size() == 1 && args[0] == "--help") {
     out << kHelp;
@@ -67,11 +64,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     out << kVersion;
     return written(out, err, 0);
   }
-  if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {
-    append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
-    for (const std::string& line : outcome.lines) out << line << '\n';
-    return written(out, err, outcome.status);
-  }
+  if (args[0] == "--undo") return written(out, err, runUndoCall(args, files, out, err, answering));
   err << kWrongCall;
   return 2;
 }
