@@ -77,6 +77,7 @@ fuzz: fuzz-build
 # is real there, and a text named nul.txt is the DOS device NUL.
 WINE_SKIPS := TerminalRun.AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero:TerminalRun.ErrorToneRingsTheBell:$\
   TerminalRun.SignalsPutTheTerminalBack:TerminalRun.TooSmallTerminalGetsAMessageAndNothingElse:$\
+  WindowSize.TooSmallDuringARunWaitsAndComesBack:$\
   LineEnds.PlainXtermShowsBrightWhiteAsColourFifteen:$\
   OwnDatabaseRun.DiskCopyInCapitalsAllIndividualsThenANewDatabase:$\
   OwnDatabaseRun.FailuresShowTheirMessagesAndLeaveTheFilesAlone

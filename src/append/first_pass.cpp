@@ -8,6 +8,7 @@
 #include "append/text_trial.h"
 #include "console/screen.h"
 #include "paf/note_pad_check.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -69,7 +70,7 @@ bool skipDamaged(Session& s, const std::vector<double>& damaged) {
   console::writeAt(c, 5, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
   console::ShowHotKeys(c, 7, kColumn, {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"},
                        LineEnd::Ends);
-  return console::WaitChoice(c, "SsQq") <= 2;
+  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged)) <= 2;
 }
 
 enum class SameTextChoice { Skip, Add, Quit };
@@ -81,7 +82,7 @@ SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
   console::writeAt(c, 4, kColumn, who + " with this text: " + rinList(same) + ".", LineEnd::Ends);
   console::writeAt(c, 5, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
   console::ShowHotKeys(c, 7, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"}, LineEnd::Ends);
-  int choice = console::WaitChoice(c, "SsAaQq");
+  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same));
   return choice <= 2 ? SameTextChoice::Skip : choice <= 4 ? SameTextChoice::Add : SameTextChoice::Quit;
 }
 

@@ -94,6 +94,7 @@ void endJournal(Session& s, const std::string& ending) {
 void endImportRun(Session& s, const std::string& ending) {
   if (!s.run.active) return;
   s.run.active = false;  // what it did stays for the screens that follow
+  s.run.ending = ending;
   const ImportRun& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;

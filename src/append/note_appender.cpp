@@ -21,6 +21,7 @@
 #include "append/import_run.h"
 #include "text/text_profile.h"
 #include "append/text_trial.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -96,7 +97,7 @@ bool addAgain(Session& s) {
   std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
   console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
                        console::LineEnd::Ends);
-  bool yes = console::WaitChoice(c, "YyNn") <= 2;
+  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
   console::BlankAt(c, 15, 1, console::kColumns - 1);
   return yes;
 }
@@ -180,7 +181,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s.screen, set);
+  if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -216,7 +217,7 @@ Step NoteAppender(Session& s) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s.screen);
+    if (set.lastRin < 1) showNoIndividuals(s);
     commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);

@@ -2,6 +2,7 @@
 
 #include "text/note_limits.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
@@ -34,7 +35,9 @@ void showFinishingProgress(console::Console& c, const session::SessionSettings& 
   if (allIndividuals(settings)) showProgress(c, settings);
 }
 
-void showLineLimit(console::Console& c, const session::SessionSettings& settings) {
+void showLineLimit(session::Session& s) {
+  console::Console& c = s.screen;
+  const session::SessionSettings& settings = s.settings;
   console::ClearScreen(c);
   std::string limit = std::to_string(kNoteLineLimit) + " ";
   std::string rin = console::numberText(settings.currentRin);
@@ -43,13 +46,14 @@ void showLineLimit(console::Console& c, const session::SessionSettings& settings
                        LineEnd::Ends);
   console::ShowHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
   console::writeAt(c, 6, 1, "Press any key to continue ", LineEnd::Ends);
-  console::WaitKey(c);
+  session::askKey(s, session::Question::LineLimit, rin);
 }
 
-void showNoIndividuals(console::Console& c) {
+void showNoIndividuals(session::Session& s) {
+  console::Console& c = s.screen;
   console::writeAt(c, 15, 15, "indiv2.dat holds no individual: no notes were added.", LineEnd::Ends);
   console::writeAt(c, 17, 15, "Press any key to continue ", LineEnd::Ends);
-  console::WaitKey(c);
+  session::askKey(s, session::Question::NoIndividuals);
 }
 
 }  // namespace append

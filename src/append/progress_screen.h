@@ -12,8 +12,8 @@ void showProgress(console::Console& c, const session::SessionSettings& settings)
 // The RIN once more as the run finishes (all-individuals mode only).
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings);
 // The 704-line limit; waits for any key.
-void showLineLimit(console::Console& c, const session::SessionSettings& settings);
+void showLineLimit(session::Session& s);
 // All-individuals mode on a database without a single individual record.
-void showNoIndividuals(console::Console& c);
+void showNoIndividuals(session::Session& s);
 
 }  // namespace append

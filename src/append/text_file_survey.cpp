@@ -3,10 +3,12 @@
 #include "text/text_character_set.h"
 #include "text/text_profile.h"
 #include "console/screen.h"
+#include "session/answers.h"
 
 namespace append {
 
 using console::LineEnd;
+using session::Question;
 using session::Step;
 
 namespace {
@@ -14,7 +16,8 @@ namespace {
 bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 
 // A large file may run into the line limit of a note pad; true to go on.
-bool largeFileWarning(console::Console& c, std::uint64_t size) {
+bool largeFileWarning(session::Session& s, std::uint64_t size) {
+  console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
@@ -25,14 +28,15 @@ bool largeFileWarning(console::Console& c, std::uint64_t size) {
   console::ShowHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::LargeText))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
 }
 
 // Drawn over whatever the screen shows; true to go on.
-bool longLineNote(console::Console& c) {
+bool longLineNote(session::Session& s) {
+  console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
   console::BlankAt(c, 10, 15, 40);
@@ -40,14 +44,15 @@ bool longLineNote(console::Console& c) {
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::LongLines))) return false;
   for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
   return true;
 }
 
 // What will not be stored as it stands, said before anything is written;
 // true to go on.
-bool characterNote(console::Console& c, const TextProfile& profile) {
+bool characterNote(session::Session& s, const TextProfile& profile) {
+  console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 29, "*** CHARACTER SET ***", LineEnd::Ends);
   console::ShowHotKeys(c, 11, 12, {"The text is read as ", characterSetName(*profile.characterSet), "."},
@@ -64,7 +69,7 @@ bool characterNote(console::Console& c, const TextProfile& profile) {
   if (profile.tabs > 0)
     console::writeAt(c, 15, 12, "Tabs become blanks up to the next multiple of 8 columns.", LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(console::WaitKey(c))) return false;
+  if (!proceeds(session::askKey(s, Question::CharacterSet, characterSetName(*profile.characterSet)))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   return true;
 }
@@ -78,9 +83,9 @@ Step TextFileSurvey(session::Session& s) {
   TextProfile profile = profileText(bytes);
   text->close();
   if (!profile.characterSet) failNotAText(s.settings.textFile);
-  if (size >= kLargeTextBytes && !largeFileWarning(s.screen, size)) return session::quit(s, Step::FinishUntitled);
-  if (profile.longLine && !longLineNote(s.screen)) return Step::Terminated;
-  if (!profile.storedAsItStands() && !characterNote(s.screen, profile)) return session::quit(s, Step::FinishUntitled);
+  if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
+  if (profile.longLine && !longLineNote(s)) return Step::Terminated;
+  if (!profile.storedAsItStands() && !characterNote(s, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }
 

@@ -9,6 +9,9 @@ namespace console {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
+// No screen writes to the last row, so a terminal of one row less shows them
+// all: the smallest window the program runs in.
+constexpr int kLeastRows = kRows - 1;
 
 enum class Colour : unsigned char { Normal = 7, Bright = 15 };
 

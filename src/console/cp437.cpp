@@ -56,6 +56,25 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The character starting at `at` of well-formed UTF-8, moving `at` past it;
+// none for a byte that does not start a shortest well-formed sequence.
+std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  at += length;
+  return c;
+}
+
 }  // namespace
 
 char32_t toUnicode(unsigned char byte) {
@@ -79,6 +98,11 @@ std::string toUtf8(std::string_view bytes) {
   return out;
 }
 
+bool isLatinLetter(unsigned char byte) {
+  char32_t c = toUnicode(byte);
+  return byte >= 0x80 && c >= 0x00C0 && c <= 0x00FF && c != 0x00D7 && c != 0x00F7;
+}
+
 unsigned char capitalOf(unsigned char byte) {
   char32_t c = toUnicode(byte);
   // Small Latin-1 letters and small Greek letters lie 0x20 above their capitals.
@@ -86,6 +110,42 @@ unsigned char capitalOf(unsigned char byte) {
   bool greekSmall = c >= 0x03B1 && c <= 0x03C9 && c != 0x03C2;
   if (byte < 0x80 || (!latinSmall && !greekSmall)) return byte;
   return fromUnicode(c - 0x20).value_or(byte);
+}
+
+}  // namespace console::cp437
+
+namespace console::cp437 {
+
+std::string upperHalfToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) {
+    if (static_cast<unsigned char>(b) < 0x80) out.push_back(b);
+    else appendUtf8(out, toUnicode(static_cast<unsigned char>(b)));
+  }
+  return out;
+}
+
+bool isWellFormedUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();)
+    if (!nextUtf8(text, at)) return false;
+  return true;
+}
+
+std::optional<std::string> upperHalfFromUtf8(std::string_view text) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size();) {
+    std::optional<char32_t> c = nextUtf8(text, at);
+    if (!c) return std::nullopt;
+    if (*c < 0x80) {
+      bytes.push_back(static_cast<char>(*c));
+      continue;
+    }
+    std::optional<unsigned char> byte = fromUnicode(*c);
+    if (!byte || *byte < 0x80) return std::nullopt;
+    bytes.push_back(static_cast<char>(*byte));
+  }
+  return bytes;
 }
 
 }  // namespace console::cp437

@@ -14,7 +14,18 @@ std::optional<unsigned char> fromUnicode(char32_t character);
 // The byte of a letter's capital, when the code page has one (0x81 ü gives
 // 0x9A Ü); any other byte as it is (è, à and â have no capital here).
 unsigned char capitalOf(unsigned char byte);
+// Whether a byte of the upper half is a Latin letter (accented letters, ß):
+// not a sign, box drawing, Greek or maths.
+bool isLatinLetter(unsigned char byte);
 // Screen bytes as UTF-8 text.
 std::string toUtf8(std::string_view bytes);
+// Typed text in the system's UTF-8 spelling: bytes below 128 as they are (a
+// name's characters, not screen glyphs), the upper half as its characters.
+std::string upperHalfToUtf8(std::string_view bytes);
+// The other way: UTF-8 text as typed bytes, when it is well-formed and every
+// character above ASCII has a byte in the upper half; none otherwise.
+std::optional<std::string> upperHalfFromUtf8(std::string_view text);
+// Whether a text is well-formed UTF-8 (plain ASCII is).
+bool isWellFormedUtf8(std::string_view text);
 
 }  // namespace console::cp437

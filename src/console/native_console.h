@@ -7,7 +7,7 @@
 
 namespace console {
 
-// Sets the console up (refusing one smaller than 80x25), runs `program` on it,
+// Sets the console up (refusing one smaller than 80x24), runs `program` on it,
 // and restores the console on every way out. Returns the program's status.
 int runOnConsole(const std::function<int(Console&)>& program);
 

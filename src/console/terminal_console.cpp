@@ -1,5 +1,7 @@
 // The console on a real terminal through curses: an 80x25 window at the
-// terminal's top left, code page 437 drawn as the characters it stands for.
+// terminal's top left (80x24 on a terminal of 24 rows, since no screen writes
+// the last row), code page 437 drawn as the characters it stands for. While
+// the terminal is too small for it, one line says so and no key is taken.
 #include "console/native_console.h"
 
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "console/typed_key.h"
 #include "console/terminal_restore.h"
 #include "console/terminal_setup.h"
+#include "console/window_size.h"
 
 namespace console {
 namespace {
@@ -27,6 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // How often the screen catches up while the program writes without waiting.
 constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
+// The longest a key read waits before it looks for a window size change.
+constexpr int kGlance = 100;
 
 class TerminalConsole final : public Console {
  public:
@@ -75,18 +80,23 @@ class TerminalConsole final : public Console {
     show();
     int failures = 0;
     while (true) {
-      if (deadline) wtimeout(screen_.window, remainingMilliseconds(*deadline));
+      // A window size change that comes just before the read begins does not
+      // cut the read short, so no read waits longer than a glance.
+      const int wait = deadline ? std::min(kGlance, remainingMilliseconds(*deadline)) : kGlance;
+      wtimeout(screen_.window, wait);
+      const auto began = Clock::now();
       wint_t code = 0;
       int kind = wget_wch(screen_.window, &code);
-      if (deadline) wtimeout(screen_.window, -1);
       if (kind == ERR) {
-        if (terminal_restore::takeResize()) repaint();
+        if (terminal_restore::takeResize()) followSize();
         else if (deadline && Clock::now() >= *deadline) return std::nullopt;
         // A closed terminal answers at once, again and again.
-        else if (errno != EINTR && ++failures > 100) terminalGone();
+        else if (errno != EINTR && Clock::now() - began < std::chrono::milliseconds(wait) / 2 && ++failures > 100)
+          terminalGone();
         continue;
       }
       failures = 0;
+      if (!fits_) continue;  // a key typed without the screen to see answers nothing
       if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
       std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
                                                     : keyFromCharacter(static_cast<char32_t>(code));
@@ -163,7 +173,8 @@ class TerminalConsole final : public Console {
   // The cells written since the last show go to curses; the last cell reports
   // an error but is drawn.
   void drawChanges() {
-    for (std::size_t at = 0; at < written_.size(); ++at) {
+    const std::size_t shown = static_cast<std::size_t>(terminal_setup::shownRows(screen_) * kColumns);
+    for (std::size_t at = 0; at < shown; ++at) {
       if (written_[at] == drawn_[at]) continue;
       const std::uint16_t cell = written_[at];
       const Colour colour = (cell >> 8) == static_cast<unsigned>(Colour::Bright) ? Colour::Bright : Colour::Normal;
@@ -174,15 +185,30 @@ class TerminalConsole final : public Console {
   }
 
   void show() {
-    drawChanges();
-    wmove(screen_.window, cursor_.row() - 1, cursor_.column() - 1);
-    wrefresh(screen_.window);
+    if (terminal_restore::takeResize()) followSize();
     shownAt_ = Clock::now();
+    if (!fits_) return;
+    drawChanges();
+    wmove(screen_.window, std::min(cursor_.row(), terminal_setup::shownRows(screen_)) - 1, cursor_.column() - 1);
+    wrefresh(screen_.window);
   }
 
-  void repaint() {
+  // The terminal has changed its size: the whole screen is drawn again, or,
+  // while it is too small, one line says what it needs. Either way the window
+  // is written afresh over a cleared terminal.
+  void followSize() {
+    const terminal_setup::Size size = terminal_setup::followSize(screen_);
+    fits_ = roomForScreen(size.width, size.height);
+    werase(screen_.window);
     clearok(curscr, TRUE);
-    show();
+    if (fits_) {
+      drawn_.fill(kUnknownCell);
+      show();
+      return;
+    }
+    const std::string line = tooSmallNow();
+    mvwaddnstr(screen_.window, 0, 0, line.c_str(), std::clamp(size.width - 1, 0, static_cast<int>(line.size())));
+    wrefresh(screen_.window);
   }
 
   // Input has ended for good (the terminal was closed without a hangup).
@@ -196,6 +222,7 @@ class TerminalConsole final : public Console {
   Colour colour_ = Colour::Normal;
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
+  bool fits_ = true;  // the terminal is large enough to show the screen
   CellSet normalCells_{}, brightCells_{};
   Cells written_ = filledWith(kBlank);       // what the program wrote
   Cells drawn_ = filledWith(kUnknownCell);   // what curses was given

@@ -4,12 +4,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <term.h>
 
 #include "console/terminal_restore.h"
+#include "console/window_size.h"
 
 namespace console::terminal_setup {
 namespace {
@@ -166,9 +168,7 @@ std::optional<std::string> terminalProblem() {
     size.ws_col = kColumns;
     if (ioctl(STDOUT_FILENO, TIOCSWINSZ, &size) != 0) return std::string("notein: cannot set the size of this terminal.");
   }
-  if (size.ws_col < kColumns || size.ws_row < kRows)
-    return "notein: needs a terminal of at least 80 columns by 25 rows; this one has " + std::to_string(size.ws_col) +
-           " columns by " + std::to_string(size.ws_row) + " rows.";
+  if (!roomForScreen(size.ws_col, size.ws_row)) return tooSmallToStart(size.ws_col, size.ws_row);
   return std::nullopt;
 }
 
@@ -191,7 +191,7 @@ std::optional<Screen> open() {
   typeahead(-1);  // draw every screen in full even while keys are waiting
   set_escdelay(25);
   chooseLooks(screen);
-  screen.window = newwin(kRows, kColumns, 0, 0);
+  screen.window = newwin(std::min(LINES, kRows), kColumns, 0, 0);
   keypad(screen.window, TRUE);
   knowMoreKeys();
   cchar_t blank;
@@ -204,13 +204,25 @@ std::optional<Screen> open() {
   return screen;
 }
 
+Size followSize(Screen& screen) {
+  winsize now{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) != 0) return {LINES, COLS};
+  Size size{now.ws_row, now.ws_col};
+  resize_term(size.height, size.width);
+  if (roomForScreen(size.width, size.height)) wresize(screen.window, std::min(size.height, kRows), kColumns);
+  return size;
+}
+
+int shownRows(const Screen& screen) { return std::min(getmaxy(screen.window), kRows); }
+
 void close(std::optional<FieldSpot> cursor) {
   if (!current) return;
   Open closing = *current;
   current.reset();
   std::string after;
   const char* cup = tigetstr("cup");
-  if (cursor && present(cup)) after = withoutPadding(tiparm(cup, cursor->row - 1, cursor->column - 1));
+  if (cursor && present(cup))
+    after = withoutPadding(tiparm(cup, std::min(cursor->row, shownRows(closing.screen)) - 1, cursor->column - 1));
   if (closing.screen.linuxConsole) after += "\x1b[10]\x1b[11]";
   endwin();
   writeOut(after);

@@ -23,7 +23,7 @@ struct Look {
 };
 
 struct Screen {
-  WINDOW* window = nullptr;  // 80x25 at the terminal's top left
+  WINDOW* window = nullptr;  // 80 columns at the terminal's top left, up to 25 rows
   Look normal, bright;
   bool linuxConsole = false;  // its bell's pitch and length can be set
 };
@@ -35,6 +35,15 @@ void chooseLocale();
 std::optional<std::string> terminalProblem();
 // Curses on the terminal, the screen cleared; none for an unknown terminal type.
 std::optional<Screen> open();
+
+struct Size {
+  int height = 0, width = 0;  // rows and columns (term.h takes the plain words)
+};
+// The terminal's size as it is now: curses and the window follow it, the
+// window keeping 80 columns and as many of the 25 rows as there are.
+Size followSize(Screen& screen);
+// How many rows of the screen the window shows.
+int shownRows(const Screen& screen);
 // Gives the terminal back with the last screen left on it; the cursor is put at
 // `cursor` when given. Does nothing when the terminal is not open.
 void close(std::optional<FieldSpot> cursor);

@@ -1,8 +1,9 @@
 // The console on Windows through the Win32 console API: an 80x25 cell buffer
-// at the window's top left, written with WriteConsoleOutputW, code page 437
-// drawn as the characters it stands for.
+// at the window's top left (its first 24 rows in a window of 24), written with
+// WriteConsoleOutputW, code page 437 drawn as the characters it stands for.
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "console/native_console.h"
 #include "console/windows_keys.h"
 #include "console/windows_setup.h"
+#include "console/window_size.h"
 
 namespace console {
 namespace {
@@ -77,7 +79,7 @@ class WindowsConsole final : public Console {
         show();
         continue;
       }
-      if (record.EventType != KEY_EVENT) continue;
+      if (record.EventType != KEY_EVENT || !fits_) continue;  // a key typed without the screen answers nothing
       std::optional<Key> key = keyFromKeyEvent(record.Event.KeyEvent);
       if (!key) continue;
       bool lineFeed = record.Event.KeyEvent.uChar.UnicodeChar == L'\n';
@@ -119,16 +121,40 @@ class WindowsConsole final : public Console {
     return cell;
   }
 
+  // The rows the window has room for (all 25, or 24: no screen writes the
+  // last); while the window is too small, one line saying what it needs.
   void show() {
-    if (changed_) {
+    shownAt_ = Clock::now();
+    const windows_setup::WindowSize size = windows_setup::windowSize(screen_.output);
+    const bool fitted = fits_;
+    fits_ = roomForScreen(size.columns, size.rows);
+    if (!fits_) {
+      if (fitted || changed_) showTooSmall(size.columns);
+      changed_ = false;
+      return;
+    }
+    const SHORT rows = static_cast<SHORT>(std::min(size.rows, kRows));
+    if (changed_ || !fitted) {
       SMALL_RECT area{screen_.origin.X, screen_.origin.Y, static_cast<SHORT>(screen_.origin.X + kColumns - 1),
-                      static_cast<SHORT>(screen_.origin.Y + kRows - 1)};
-      ::WriteConsoleOutputW(screen_.output, cells_.data(), {kColumns, kRows}, {0, 0}, &area);
+                      static_cast<SHORT>(screen_.origin.Y + rows - 1)};
+      ::WriteConsoleOutputW(screen_.output, cells_.data(), {kColumns, rows}, {0, 0}, &area);
       changed_ = false;
     }
+    const int row = std::min<int>(cursor_.row(), rows);
     ::SetConsoleCursorPosition(screen_.output, {static_cast<SHORT>(screen_.origin.X + cursor_.column() - 1),
-                                                static_cast<SHORT>(screen_.origin.Y + cursor_.row() - 1)});
-    shownAt_ = Clock::now();
+                                                static_cast<SHORT>(screen_.origin.Y + row - 1)});
+  }
+
+  void showTooSmall(int columns) {
+    std::array<CHAR_INFO, kRows * kColumns> blanks;
+    blanks.fill(blank());
+    const std::string line = tooSmallNow();
+    const std::size_t shown = std::min<std::size_t>(line.size(), static_cast<std::size_t>(std::max(columns - 1, 0)));
+    for (std::size_t at = 0; at < shown; ++at) blanks[at].Char.UnicodeChar = static_cast<WCHAR>(line[at]);
+    SMALL_RECT area{screen_.origin.X, screen_.origin.Y, static_cast<SHORT>(screen_.origin.X + kColumns - 1),
+                    static_cast<SHORT>(screen_.origin.Y + kRows - 1)};
+    ::WriteConsoleOutputW(screen_.output, blanks.data(), {kColumns, kRows}, {0, 0}, &area);
+    ::SetConsoleCursorPosition(screen_.output, {static_cast<SHORT>(screen_.origin.X + shown), screen_.origin.Y});
   }
 
   // Input has ended for good (the console was taken away).
@@ -143,6 +169,7 @@ class WindowsConsole final : public Console {
   Colour colour_ = Colour::Normal;
   CursorPlace cursor_;
   bool changed_ = true;
+  bool fits_ = true;  // the window is large enough to show the screen
   bool afterReturn_ = false;
   Clock::time_point shownAt_ = Clock::now();
 };

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "console/window_size.h"
+
 namespace console::windows_setup {
 
 namespace {
@@ -34,16 +36,23 @@ BOOL WINAPI onControl(DWORD) {
 
 }  // namespace
 
+WindowSize windowSize(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+WindowSize windowSize(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(output, &info)) return {kColumns, kRows};
+  return windowSize(info);
+}
+
 std::optional<std::string> consoleProblem() {
   HANDLE input, output;
   if (!consoleHandles(input, output)) return std::string("notein: needs a terminal for its screen and keyboard.");
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!::GetConsoleScreenBufferInfo(output, &info)) return std::string("notein: cannot tell the size of this terminal.");
-  int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-  if (columns < kColumns || rows < kRows)
-    return "notein: needs a terminal of at least 80 columns by 25 rows; this one has " + std::to_string(columns) +
-           " columns by " + std::to_string(rows) + " rows.";
+  WindowSize size = windowSize(info);
+  if (!roomForScreen(size.columns, size.rows)) return tooSmallToStart(size.columns, size.rows);
   return std::nullopt;
 }
 

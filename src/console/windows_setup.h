@@ -17,6 +17,13 @@ struct Screen {
   COORD origin{};  // the top left cell of the 80x25 screen in the console's buffer
 };
 
+struct WindowSize {
+  int columns = 0, rows = 0;
+};
+// The console window's size in cells (its visible part, not its buffer).
+WindowSize windowSize(const CONSOLE_SCREEN_BUFFER_INFO& info);
+WindowSize windowSize(HANDLE output);
+
 // Why the program cannot run here (no console, a window smaller than 80x25),
 // as the message for the user; none when it can.
 std::optional<std::string> consoleProblem();

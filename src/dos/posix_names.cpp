@@ -3,36 +3,75 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "console/cp437.h"
 #include "dos/dos_name.h"
 
 namespace dos {
 
 namespace {
 
+bool hasUpperHalf(const std::string& part) {
+  return std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// How the system may spell a typed part: the UTF-8 spelling of its letters
+// above ASCII first, then its raw bytes; plain ASCII has one spelling.
+std::vector<std::string> spellings(const std::string& part) {
+  if (!hasUpperHalf(part)) return {part};
+  return {console::cp437::upperHalfToUtf8(part), part};
+}
+
+// The spelling a new entry takes: a name typed in code page 437 in UTF-8; one
+// that is UTF-8 already (plain ASCII, a name from the command line) as it is.
+std::string newSpelling(const std::string& part) {
+  return console::cp437::isWellFormedUtf8(part) ? part : console::cp437::upperHalfToUtf8(part);
+}
+
 std::string joinPath(const std::string& directory, const std::string& entry) {
   return directory == "/" ? "/" + entry : directory + "/" + entry;
 }
 
-// The entry of `directory` that `part` names: itself when it exists as typed,
-// else the entry equal to it in DOS upper case (the first in byte order, should
-// several differ only in case). Nothing when there is none.
+// A name part as DOS compares it: letters in capitals, an accented letter as
+// its code page 437 capital where there is one.
+std::string dosFolded(std::string_view part) {
+  std::string folded = dosUpper(part);
+  for (char& c : folded) c = static_cast<char>(console::cp437::capitalOf(static_cast<unsigned char>(c)));
+  return folded;
+}
+
+// Whether a directory entry is the part typed in code page 437: its UTF-8
+// spelling or its raw bytes, in any case.
+bool entryMatches(const std::string& entryName, const std::string& wanted) {
+  if (dosFolded(entryName) == wanted) return true;
+  std::optional<std::string> typed = console::cp437::upperHalfFromUtf8(entryName);
+  return typed && dosFolded(*typed) == wanted;
+}
+
+// The entry of `directory` that `part` (typed in code page 437) names: itself
+// when it exists as typed, in its UTF-8 spelling first, then as the raw
+// bytes; else the entry equal to it in DOS upper case (the first in byte
+// order, should several differ only in case). Nothing when there is none.
 std::optional<std::string> findEntry(const std::string& directory, const std::string& part,
                                      const std::string& name, FileOp op) {
-  struct stat status;
-  if (::lstat(joinPath(directory, part).c_str(), &status) == 0) return part;
-  if (errno != ENOENT) throw posixFailure(op, name, errno);
+  for (const std::string& spelling : spellings(part)) {
+    struct stat status;
+    if (::lstat(joinPath(directory, spelling).c_str(), &status) == 0) return spelling;
+    if (errno != ENOENT) throw posixFailure(op, name, errno);
+  }
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return std::nullopt;
-  const std::string wanted = dosUpper(part);
+  const std::string wanted = dosFolded(part);
   std::optional<std::string> match;
   while (const dirent* entry = ::readdir(listing)) {
     std::string entryName = entry->d_name;
     if (entryName == "." || entryName == "..") continue;
-    if (dosUpper(entryName) == wanted && (!match || entryName < *match)) match = entryName;
+    if (entryMatches(entryName, wanted) && (!match || entryName < *match)) match = entryName;
   }
   ::closedir(listing);
   return match;
@@ -54,7 +93,7 @@ PosixName findPosixName(const std::string& currentDirectory, const std::string& 
   }
   const std::string& last = dosName.parts.back();
   std::optional<std::string> entry = findEntry(directory, last, name, op);
-  return {joinPath(directory, entry.value_or(last)), entry.has_value()};
+  return {joinPath(directory, entry.value_or(newSpelling(last))), entry.has_value()};
 }
 
 namespace {

@@ -1,12 +1,15 @@
 #include "paf/name_file.h"
 
+#include "console/cp437.h"
 #include "paf/individual_file.h"
 
 namespace paf {
 
 namespace {
 
-bool isPadding(unsigned char c) { return c < 33 || c > 127; }
+// A letter of code page 437 ends a name (René, José); any other byte above
+// 127 at the end of the field is padding, as blanks and control bytes are.
+bool isPadding(unsigned char c) { return c < 33 || (c > 127 && !console::cp437::isLatinLetter(c)); }
 
 }  // namespace
 
@@ -32,7 +35,7 @@ dos::Bytes encodeNameFileHeader(const NameFileHeader& header) {
 NameRecord decodeName(const dos::Bytes& raw) {
   NameRecord record;
   record.leftRef = readInt16(raw, 0);
-  record.nameText.assign(raw.begin() + 2, raw.begin() + 19);
+  record.nameText.assign(raw.begin() + kNameTextOffset, raw.begin() + kNameTextOffset + kNameTextLength);
   record.rightRef = readInt16(raw, 19);
   return record;
 }
@@ -51,6 +54,15 @@ std::string foldNameCase(std::string_view text) {
     if (code > 'Z') c = static_cast<char>(code - 32);
   }
   return folded;
+}
+
+std::string nameCapitals(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto byte = static_cast<unsigned char>(c);
+    c = static_cast<char>(byte < 0x80 ? (byte > 'Z' ? byte - 32 : byte) : console::cp437::capitalOf(byte));
+  }
+  return shown;
 }
 
 std::string readNameText(dos::RecordFile& names, std::int16_t reference) {

@@ -11,6 +11,8 @@
 namespace paf {
 
 constexpr std::size_t kNameRecordLength = 21;
+constexpr std::size_t kNameTextOffset = 2;
+constexpr std::size_t kNameTextLength = 17;
 
 // Record 1: the file's own count of its records, decimal text in bytes 1-20.
 // The program never reads it; the database tools write it.
@@ -29,10 +31,15 @@ struct NameRecord {
 NameRecord decodeName(const dos::Bytes& raw);
 NameRecord readNameRecord(dos::RecordFile& names, std::int64_t record);
 
-// Drops trailing bytes below 33 or above 127.
+// Drops trailing bytes below 33, and those above 127 that are no letter.
 std::string trimNameText(std::string_view text);
 // Every byte above 'Z' lowered by 32, once.
 std::string foldNameCase(std::string_view text);
+// A name in capitals as the screen shows them: ASCII folded as above, an
+// accented letter as its own code page 437 capital where there is one
+// (Müller as MÜLLER, not MaLLER). Two names equal in capitals are the same
+// name typed in another case.
+std::string nameCapitals(std::string_view text);
 // Order of two comparison forms: bytes as unsigned codes, a proper beginning
 // sorting first. Negative, zero or positive.
 int compareNameKeys(std::string_view a, std::string_view b);

@@ -1,5 +1,7 @@
 #include "program/command_line.h"
 
+#include "program/command_line_import.h"
+#include "program/import_call.h"
 #include "program/undo_call.h"
 
 namespace program {
@@ -65,6 +67,14 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     return written(out, err, 0);
   }
   if (args[0] == "--undo") return written(out, err, runUndoCall(args, files, out, err, answering));
+  if (args[0] == "--import") {
+    auto call = readImportCall({args.begin() + 1, args.end()});
+    if (auto* wrong = std::get_if<std::string>(&call)) {
+      err << "notein: " << *wrong << "; notein --help says how to call it.\n";
+      return 2;
+    }
+    return written(out, err, runImportCall(std::get<ImportCall>(call), files, out, err));
+  }
   err << kWrongCall;
   return 2;
 }

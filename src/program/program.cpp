@@ -38,11 +38,12 @@ Step runStep(Session& s, Step step) {
   return Step::End;
 }
 
-Step advance(Session& s, Step step) {
+Step advance(Session& s, Step step, const FailureSeen& seen) {
   Step next;
   try {
     next = runStep(s, step);
   } catch (const dos::Failure& failure) {
+    if (seen) seen(failure);
     // What the run worked out reaches the disk before its report and its
     // line in the log say where it stopped.
     append::settleBatch(s);

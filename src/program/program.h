@@ -2,6 +2,8 @@
 // The program: one loop that drives the steps of every subsystem, from the
 // opening screen to the end, with every failure through the error routing.
 // It is the only place that knows every step; no screen calls another.
+#include <functional>
+
 #include "console/console.h"
 #include "dos/file_system.h"
 #include "session/session.h"
@@ -14,6 +16,8 @@ int runProgram(console::Console& screen, dos::FileSystem& files);
 session::Step runStep(session::Session& s, session::Step step);
 // One turn of the loop: the step, a failure through the error routing, and
 // the database lock given up when the next step is no part of an import run.
-session::Step advance(session::Session& s, session::Step step);
+// `seen`, when given, hears of the failure before the error routing.
+using FailureSeen = std::function<void(const dos::Failure&)>;
+session::Step advance(session::Session& s, session::Step step, const FailureSeen& seen = {});
 
 }  // namespace program

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "journal/undo_restore.h"
+#include "program/import_call.h"
 #include "session/session.h"
 
 namespace program {
@@ -34,12 +35,6 @@ std::optional<UndoArgs> undoArgsOf(const std::vector<std::string>& args) {
   }
   if (!named) return std::nullopt;
   return parsed;
-}
-
-// The directory as the file system takes it: with its closing separator.
-std::string asDataDir(std::string directory) {
-  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') directory += '/';
-  return directory;
 }
 
 bool saidYes(const std::string& answer) {

@@ -1,6 +1,5 @@
 // The candidate display: RIN, name, a date and one relative, enough to tell
 // namesakes apart before anything is written.
-#include "console/cp437.h"
 #include "console/screen.h"
 #include "paf/marriage_file.h"
 #include "paf/name_file.h"
@@ -55,24 +54,10 @@ CandidateAnswer continueOrQuit(console::Console& c) {
   return CandidateAnswer::Continue;
 }
 
-// The surname in capitals as the screen shows them: ASCII folded as the name
-// search folds it, an accented letter as its own capital where code page 437
-// has one (Müller as MÜLLER, not MaLLER). Display only: the search compares
-// the plain folding, which orders the name tree.
-std::string shownSurname(std::string_view stored) {
-  std::string shown;
-  for (char ch : stored) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80) shown += paf::foldNameCase(std::string_view(&ch, 1));
-    else shown.push_back(static_cast<char>(console::cp437::capitalOf(byte)));
-  }
-  return shown;
-}
-
 }  // namespace
 
 std::string nameLine(dos::RecordFile& names, const paf::IndividualRecord& individual) {
-  return shownSurname(paf::readNameText(names, individual.surnameRef)) + ", " +
+  return paf::nameCapitals(paf::readNameText(names, individual.surnameRef)) + ", " +
          paf::readNameText(names, individual.givenNameRef) + " " +
          paf::readNameText(names, individual.secondGivenNameRef);
 }

@@ -17,16 +17,17 @@ using session::Step;
 
 namespace {
 
-// The first name as the not-found line shows it: only its first byte folded.
-std::string shownFirstName(std::string_view firstName) {
-  std::string shown(firstName);
-  if (!shown.empty()) shown = paf::foldNameCase(shown.substr(0, 1)) + shown.substr(1);
-  return shown;
+// The not-found line shows the names as typed: the last name in capitals, the
+// first name with only its first letter so.
+void notFoundLine(console::Console& c, std::string_view lastName, std::string_view firstName) {
+  std::size_t first = std::min<std::size_t>(1, firstName.size());
+  std::string shownFirst = paf::nameCapitals(firstName.substr(0, first)) + std::string(firstName.substr(first));
+  console::BlankAt(c, 10, 24, 40);
+  console::writeAt(c, 10, 24, paf::nameCapitals(lastName) + ", " + shownFirst + " not found.", LineEnd::Ends);
 }
 
-void notFoundLine(console::Console& c, const std::string& surnameKey, std::string_view firstName) {
-  console::BlankAt(c, 10, 24, 40);
-  console::writeAt(c, 10, 24, surnameKey + ", " + shownFirstName(firstName) + " not found.", LineEnd::Ends);
+bool isOneOf(std::int64_t record, const std::vector<std::int64_t>& records) {
+  return std::find(records.begin(), records.end(), record) != records.end();
 }
 
 // The last RIN worth reading: records past the end of the file read as zeros
@@ -39,10 +40,12 @@ double lastRinToScan(dos::RecordFile& indiv, double lastRin) {
 // How many individual records one read of the scan takes (about 94 KB).
 constexpr std::size_t kRecordsPerRead = 1024;
 
-// Offers each match in RIN order; nothing when the scan ends unanswered. The
-// file is read on through a buffer; only a match is read and shown whole.
-std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std::int64_t surnameRecord,
-                                 std::optional<std::int64_t> givenNameRecord) {
+// Hands each match to `visit` in RIN order until it returns a step; nothing
+// when the scan ends without one. The file is read on through a buffer.
+template <class Visit>
+std::optional<Step> forEachMatch(session::Session& s, SelectionFiles& files,
+                                 const std::vector<std::int64_t>& surnameRecords,
+                                 const std::optional<std::vector<std::int64_t>>& givenNameRecords, Visit&& visit) {
   double last = lastRinToScan(*files.indiv, s.settings.lastRin);
   static dos::Bytes buffer;  // kept from search to search
   dos::SequentialRecords records(*files.indiv, kRecordsPerRead, buffer);
@@ -50,45 +53,63 @@ std::optional<Step> offerMatches(session::Session& s, SelectionFiles& files, std
   // Whole RINs 1 to `last` are records 2 to `lastRecord`, counted as integers.
   for (std::int64_t record = paf::rinRecord(1); record <= lastRecord; ++record) {
     const std::uint8_t* individual = records.at(record, lastRecord);
-    if (paf::readInt16(individual + paf::kSurnameRefOffset) + 1 != surnameRecord) continue;
-    if (givenNameRecord && paf::readInt16(individual + paf::kGivenNameRefOffset) + 1 != *givenNameRecord) continue;
-    s.settings.currentRin = static_cast<double>(record - paf::rinRecord(0));
-    switch (showCandidate(s, files, CandidateMode::Search)) {
-      case CandidateAnswer::Accepted: return Step::Append;
-      case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
-      case CandidateAnswer::Continue:
-      case CandidateAnswer::Rejected: break;
-    }
+    if (!isOneOf(paf::readInt16(individual + paf::kSurnameRefOffset) + 1, surnameRecords)) continue;
+    if (givenNameRecords && !isOneOf(paf::readInt16(individual + paf::kGivenNameRefOffset) + 1, *givenNameRecords))
+      continue;
+    if (std::optional<Step> step = visit(static_cast<double>(record - paf::rinRecord(0)))) return step;
   }
   return std::nullopt;
 }
 
-// Both walks, then the scan; nothing when no individual was taken.
-std::optional<Step> search(session::Session& s, SelectionFiles& files, const std::string& surnameKey,
-                           std::string_view firstName) {
-  std::optional<std::int64_t> surnameRecord = paf::findNameRecord(*files.names, surnameKey);
-  if (!surnameRecord) return std::nullopt;
-  std::optional<std::int64_t> givenNameRecord;
+// Offers each match in RIN order; only a match is read and shown whole.
+std::optional<Step> offerMatch(session::Session& s, SelectionFiles& files, double rin) {
+  s.settings.currentRin = rin;
+  switch (showCandidate(s, files, CandidateMode::Search)) {
+    case CandidateAnswer::Accepted: return Step::Append;
+    case CandidateAnswer::Quit: return session::quit(s, Step::FinishUntitled);
+    case CandidateAnswer::Continue:
+    case CandidateAnswer::Rejected: break;
+  }
+  return std::nullopt;
+}
+
+// Both lookups, then the scan with `visit`; nothing when no individual was taken.
+template <class Visit>
+std::optional<Step> search(session::Session& s, SelectionFiles& files, std::string_view lastName,
+                           std::string_view firstName, Visit&& visit) {
+  std::vector<std::int64_t> surnameRecords = findNameRecords(*files.names, lastName);
+  if (surnameRecords.empty()) return std::nullopt;
+  std::optional<std::vector<std::int64_t>> givenNameRecords;
   if (!firstName.empty()) {
-    std::string givenNameKey = paf::foldNameCase(firstName);
-    givenNameRecord = paf::findNameRecord(*files.names, givenNameKey);
-    if (!givenNameRecord) return std::nullopt;
+    givenNameRecords = findNameRecords(*files.names, firstName);
+    if (givenNameRecords->empty()) return std::nullopt;
   }
   showSearching(s.screen);
-  return offerMatches(s, files, *surnameRecord, givenNameRecord);
+  return forEachMatch(s, files, surnameRecords, givenNameRecords, visit);
 }
 
 }  // namespace
 
 Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName) {
   SelectionFiles files = openSelectionFiles(s);
-  std::string surnameKey = paf::foldNameCase(lastName);
-  std::optional<Step> taken = search(s, files, surnameKey, firstName);
+  std::optional<Step> taken =
+      search(s, files, lastName, firstName, [&](double rin) { return offerMatch(s, files, rin); });
   files.close();
   if (taken) return *taken;
   // In the colour in effect: still the fields' bright white when a walk failed.
-  notFoundLine(s.screen, surnameKey, firstName);
+  notFoundLine(s.screen, lastName, firstName);
   return searchAgainPrompt(s);
+}
+
+std::vector<double> rinsNamed(session::Session& s, std::string_view lastName, std::string_view firstName) {
+  SelectionFiles files = openSelectionFiles(s);
+  std::vector<double> rins;
+  search(s, files, lastName, firstName, [&](double rin) -> std::optional<Step> {
+    rins.push_back(rin);
+    return std::nullopt;
+  });
+  files.close();
+  return rins;
 }
 
 void showSearching(console::Console& c) { console::writeBrightAt(c, 10, 30, "** SEARCHING **", LineEnd::Ends); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/file_system.h"
 #include "paf/individual_file.h"
@@ -35,6 +36,11 @@ std::string nameLine(dos::RecordFile& names, const paf::IndividualRecord& indivi
 // The label and name of the candidate's spouse or father; empty when there is
 // none or when that relative has no names at all.
 std::string familyLine(session::Session& s, SelectionFiles& files, const paf::IndividualRecord& candidate);
+
+// The name records a typed name designates: the one the tree walk finds for a
+// name in plain ASCII; otherwise those equal to it in capitals, or failing
+// them, those equal to it without accents.
+std::vector<std::int64_t> findNameRecords(dos::RecordFile& names, std::string_view typed);
 
 // Looks the typed names up and offers every individual bearing them.
 session::Step nameSearch(session::Session& s, std::string_view lastName, std::string_view firstName);

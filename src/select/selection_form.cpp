@@ -68,10 +68,14 @@ void outOfRangeScreen(session::Session& s) {
   console::WaitKey(c);
 }
 
+bool inRange(const session::SessionSettings& settings) {
+  return settings.currentRin <= settings.lastRin && settings.currentRin >= 1;
+}
+
 Step typedRin(session::Session& s, const std::string& rinText) {
   s.settings.currentRin = paf::decimalValue(rinText);
   SelectionFiles files = openSelectionFiles(s);
-  if (s.settings.currentRin > s.settings.lastRin || s.settings.currentRin < 1) {
+  if (!inRange(s.settings)) {
     outOfRangeScreen(s);
     files.close();
     console::ClearScreen(s.screen);
@@ -96,6 +100,11 @@ SelectionFiles openSelectionFiles(session::Session& s) {
   files.names = dos::openForReadingOrEmpty(s.files, s.settings.nameFile, paf::kNameRecordLength);
   s.settings.lastRin = paf::readHighestRin(*files.indiv);
   return files;
+}
+
+bool rinWithinDatabase(session::Session& s) {
+  openSelectionFiles(s).close();
+  return inRange(s.settings);
 }
 
 session::Step selectIndividual(session::Session& s) {

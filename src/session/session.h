@@ -11,6 +11,8 @@
 
 namespace session {
 
+class Answers;  // session/answers.h
+
 struct SessionSettings {
   std::string indivFile;   // dataDir + "indiv2.dat"; empty: no database chosen yet
   std::string nameFile;    // dataDir + "name2.dat"
@@ -83,6 +85,7 @@ struct ImportRun {
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
+  std::string ending;         // how it ended, as its log entry says
 };
 
 // The date and time as the log writes it.
@@ -98,6 +101,8 @@ struct Session {
   ImportRun run;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
+  // The answers of an import run from the command line; none on the screens.
+  Answers* answers = nullptr;
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/screen.h"
+#include "session/setup_checks.h"
 #include "session/setup_fields.h"
 #include "session/steps.h"
 
@@ -48,29 +49,6 @@ std::string readDirectory(console::Console& c, console::FieldSpot spot) {
   return directory;
 }
 
-// Present when the file holds at least one byte. The probe never creates a
-// file, so a test that finds nothing leaves nothing.
-bool lengthAboveZero(const std::optional<std::uint64_t>& length) { return length.has_value() && *length > 0; }
-
-// indiv2.dat must open for reading and writing; every failure of its test
-// (opening, length, closing) has the database route.
-bool databasePresent(Session& s, const std::string& name) {
-  return lengthAboveZero(
-      asOperation(Operation::DatabaseExistenceTest, [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
-}
-
-// The text file is only ever read, so it is tested for reading: a read-only
-// text file is a good one. Only a text file that cannot be opened is a bad
-// name; a failure in taking its length or closing it takes the general route.
-bool textPresent(Session& s, const std::string& name) {
-  try {
-    return lengthAboveZero(s.files.probeLength(name, dos::Access::Read));
-  } catch (const dos::Failure& failure) {
-    if (failure.fileOp == dos::FileOp::Open) throw OperationFailure(failure, Operation::TextExistenceTest);
-    throw;
-  }
-}
-
 // The R/Q prompt after a file was not found; true for R.
 bool reenterChosen(console::Console& c) {
   console::ShowHotKeys(c, 12, 26, {"<", "R", ">e-enter or <", "Q", ">uit ?"}, LineEnd::Ends);
@@ -96,9 +74,7 @@ void clearDataDirectory(Session& s) {
 bool databaseFound(Session& s) {
   SessionSettings& v = s.settings;
   v.dataDir = readDirectory(s.screen, s.spots.dataDir);
-  v.indivFile = v.dataDir + "indiv2.dat";
-  v.nameFile = v.dataDir + "name2.dat";
-  v.marrFile = v.dataDir + "marr2.dat";
+  nameDataFiles(v);
   return databasePresent(s, v.indivFile);
 }
 

@@ -179,14 +179,14 @@ TEST_F(TerminalRun, ErrorToneRingsTheBell) {
 }
 
 TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
-  for (auto [rows, columns] : {std::pair{24, 80}, std::pair{25, 79}, std::pair{10, 40}}) {
+  for (auto [rows, columns] : {std::pair{23, 80}, std::pair{25, 79}, std::pair{10, 40}}) {
     SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
     auto t = start(rows, columns);
     auto ending = t->waitForExit();
     ASSERT_TRUE(ending) << t->dump();
     EXPECT_TRUE(ending->exited());
     EXPECT_NE(ending->status, 0);
-    EXPECT_NE(t->output().find("at least 80 columns by 25 rows"), std::string::npos) << t->output();
+    EXPECT_NE(t->output().find("at least 80 columns by 24 rows"), std::string::npos) << t->output();
     EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << "the screen was touched";
   }
 }

@@ -6,6 +6,19 @@
 
 namespace e2e {
 
+namespace {
+// No screen writes to row 25, so that the program runs in a terminal of 24
+// rows: every terminal of the tests is checked as it is let go.
+const bool kLastRowChecked = [] {
+  PtyTerminal::onRelease = [](const PtyTerminal& t) {
+    if (!t.lastRowAllowed()) {
+      EXPECT_FALSE(t.lastRowWritten()) << "row 25 was written" << t.dump();
+    }
+  };
+  return true;
+}();
+}  // namespace
+
 std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::string& directory, Launch launch) {
   launch.program = programs.notein.front();
   launch.arguments.insert(launch.arguments.begin(), programs.notein.begin() + 1, programs.notein.end());

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,7 @@ PtyTerminal::PtyTerminal(const Launch& launch) : rows_(launch.rows), columns_(la
 
 PtyTerminal::~PtyTerminal() {
   stop();
+  if (onRelease) onRelease(*this);
   if (master_ >= 0) close(master_);
   vterm_free(vterm_);
 }
@@ -135,6 +137,17 @@ void PtyTerminal::sendSignal(int signal) {
   if (!ending_) ::kill(child_, signal);
 }
 
+void PtyTerminal::resize(int rows, int columns) {
+  pump();  // what was drawn at the old size
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+}
+
 int PtyTerminal::lineSettings(termios& modes) const { return tcgetattr(master_, &modes); }
 
 void PtyTerminal::press(const console::Key& key) {
@@ -161,6 +174,7 @@ void PtyTerminal::typeLine(std::string_view text) {
 void PtyTerminal::takeIn(const char* bytes, std::size_t length) {
   output_.append(bytes, length);
   vterm_input_write(vterm_, bytes, length);
+  if (rows_ >= console::kRows && !lastRowWritten_) lastRowWritten_ = rowTrimmed(console::kRows) != "";
 }
 
 void PtyTerminal::pump(std::chrono::milliseconds wait) {

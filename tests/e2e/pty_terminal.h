@@ -75,6 +75,9 @@ class PtyTerminal {
   // Bytes straight to the program's input.
   void send(std::string_view bytes);
   void sendSignal(int signal);
+  // The window made `rows` by `columns`, as a user drags it: the program gets
+  // SIGWINCH and the emulated screen takes the new size.
+  void resize(int rows, int columns);
 
   // Takes in whatever output has arrived, waiting up to `wait` for some.
   void pump(std::chrono::milliseconds wait = 0ms);
@@ -102,6 +105,13 @@ class PtyTerminal {
   std::string dump() const;  // one line per row, for failure messages
   const std::string& output() const { return output_; }  // every byte the program wrote
   bool bellRang() const { return bells_ > 0; }
+  // Whether anything but blanks ever stood on row 25, which no screen writes.
+  bool lastRowWritten() const { return lastRowWritten_; }
+  // For a test that types into row 25 on purpose.
+  void allowLastRow() { lastRowAllowed_ = true; }
+  // Called as each terminal is let go (the end-to-end tests check row 25 there).
+  static inline std::function<void(const PtyTerminal&)> onRelease;
+  bool lastRowAllowed() const { return lastRowAllowed_; }
   // The terminal's line settings (echo, line editing) as the program left them.
   int lineSettings(termios& modes) const;
 
@@ -121,6 +131,8 @@ class PtyTerminal {
   std::string output_;
   std::optional<Ending> ending_;
   int bells_ = 0;
+  bool lastRowWritten_ = false;
+  bool lastRowAllowed_ = false;
 };
 
 // A fresh, empty directory removed with everything in it at the end.

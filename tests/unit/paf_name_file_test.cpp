@@ -36,7 +36,12 @@ TEST(NameFile, TrimDropsPaddingFromTheEndOnly) {
   const Case cases[] = {
       {"Smith" + std::string(12, ' '), "Smith"},
       {"Smith" + std::string(12, '\0'), "Smith"},
-      {"Jos\xE9", "Jos"},
+      {"Jos\x82", "Jos\x82"},           // é: a letter ends the name
+      {"Ren\x82" "\0\0", "Ren\x82"},
+      {"Stra\xE1 ", "Stra\xE1"},         // ß
+      {"MU\xA5", "MU\xA5"},             // Ñ
+      {"Jos\xE9", "Jos"},               // Θ: no Latin letter, padding
+      {"Abc\x9B\xB0\xFF", "Abc"},       // ¢, box drawing, no-break blank
       {"Jos\xE9" "e", "Jos\xE9" "e"},
       {"Abc\x7F", "Abc\x7F"},
       {"Abc ", "Abc"},

@@ -85,6 +85,29 @@ TEST_F(PosixFiles, ANameAsTypedWinsOverOneDifferingInCase) {
   EXPECT_EQ(lines("dATA.tXT"), std::vector<std::string>{"upper"});  // first in byte order
 }
 
+// Names are typed in code page 437 (0x81 is ü, 0x9A is Ü); the system spells
+// them in UTF-8, or an older copy holds the raw bytes.
+TEST_F(PosixFiles, ANameWithAccentedLettersFindsItsUtf8SpellingFirstThenItsRawBytes) {
+  put("Briefe/M\xC3\xBCller.txt", "utf8\n");
+  EXPECT_EQ(lines("briefe\\M\x81ller.txt"), std::vector<std::string>{"utf8"});
+  EXPECT_EQ(lines("BRIEFE\\M\x9ALLER.TXT"), std::vector<std::string>{"utf8"});
+  put("Briefe/M\x81ller.txt", "raw\n");
+  EXPECT_EQ(lines("Briefe\\M\x81ller.txt"), std::vector<std::string>{"utf8"});  // the system's spelling wins
+  put("Rohe/Jos\x82.txt", "raw only\n");
+  EXPECT_EQ(lines("rohe\\Jos\x82.txt"), std::vector<std::string>{"raw only"});
+  EXPECT_EQ(lines("rohe\\JOS\x90.TXT"), std::vector<std::string>{"raw only"});
+  put("\xC3\x96rebro/Notes.txt", "in an accented directory\n");
+  EXPECT_EQ(lines("\x94rebro\\notes.txt"), std::vector<std::string>{"in an accented directory"});
+  EXPECT_EQ(files.probeLength("M\x81ller.txt", Access::Read), std::nullopt);
+}
+
+TEST_F(PosixFiles, ANewFileTypedWithAccentedLettersIsCreatedInUtf8AndAUtf8NameStaysAsItIs) {
+  files.replaceFile("Ren\x82.txt", "typed");
+  files.replaceFile("Ren\xC3\xA9" "e.txt", "from the command line");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Ren\xC3\xA9.txt", "Ren\xC3\xA9" "e.txt"}));
+  EXPECT_EQ(contents("Ren\xC3\xA9.txt"), "typed");
+}
+
 TEST_F(PosixFiles, ALinkToNothingIsNoFileAndNothingIsCreated) {
   fs::create_directory(root / "PAF");
   fs::create_symlink(root / "nowhere", root / "PAF" / "LINKED.DAT");

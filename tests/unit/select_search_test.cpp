@@ -198,6 +198,82 @@ TEST_F(NameSearch, SearchAgainAfterAScanRedrawsTheFormWithANormalTitle) {
   EXPECT_TRUE(allNormal(1, 20, 25));
 }
 
+// Names as the database holds them, in code page 437: ü 0x81, Ü 0x9A, é 0x82,
+// É 0x90, ö 0x94, Ö 0x99, Å 0x8F, í 0xA1.
+class AccentedNameSearch : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    db.add({.surname = "M\x81ller", .givenName = "J\x81rgen"});            // 1
+    db.add({.surname = "\x99" "berg", .givenName = "\x8Fsa", .sex = 'F'});  // 2
+    db.add({.surname = "B\x82rard", .givenName = "Ren\x82"});             // 3
+    db.add({.surname = "Garc\xA1" "a", .givenName = "Jos\x82"});          // 4
+    db.add({.surname = "M\x9ALLER", .givenName = "Hans"});                // 5: the same name in capitals
+    db.add({.surname = "Smith", .givenName = "Jose"});                   // 6
+  }
+};
+
+TEST_F(AccentedNameSearch, ANameIsFoundInAnyCaseAndWithoutItsAccents) {
+  struct Case {
+    std::string last, first;
+    double rin;
+    std::string shown;
+  } cases[] = {
+      {"M\x9ALLER", "", 1, "M\x9ALLER, J\x81rgen "},  // MÜLLER: the capital is the small letter's
+      {"M\x81ller", "", 1, "M\x9ALLER, J\x81rgen "},
+      {"m\x81ller", "j\x81rgen", 1, "M\x9ALLER, J\x81rgen "},
+      {"Muller", "", 1, "M\x9ALLER, J\x81rgen "},     // no Muller in the tree: without accents
+      {"MULLER", "JURGEN", 1, "M\x9ALLER, J\x81rgen "},
+      {"\x94" "berg", "", 2, "\x99" "BERG, \x8Fsa "},     // öberg
+      {"B\x90RARD", "REN\x90", 3, "B\x90RARD, Ren\x82 "},  // BÉRARD, RENÉ: the last letter is kept
+      {"garcia", "Jos\x82", 4, "GARC\xA1" "A, Jos\x82 "},   // í has no capital in the code page
+  };
+  for (const Case& c : cases) {
+    screen.clear();
+    typeNames(c.last, c.first);
+    screen.press("y");
+    EXPECT_EQ(select(), Step::Append) << c.last;
+    EXPECT_EQ(s.settings.currentRin, c.rin) << c.last;
+    EXPECT_EQ(screen.text(4, 25, c.shown.size()), c.shown) << c.last;
+  }
+}
+
+TEST_F(AccentedNameSearch, EveryRecordOfTheNameInAnyCaseIsOffered) {
+  // Müller and MÜLLER are two records, in two places of the tree.
+  for (const char* typed : {"M\x9ALLER", "m\x81ller", "MULLER"}) {
+    typeNames(typed, "");
+    screen.press({"n", "c"});
+    selectUntilWaiting();
+    EXPECT_EQ(s.settings.currentRin, 5) << typed;
+    EXPECT_EQ(screen.text(4, 25, 12), "M\x9ALLER, Hans") << typed;
+  }
+}
+
+TEST_F(AccentedNameSearch, ANameInTheTreeIsFoundAsTypedBeforeAnyWithoutAccents) {
+  typeNames("smith", "JOSE");  // Jose is in the tree: José is not offered
+  screen.press({"n", "c"});
+  selectUntilWaiting();
+  EXPECT_EQ(s.settings.currentRin, 6);
+  EXPECT_EQ(screen.text(10, 24, 22), "SMITH, JOSE not found.");
+}
+
+TEST_F(AccentedNameSearch, TheNotFoundLineShowsTheNamesAsTyped) {
+  struct Case {
+    std::string last, first, line;
+  } cases[] = {
+      {"M\x9ALLER", "Xaver", "M\x9ALLER, Xaver not found."},
+      {"m\x81ller", "\x82mile", "M\x9ALLER, \x90mile not found."},
+      {"\x94stlund", "", "\x99STLUND,  not found."},
+      {"Ib\xA0\xA4" "ez", "", "IB\xA0\xA5" "EZ,  not found."},  // á has no capital; ñ has Ñ
+  };
+  for (const Case& c : cases) {
+    screen.clear();
+    typeNames(c.last, c.first);
+    selectUntilWaiting();
+    EXPECT_EQ(screen.text(10, 24, 40), c.line + std::string(40 - c.line.size(), ' ')) << c.line;
+  }
+}
+
 // A candidate whose husband's RIN is damaged (negative) fails while it is
 // being read, leaving on screen what was drawn before it.
 class SearchFailure : public SelectTest {

@@ -1,0 +1,237 @@
+#include "program/command_line_import.h"
+
+#include <optional>
+
+#include "append/append.h"
+#include "append/database_lock.h"
+#include "append/first_pass.h"
+#include "append/group_commit.h"
+#include "append/import_run.h"
+#include "console/screen.h"
+#include "console/silent_console.h"
+#include "dos/failure_words.h"
+#include "program/import_answers.h"
+#include "program/program.h"
+#include "select/select.h"
+#include "session/error_route.h"
+#include "session/run_report.h"
+#include "session/setup_checks.h"
+
+namespace program {
+
+using session::Session;
+using session::Step;
+
+namespace {
+
+constexpr int kImported = 0;
+constexpr int kRefused = 1;
+constexpr int kStopped = 3;
+
+// What the call comes to: its status and its line.
+struct Outcome {
+  int status = kRefused;
+  std::string line;
+};
+
+Outcome refused(std::string why) { return {kRefused, std::move(why)}; }
+
+std::string number(double value) { return console::plainNumberText(value); }
+
+class CommandLineImport {
+ public:
+  CommandLineImport(const ImportCall& call, dos::FileSystem& files, std::ostream& err)
+      : call_(call), s_(screen_, files), answers_(call), err_(err) {
+    s_.answers = &answers_;
+  }
+
+  Outcome run() {
+    try {
+      return runToEnd();
+    } catch (const Unanswered& question) {
+      return refusedAtQuestion(question.what());
+    }
+  }
+
+ private:
+  Outcome runToEnd() {
+    if (auto wrong = openDatabase()) return *wrong;
+    if (auto wrong = takeText(call_.textFile)) return *wrong;
+    if (auto wrong = survey()) return *wrong;
+    if (auto wrong = choose()) return *wrong;
+    return import(Step::Append);
+  }
+
+  // The database as the setup tests it.
+  std::optional<Outcome> openDatabase() {
+    session::SessionSettings& v = s_.settings;
+    v.dataDir = asDataDir(call_.dataDir);
+    session::nameDataFiles(v);
+    try {
+      if (session::databasePresent(s_, v.indivFile)) return std::nullopt;
+      return refused("no PAF database in " + call_.dataDir + " (indiv2.dat is missing or empty)");
+    } catch (const dos::Failure& failure) {
+      return refused(dos::failureWords(failure));
+    }
+  }
+
+  // The text file as the setup names and tests it: its directory and name.
+  std::optional<Outcome> takeText(const std::string& textFile) {
+    session::SessionSettings& v = s_.settings;
+    std::size_t name = textFile.find_last_of("/\\");
+    name = name == std::string::npos ? 0 : name + 1;
+    v.textDir = textFile.substr(0, name);
+    v.textName = textFile.substr(name);
+    v.textFile = textFile;
+    answers_.aboutText(textFile);
+    try {
+      if (session::textPresent(s_, v.textFile)) return std::nullopt;
+      return refused(textFile + " not found (or empty)");
+    } catch (const dos::Failure& failure) {
+      return refused(dos::failureWords(failure));
+    }
+  }
+
+  std::optional<Outcome> survey() {
+    Step next = drive(Step::Survey);
+    if (next == Step::SpecificOrAll) return std::nullopt;
+    return refused(failureText());
+  }
+
+  // The individual the selection would take, or all of them.
+  std::optional<Outcome> choose() {
+    session::SessionSettings& v = s_.settings;
+    if (call_.target == ImportTarget::All) {
+      v.importMode = "A";
+      v.currentRin = 1;
+      return std::nullopt;
+    }
+    try {
+      if (call_.target == ImportTarget::Name) return chooseByName();
+      v.currentRin = std::stod(call_.rin);
+      if (!selection::rinWithinDatabase(s_))
+        return refused("RIN " + call_.rin + " is not in this database: RIN must be between 1 and " +
+                       number(v.lastRin));
+      return std::nullopt;
+    } catch (const dos::Failure& failure) {
+      return refused(dos::failureWords(failure));
+    }
+  }
+
+  std::optional<Outcome> chooseByName() {
+    std::vector<double> rins = selection::rinsNamed(s_, call_.lastName, call_.firstName);
+    std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
+    if (rins.empty()) return refused("no individual named " + name + " in this database");
+    if (rins.size() > 1)
+      return refused(std::to_string(rins.size()) + " individuals are named " + name + " (" + append::rinList(rins) +
+                     "): --rin N takes one of them");
+    s_.settings.currentRin = rins.front();
+    return std::nullopt;
+  }
+
+  // The import run, step by step, to its end.
+  Outcome import(Step step) {
+    while (step == Step::DatabaseBusy || append::partOfImportRun(step)) {
+      if (step == Step::DatabaseBusy && !waitForOtherCopy()) return refused(kBusy);
+      step = drive(step);
+    }
+    if (step == Step::FinishTitled && !s_.settings.quitRequested) return finished();
+    const bool written = s_.run.written > 0;
+    std::string why = failureText();
+    if (!written) return refused(why);
+    return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
+                          call_.dataDir + " takes it back)"};
+  }
+
+  static constexpr const char* kBusy = "another copy of notein is writing to this database (--no-wait)";
+
+  // False with --no-wait; otherwise the wait is said once, and goes on.
+  bool waitForOtherCopy() {
+    if (call_.noWait) return false;
+    if (!toldWaiting_)
+      err_ << "notein: another copy of notein is writing to this database; waiting until it is done "
+              "(--no-wait refuses at once)\n"
+           << std::flush;
+    toldWaiting_ = true;
+    return true;
+  }
+
+  Outcome finished() {
+    const session::ImportRun& run = s_.run;
+    const session::SessionSettings& v = s_.settings;
+    if (run.declined)
+      return {kImported, "nothing added: the notes of RIN " + number(run.firstRin) + " already end with " +
+                             v.textFile + " (--skip-same)"};
+    bool all = session::allIndividuals(v);
+    std::string line = "added " + v.textFile + " to RIN " + number(run.firstRin);
+    if (all) line += " to " + number(v.lastRin);
+    line += ": " + number(run.linesStored) + (run.linesStored == 1 ? " line" : " lines") + " stored";
+    if (all) line += " in each of " + number(run.written) + " note pads";
+    if (run.linesDropped > 0) line += ", " + number(run.linesDropped) + " dropped at the line limit (--truncate)";
+    if (!run.skipped.empty()) line += "; passed by " + append::rinList(run.skipped);
+    return {kImported, line};
+  }
+
+  // A question without its answer: nothing of the import is kept that is not
+  // on the disk already, and its log entry says why it ended.
+  Outcome refusedAtQuestion(const std::string& why) {
+    if (s_.run.active) {
+      if (s_.run.journalBegun) {
+        append::settleBatch(s_);
+        append::endImportRun(s_, "stopped: " + why);
+      } else {
+        s_.pendingWrites.reset();  // worked out in memory only: dropped
+        append::endImportRun(s_, "refused before its first write: " + why);
+      }
+    }
+    s_.databaseLock.reset();
+    if (s_.run.written > 0)
+      return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
+                            call_.dataDir + " takes it back)"};
+    return refused(why);
+  }
+
+  Step drive(Step step) {
+    return advance(s_, step, [this](const dos::Failure& failure) { failure_ = failureLine(failure); });
+  }
+
+  std::string failureLine(const dos::Failure& failure) const {
+    if (session::operationOf(failure) == session::Operation::TextCleaning)
+      return s_.settings.textFile + " seems not to be a text file";
+    return dos::failureWords(failure);
+  }
+
+  // Why the run ended without finishing: its failure, or its refusal as its
+  // log entry says.
+  std::string failureText() const {
+    if (failure_) return *failure_;
+    const std::string& ending = s_.run.ending;
+    if (ending.find("damaged") != std::string::npos || ending.find("header") != std::string::npos)
+      return ending + " (paf-notes --check " + call_.dataDir + " shows where)";
+    if (!ending.empty()) return ending;
+    return "the import did not finish";
+  }
+
+  const ImportCall& call_;
+  console::SilentConsole screen_;
+  Session s_;
+  ImportAnswers answers_;
+  std::ostream& err_;
+  std::optional<std::string> failure_;
+  bool toldWaiting_ = false;
+};
+
+}  // namespace
+
+int runImportCall(const ImportCall& call, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  Outcome outcome;
+  try {
+    outcome = CommandLineImport(call, files, err).run();
+  } catch (const std::exception& fault) {
+    outcome = refused(std::string("the import could not go on: ") + fault.what());
+  }
+  out << "notein: " << outcome.line << ".\n";
+  return outcome.status;
+}
+
+}  // namespace program

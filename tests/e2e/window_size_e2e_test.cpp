@@ -1,0 +1,131 @@
+// The program in terminal windows of every size it runs in, from 80x24 up,
+// and in a window that is made too small and large again while it runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/window_size.h"
+#include "demo_session.h"
+#include "program_run.h"
+
+namespace e2e {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class WindowSize : public ProgramRun {};
+
+// The whole demo session shows the same screens at 80x24 as at 80x25 (rows 1
+// to 24; row 25 holds nothing), and in a larger window the screen keeps to
+// its top left corner; the database ends the same in each.
+TEST_F(WindowSize, DemoSessionIsTheSameAtEverySize) {
+  struct Size {
+    int rows, columns;
+  };
+  const Size sizes[] = {{25, 80}, {24, 80}, {43, 132}};
+  std::vector<std::string> firstScreens;
+  std::string firstNotes;
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    ScratchDirectory demo;
+    makeDemoFolder(demo);
+    Launch launch;
+    launch.rows = size.rows;
+    launch.columns = size.columns;
+    DemoRun run = runDemoSession(programsUnderTest(), demo, launch, console::kLeastRows);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.screens.size(), kDemoSession.size() + 1);
+    if (firstScreens.empty()) firstScreens = run.screens;
+    for (std::size_t i = 0; i < run.screens.size(); ++i) EXPECT_EQ(run.screens[i], firstScreens[i]) << "screen " << i;
+    std::string report;
+    EXPECT_EQ(runTool(programsUnderTest().pafNotes, {"--check", demo.file("PAF")}, demo.path(), &report), 0) << report;
+    std::string notes = fileBytes(demo.file("PAF/notes2.dat"));
+    EXPECT_NE(notes.find("Seen in the 1881 census."), std::string::npos);
+    if (firstNotes.empty()) firstNotes = notes;
+    EXPECT_TRUE(notes == firstNotes) << "notes2.dat differs";
+  }
+}
+
+TEST_F(WindowSize, LargerWindowKeepsTheScreenInItsTopLeftCorner) {
+  auto t = start(43, 132);
+  ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+  t->settle();
+  for (int row = 1; row <= 43; ++row) {
+    if (row > console::kRows) EXPECT_EQ(t->rowTrimmed(row), "") << "row " << row;
+    else EXPECT_EQ(t->text(row, console::kColumns + 1, 132 - console::kColumns), std::string(52, ' ')) << "row " << row;
+  }
+  EXPECT_EQ(t->text(1, 29, 10), "NOTEIN.EXE");
+  EXPECT_EQ(t->cursor(), (console::FieldSpot{24, 1}));
+}
+
+// A window made too small says so in one line and takes no key; made large
+// enough again it shows the screen as it was, cursor included, and the
+// session goes on where it was.
+TEST_F(WindowSize, TooSmallDuringARunWaitsAndComesBack) {
+  makeDemoFolder(folder);
+  auto t = startAtOpening();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->type("PA");
+  ASSERT_TRUE(t->waitForText(3, 47, "PA ")) << t->dump();
+  t->settle();
+  const std::string before = screenOf(*t);
+  const console::FieldSpot cursor = t->cursor();
+
+  const std::string line = console::tooSmallNow();
+  struct Size {
+    int rows, columns;
+  };
+  for (Size small : {Size{20, 60}, Size{23, 80}, Size{30, 79}, Size{10, 40}}) {
+    SCOPED_TRACE(std::to_string(small.columns) + "x" + std::to_string(small.rows));
+    t->resize(small.rows, small.columns);
+    const std::string shown = line.substr(0, static_cast<std::size_t>(small.columns - 1));
+    ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(1) == shown; })) << t->dump();
+    t->settle();
+    for (int row = 2; row <= small.rows; ++row) EXPECT_EQ(t->rowTrimmed(row), "") << "row " << row << t->dump();
+    t->type("X");  // typed blind: answers nothing
+  }
+  t->resize(30, 100);
+  ASSERT_TRUE(t->waitUntil([&] { return screenOf(*t) == before; })) << t->dump();
+  t->settle();
+  EXPECT_EQ(screenOf(*t), before);
+  EXPECT_EQ(t->cursor(), cursor);
+  EXPECT_EQ(t->rowTrimmed(26), "");
+
+  // Down to the least size and on: the session goes to its end there.
+  t->resize(console::kLeastRows, console::kColumns);
+  t->settle();
+  EXPECT_EQ(screenOf(*t, console::kLeastRows), before.substr(0, before.size() - 2 * (console::kColumns + 1)));
+  t->typeLine("F");
+  // The X typed while the window was too small is not in the field.
+  ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{5, 47}; })) << t->dump();
+  EXPECT_EQ(t->text(3, 47, 5), "PAF\\ ");
+  t->typeLine("");
+  t->typeLine("LETTER.TXT");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->press(console::keys::Enter);
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+  t->press("S");
+  ASSERT_TRUE(t->waitForText(3, 10, "1> RIN if known, else [ENTER]  : ")) << t->dump();
+  t->typeLine("25");
+  ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+  t->press("Y");
+  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
+  t->press("N");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
+  std::string report;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+}
+
+}  // namespace
+}  // namespace e2e
