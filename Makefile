@@ -4,7 +4,8 @@ BUILD := build
 ASAN_BUILD := build-asan
 WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
-FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
+FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set import_log \
+  undo_journal
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 

@@ -47,7 +47,7 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   LogLineReader reader([&](std::string_view line) {
     if (isImportLine(line, stamp, textFile)) found = std::string(line);
   });
-  std::string buffer(64 * 1024, '\0');
+  std::string buffer(std::size_t{1} << 20, '\0');
   while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
   reader.finish();
   log->close();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace e2e {
@@ -83,6 +84,41 @@ std::string ProgramRun::notesOf(const std::string& directory, int rin) {
   int status = runTool(programsUnderTest().pafNotes, {folder.file(directory), std::to_string(rin)}, folder.path(), &printed);
   EXPECT_EQ(status, 0) << printed;
   return printed;
+}
+
+void ProgramRun::importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
+                            const std::string& database) {
+  t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
+  ASSERT_TRUE(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t.dump();
+  if (rin == "all") {
+    t.send("A");
+    ASSERT_TRUE(t.waitForText(4, 18, "You have just request to add " + text)) << t.dump();
+    t.send("Y");
+  } else {
+    t.send("S" + rin + "\r");
+    ASSERT_TRUE(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t.dump();
+    t.send("Y");
+  }
+}
+
+void ProgramRun::finishAndQuit(PtyTerminal& t) {
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 120s)) << t.dump();
+  t.send("N");
+  std::optional<Ending> end = t.waitForExit();
+  ASSERT_TRUE(end && end->exited() && end->status == 0);
+}
+
+std::string ProgramRun::bytesOf(const std::string& name) {
+  std::ifstream in(folder.file(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> ProgramRun::databaseFiles(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"})
+    files[name] = bytesOf(directory + "/" + name);
+  return files;
 }
 
 int ProgramRun::checkNotes(const std::string& directory, std::string* report) {

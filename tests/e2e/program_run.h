@@ -39,6 +39,17 @@ class ProgramRun : public ::testing::Test {
   std::string notesOf(const std::string& directory, int rin);
   // paf-notes --check: its exit status, with what it printed in `report`.
   int checkNotes(const std::string& directory, std::string* report);
+  // From the opening screen through the setup, naming the database and the
+  // text by their full paths, to the candidate's Y (one RIN) or the
+  // confirmation's Y (`rin` "all").
+  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
+                  const std::string& database = "PAF");
+  // From the finish screen's question: N, and the program ends with 0.
+  static void finishAndQuit(PtyTerminal& t);
+  // The bytes of a file in the folder ("" when there is none).
+  std::string bytesOf(const std::string& name);
+  // The four files of the database in `directory`, by name.
+  std::map<std::string, std::string> databaseFiles(const std::string& directory);
 };
 
 }  // namespace e2e

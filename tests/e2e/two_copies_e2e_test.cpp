@@ -52,38 +52,9 @@ class TwoCopies : public ProgramRun {
     return t;
   }
 
-  // From the opening screen through the setup to the candidate's Y (one RIN)
-  // or the confirmation's Y (all individuals).
-  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
-                  const std::string& database = "PAF") {
-    t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
-    ASSERT_TRUE(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t.dump();
-    if (rin == "all") {
-      t.send("A");
-      ASSERT_TRUE(t.waitForText(4, 18, "You have just request to add " + text)) << t.dump();
-      t.send("Y");
-    } else {
-      t.send("S" + rin + "\r");
-      ASSERT_TRUE(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t.dump();
-      t.send("Y");
-    }
-  }
-
-  static void finishAndQuit(PtyTerminal& t) {
-    ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
-    t.send("N");
-    std::optional<Ending> end = t.waitForExit();
-    ASSERT_TRUE(end && end->exited() && end->status == 0);
-  }
-
   void expectSound() {
     std::string report;
     EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
-  }
-
-  std::string bytesOf(const std::string& name) {
-    std::ifstream in(folder.file(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 
