@@ -27,9 +27,9 @@ std::u32string decodeInPieces(append::CharacterSet set, std::string_view text, s
   return out;
 }
 
-void readStoredLines(append::CharacterSet set, std::string_view text) {
+void readStoredLines(append::TextReading reading, std::string_view text) {
   append::TextBytes bytes(text);
-  append::TextReader reader(bytes, set, "LETTER.TXT");
+  append::TextReader reader(bytes, reading, "LETTER.TXT");
   std::size_t lines = 0;
   while (reader.nextLine()) {
     if (++lines > text.size() + 1) finding("more lines than bytes");
@@ -39,7 +39,9 @@ void readStoredLines(append::CharacterSet set, std::string_view text) {
       if (stored.empty()) break;
       for (char c : stored) {
         auto code = static_cast<unsigned char>(c);
-        if (code < 0x20 || code > 0x7F) finding("a stored character outside 0x20 to 0x7F");
+        if (code < 0x20 || code == 0xFF) finding("a stored character outside 0x20 to 0xFE");
+        if (code > 0x7F && reading.letters == append::Letters::PlainAscii)
+          finding("a stored character above 0x7F in plain ASCII only");
       }
       reader.take(stored.size());
     }
@@ -51,7 +53,8 @@ void readStoredLines(append::CharacterSet set, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
-  auto set = static_cast<append::CharacterSet>(data[0] % 5);
+  auto set = static_cast<append::CharacterSet>(data[0] % 12);
+  auto letters = data[0] & 0x80 ? append::Letters::PlainAscii : append::Letters::CodePage437;
   std::size_t piece = data[1] % 13 + 1;
   if (decodeInPieces(set, text, piece) != decodeInPieces(set, text, text.size() + 1))
     finding("pieces decode differently");
@@ -63,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // no text: the not-ASCII route
   }
   try {
-    readStoredLines(set, text);
+    readStoredLines({set, letters}, text);
   } catch (const dos::Failure&) {
     // a NUL character in the text: the not-ASCII route
   }

@@ -26,6 +26,6 @@
 int main(int argc, char** argv) {
   return dos::withLastCatch("paf-make", std::cerr, [&] {
     auto files = dos::nativeFileSystem();
-    return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cerr);
+    return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
   });
 }

@@ -1,6 +1,8 @@
 #include "append/damage_screen.h"
 
+#include "append/first_pass.h"
 #include "console/screen.h"
+#include "dos/failure_words.h"
 #include "session/run_report.h"
 
 namespace append {
@@ -10,6 +12,13 @@ using console::LineEnd;
 namespace {
 
 constexpr int kColumn = 10;
+constexpr std::size_t kWidth = console::kColumns - kColumn;  // up to the last column
+
+// A text that may be longer than a row: its end, which says most.
+std::string endThatFits(const std::string& text) {
+  if (text.size() <= kWidth) return text;
+  return "..." + text.substr(text.size() - (kWidth - 3));
+}
 
 std::string damageWords(const paf::PadEnd& pad) {
   switch (pad.damage) {
@@ -38,19 +47,24 @@ void showNothingWritten(session::Session& s) {
   if (session::allIndividuals(s.settings) && began) session::showStoppedRun(s);
 }
 
-}  // namespace
-
-void showDamagedPad(session::Session& s, const paf::PadEnd& pad) {
-  console::Console& c = s.screen;
-  console::ErrorBeep(c);
-  clearMessageRows(c);
-  console::ShowHotKeys(c, 10, kColumn, {"The note pad of RIN #", console::numberText(s.settings.currentRin), " is damaged:"},
+// "The note pad of RIN # 25  is damaged:" and the damage in words.
+void showPadDamage(console::Console& c, double rin, const paf::PadEnd& pad) {
+  console::ShowHotKeys(c, 10, kColumn, {"The note pad of RIN #", console::numberText(rin), " is damaged:"},
                        LineEnd::Ends);
   if (pad.damage == paf::PadDamage::SharedBlock)
     console::ShowHotKeys(c, 11, kColumn, {damageWords(pad), console::numberText(static_cast<double>(pad.sharedWithRin))},
                          LineEnd::Ends);
   else
     console::writeAt(c, 11, kColumn, damageWords(pad), LineEnd::Ends);
+}
+
+}  // namespace
+
+void showDamagedPad(session::Session& s, const paf::PadEnd& pad) {
+  console::Console& c = s.screen;
+  console::ErrorBeep(c);
+  clearMessageRows(c);
+  showPadDamage(c, s.settings.currentRin, pad);
   showNothingWritten(s);
 }
 
@@ -61,6 +75,33 @@ void showUndercountingHeader(session::Session& s) {
   console::writeAt(c, 10, kColumn, "The header of notes2.dat is damaged: it counts fewer note blocks", LineEnd::Ends);
   console::writeAt(c, 11, kColumn, "than the note pads use, and a new note would overwrite one of them.", LineEnd::Ends);
   showNothingWritten(s);
+}
+
+void showLinksPastEnd(session::Session& s, const paf::PadEnd& first, const std::vector<double>& rins) {
+  console::Console& c = s.screen;
+  console::ErrorBeep(c);
+  clearMessageRows(c);
+  showPadDamage(c, rins.front(), first);
+  if (rins.size() > 1) {
+    std::vector<double> others(rins.begin() + 1, rins.end());
+    console::writeAt(c, 12, kColumn, rinListRows("So do the note pads of ", others, ".", kWidth, 1).front(),
+                     LineEnd::Ends);
+  }
+  showNothingWritten(s);
+}
+
+void showRepeatFileRefused(session::Session& s, const dos::Failure& failure, const std::string& directory) {
+  console::Console& c = s.screen;
+  console::ErrorBeep(c);
+  clearMessageRows(c);
+  console::writeAt(c, 10, kColumn, "REPEAT.$$$ cannot be made and removed in the working directory", LineEnd::Ends);
+  console::writeAt(c, 11, kColumn, endThatFits(directory.empty() ? "(its name cannot be told)" : directory),
+                   LineEnd::Ends);
+  std::string why = dos::failureWords(failure) + ".";
+  if (why.size() > kWidth) why.resize(kWidth);
+  console::writeAt(c, 12, kColumn, why, LineEnd::Ends);
+  console::writeAt(c, 13, kColumn, "Nothing was written.", LineEnd::Ends);
+  console::ShowHotKeys(c, 15, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
 }
 
 }  // namespace append

@@ -15,7 +15,9 @@ constexpr int kPollMilliseconds = 200;
 }  // namespace
 
 bool takeDatabaseLock(session::Session& s) {
-  if (!s.databaseLock) s.databaseLock = s.files.tryLock(s.settings.indivFile);
+  if (s.databaseLock) return true;
+  s.databaseLock = s.files.tryLock(s.settings.indivFile);
+  if (s.databaseLock) s.lockHold += 1;
   return s.databaseLock != nullptr;
 }
 

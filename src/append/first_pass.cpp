@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "append/damage_screen.h"
+#include "append/import_gate.h"
 #include "append/import_run.h"
 #include "append/progress_screen.h"
 #include "append/text_trial.h"
 #include "console/screen.h"
-#include "paf/note_pad_check.h"
 #include "session/answers.h"
 
 namespace append {
@@ -19,44 +19,63 @@ using session::Step;
 namespace {
 
 constexpr int kColumn = 10;
+constexpr std::size_t kWidth = console::kColumns - kColumn;  // up to the last column
 constexpr std::size_t kRinsShown = 5;
-
-struct RunSurvey {
-  std::vector<double> damaged, sameText;
-  std::int64_t blocksAll = 0;       // for every pad that is not damaged
-  std::int64_t blocksSameText = 0;  // of those, for the pads that already end with the text
-  std::int64_t blocksLeft = 0;
-};
-
-RunSurvey surveyRun(Session& s, const paf::NotePadScan& scan, paf::NotesFile& notes) {
-  RunSurvey survey;
-  survey.blocksLeft = std::max<std::int64_t>(0, paf::kMaxBlock - scan.highestBlock);
-  TextTrials trials(s);
-  for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
-    const paf::PadEnd& pad = scan.pad(rin);
-    if (pad.damaged()) {
-      survey.damaged.push_back(static_cast<double>(rin));
-      continue;
-    }
-    const TextTrial& trial = trials.forPad(pad);
-    survey.blocksAll += trial.freshBlocks;
-    if (endsWithText(notes, pad, trial)) {
-      survey.sameText.push_back(static_cast<double>(rin));
-      survey.blocksSameText += trial.freshBlocks;
-    }
-  }
-  return survey;
-}
+constexpr std::size_t kListRows = 2;
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
 std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " note block" : " note blocks"); }
+
+std::string rinList(const std::vector<double>& rins, std::size_t shown) {
+  std::string text;
+  shown = std::min(shown, rins.size());
+  if (shown == 0 && !rins.empty()) return count(rins.size()) + (rins.size() == 1 ? " RIN" : " RINs");
+  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
+  if (rins.size() > shown) text += " and " + count(rins.size() - shown) + " more";
+  return text;
+}
+
+// Breaks `text` at blanks into rows of at most `width` columns; a word longer
+// than a row is cut.
+std::vector<std::string> wrapAtBlanks(const std::string& text, std::size_t width) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t blank = text.find(' ', at);
+    std::string word = text.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+    at = blank == std::string::npos ? text.size() : blank + 1;
+    if (!row.empty() && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row.clear();
+    }
+    row += (row.empty() ? "" : " ") + word;
+    while (row.size() > width) {
+      rows.push_back(row.substr(0, width));
+      row.erase(0, width);
+    }
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
+}
+
+// The list's rows from `row` on; returns the row after them.
+int writeRows(console::Console& c, int row, const std::vector<std::string>& rows) {
+  for (const std::string& text : rows) console::writeAt(c, row++, kColumn, text, LineEnd::Ends);
+  return row;
+}
 
 // The user quits before anything was written.
 Step quitBeforeWriting(Session& s) {
   console::ClearScreen(s.screen);
   endImportRun(s, "quit before its first write");
   return session::quit(s, Step::FinishTitled);
+}
+
+Step refuse(Session& s, const std::string& why) {
+  endImportRun(s, "refused before its first write: " + why);
+  return Step::RestartWait;
 }
 
 // S: true; Q: false.
@@ -66,11 +85,11 @@ bool skipDamaged(Session& s, const std::vector<double>& damaged) {
   console::ErrorBeep(c);
   std::string pads = damaged.size() == 1 ? "1 note pad in this database is damaged: "
                                          : count(damaged.size()) + " note pads in this database are damaged: ";
-  console::writeAt(c, 4, kColumn, pads + rinList(damaged) + ".", LineEnd::Ends);
-  console::writeAt(c, 5, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
-  console::ShowHotKeys(c, 7, kColumn, {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"},
-                       LineEnd::Ends);
-  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged)) <= 2;
+  int row = writeRows(c, 4, rinListRows(pads, damaged, ".", kWidth, kListRows));
+  console::writeAt(c, row, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
+  console::ShowHotKeys(c, row + 2, kColumn,
+                       {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"}, LineEnd::Ends);
+  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
 }
 
 enum class SameTextChoice { Skip, Add, Quit };
@@ -78,12 +97,93 @@ enum class SameTextChoice { Skip, Add, Quit };
 SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
   console::Console& c = s.screen;
   console::ClearScreen(c);
-  std::string who = same.size() == 1 ? "1 individual's notes already end" : count(same.size()) + " individuals' notes already end";
-  console::writeAt(c, 4, kColumn, who + " with this text: " + rinList(same) + ".", LineEnd::Ends);
-  console::writeAt(c, 5, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
-  console::ShowHotKeys(c, 7, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"}, LineEnd::Ends);
-  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same));
+  std::string who = same.size() == 1 ? "1 individual's notes already end with this text: "
+                                     : count(same.size()) + " individuals' notes already end with this text: ";
+  int row = writeRows(c, 4, rinListRows(who, same, ".", kWidth, kListRows));
+  console::writeAt(c, row, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
+  console::ShowHotKeys(c, row + 2, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"},
+                       LineEnd::Ends);
+  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
   return choice <= 2 ? SameTextChoice::Skip : choice <= 4 ? SameTextChoice::Add : SameTextChoice::Quit;
+}
+
+// One individual whose notes already end with exactly what this text would
+// add: Y adds it again, N leaves everything as it is.
+bool addAgain(Session& s) {
+  console::Console& c = s.screen;
+  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
+  console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
+                       LineEnd::Ends);
+  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
+  console::BlankAt(c, 15, 1, console::kColumns - 1);
+  return yes;
+}
+
+// What refuses the import before any question, if anything.
+std::optional<Step> refusalFirst(Session& s, const GateFindings& found) {
+  if (found.headerUndercounts) {
+    showUndercountingHeader(s);
+    return refuse(s, "the notes header counts too few blocks");
+  }
+  if (!found.linksPastEnd.empty()) {
+    showLinksPastEnd(s, found.firstPastEnd, found.linksPastEnd);
+    return refuse(s, "a note chain names a block past the end of notes2.dat");
+  }
+  if (found.repeatFile) {
+    showRepeatFileRefused(s, *found.repeatFile, found.workingDirectory);
+    return refuse(s, "REPEAT.$$$ cannot be made in the working directory");
+  }
+  return std::nullopt;
+}
+
+std::optional<Step> askForOne(Session& s, const GateFindings& found) {
+  if (found.damagedPad) {
+    showDamagedPad(s, *found.damagedPad);
+    return refuse(s, "the note pad is damaged");
+  }
+  if (found.blocksNeeded(false) > found.blocksLeft)
+    return refuseForBlockLimit(s, found.blocksNeeded(false), found.blocksLeft);
+  if (!found.sameText.empty() && !addAgain(s)) {
+    // A list goes on with its next text.
+    if (s.importList) {
+      s.importList->passBy = true;
+      return std::nullopt;
+    }
+    endImportRun(s, "not added: the notes already end with this text");
+    s.run.declined = true;
+    return Step::FinishTitled;
+  }
+  return std::nullopt;
+}
+
+std::optional<Step> askForAll(Session& s, const GateFindings& found) {
+  // When even skipping every pad it may skip leaves too many blocks, say so first.
+  if (found.blocksNeeded(true) > found.blocksLeft)
+    return refuseForBlockLimit(s, found.blocksNeeded(true), found.blocksLeft);
+  bool asked = false;
+  std::vector<double> skipped;
+  if (!found.damaged.empty()) {
+    asked = true;
+    if (!skipDamaged(s, found.damaged)) return quitBeforeWriting(s);
+    skipped = found.damaged;
+  }
+  bool skipSame = false;
+  if (!found.sameText.empty()) {
+    asked = true;
+    SameTextChoice choice = askSameText(s, found.sameText);
+    if (choice == SameTextChoice::Quit) return quitBeforeWriting(s);
+    skipSame = choice == SameTextChoice::Skip;
+    if (skipSame) skipped.insert(skipped.end(), found.sameText.begin(), found.sameText.end());
+  }
+  if (found.blocksNeeded(skipSame) > found.blocksLeft)
+    return refuseForBlockLimit(s, found.blocksNeeded(skipSame), found.blocksLeft);
+  std::sort(skipped.begin(), skipped.end());
+  s.run.skipped = skipped;
+  if (asked) {
+    console::ClearScreen(s.screen);
+    showProgressFrame(s.screen, s.settings);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -109,60 +209,34 @@ Step refuseForBlockLimit(Session& s, std::int64_t needed, std::int64_t left) {
                    "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written.",
                    LineEnd::Ends);
   console::ShowHotKeys(c, run ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
-  endImportRun(s, "refused before its first write: it needs " + blocksText(needed) + ", " +
-                      std::to_string(left) + " left");
-  return Step::RestartWait;
+  return refuse(s, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
 }
 
-std::string rinList(const std::vector<double>& rins) {
-  std::string text;
-  for (std::size_t i = 0; i < rins.size() && i < kRinsShown; ++i)
-    text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
-  if (rins.size() > kRinsShown) text += " and " + count(rins.size() - kRinsShown) + " more";
-  return text;
+std::string rinList(const std::vector<double>& rins) { return rinList(rins, kRinsShown); }
+
+std::vector<std::string> rinListRows(const std::string& lead, const std::vector<double>& rins, const std::string& end,
+                                     std::size_t width, std::size_t rows) {
+  std::vector<std::string> wrapped;
+  for (std::size_t shown = std::min(rins.size(), kRinsShown);; --shown) {
+    wrapped = wrapAtBlanks(lead + rinList(rins, shown) + end, width);
+    if (wrapped.size() <= rows || shown == 0) break;
+  }
+  if (wrapped.size() > rows) wrapped.resize(rows);
+  return wrapped;
 }
 
 bool skippedInRun(const session::ImportRun& run, double rin) {
   return std::binary_search(run.skipped.begin(), run.skipped.end(), rin);
 }
 
-std::optional<Step> firstPassOfRun(Session& s, dos::RecordFile& indiv, dos::RecordFile& notesRecords) {
-  paf::NotesFile notes(notesRecords);
-  paf::NotePadScan scan = paf::scanNotePads(indiv, notes);
-  if (scan.headerUndercounts()) {
-    endImportRun(s, "refused before its first write: the notes header counts too few blocks");
-    showUndercountingHeader(s);
-    return Step::RestartWait;
-  }
-  RunSurvey survey = surveyRun(s, scan, notes);
-  // When even skipping every pad it may skip leaves too many blocks, say so first.
-  if (survey.blocksAll - survey.blocksSameText > survey.blocksLeft)
-    return refuseForBlockLimit(s, survey.blocksAll - survey.blocksSameText, survey.blocksLeft);
-  bool asked = false;
-  std::vector<double> skipped;
-  if (!survey.damaged.empty()) {
-    asked = true;
-    if (!skipDamaged(s, survey.damaged)) return quitBeforeWriting(s);
-    skipped = survey.damaged;
-  }
-  std::int64_t needed = survey.blocksAll;
-  if (!survey.sameText.empty()) {
-    asked = true;
-    SameTextChoice choice = askSameText(s, survey.sameText);
-    if (choice == SameTextChoice::Quit) return quitBeforeWriting(s);
-    if (choice == SameTextChoice::Skip) {
-      skipped.insert(skipped.end(), survey.sameText.begin(), survey.sameText.end());
-      needed -= survey.blocksSameText;
-    }
-  }
-  if (needed > survey.blocksLeft) return refuseForBlockLimit(s, needed, survey.blocksLeft);
-  std::sort(skipped.begin(), skipped.end());
-  s.run.skipped = skipped;
-  if (asked) {
-    console::ClearScreen(s.screen);
-    showProgressFrame(s.screen, s.settings);
-  }
-  return std::nullopt;
+std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes,
+                                      paf::PadEnd& padOfRin) {
+  TextTrials trials(s);
+  GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
+  s.run.gatedHold = s.lockHold;
+  if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
+  padOfRin = found.padOfRin;
+  return session::allIndividuals(s.settings) ? askForAll(s, found) : askForOne(s, found);
 }
 
 }  // namespace append

@@ -1,25 +1,31 @@
 #pragma once
-// The first pass of an all-individuals run: before its first write, one look
-// at every RIN (reading only) for what would stop the run or make it add the
-// text where the user may not want it:
-//  - a notes header that counts too few blocks: refused (the damage screen);
-//  - damaged note pads: how many and the first few RINs; S skips them (they
-//    are named in the log), Q quits;
-//  - note pads that already end with this text: S skips them, A adds it
-//    again, Q quits;
-//  - the block limit: the blocks the run needs against those notes2.dat has
-//    left; when they do not fit, nothing is written and the screen says so.
+// The first pass of every import, on the screen: the gate (import_gate.h)
+// looks at the database before the first write, and this shows what it found
+// and asks what the user wants.
+//  - Refused, nothing written, R or Q: a damaged notes header or a chain past
+//    the end of notes2.dat, a REPEAT.$$$ that cannot be made, one
+//    individual's damaged pad, the block limit.
+//  - All individuals: damaged pads, how many and the first few RINs (S skips
+//    them, they are named in the log; Q quits); pads that already end with
+//    the text (S skips them, A adds it again, Q quits).
+//  - One individual whose notes already end with the text: Y adds it again,
+//    N leaves everything as it is.
 // What it decides (the RINs to skip) is kept in the run (Session::run).
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "dos/file_system.h"
+#include "paf/note_pad_check.h"
 #include "session/session.h"
 
 namespace append {
 
-// Nothing when the run goes ahead (with the progress frame drawn again after
-// a question); otherwise the step the refusal or the quit leads to.
-std::optional<session::Step> firstPassOfRun(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes);
+// Nothing when the import goes ahead (with the progress frame drawn again
+// after a question), and `padOfRin` then currentRin's pad as the pass found
+// it; otherwise the step the refusal, the answer N or the quit leads to.
+std::optional<session::Step> firstPassOfImport(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes,
+                                               paf::PadEnd& padOfRin);
 
 // The blocks an import needs do not fit in what notes2.dat has left: says so
 // (with both numbers; nothing was written), logs it and waits for R or Q.
@@ -30,5 +36,11 @@ bool skippedInRun(const session::ImportRun& run, double rin);
 
 // "RIN 3, 7, 12, 19, 20 and 4 more": the first five of `rins`.
 std::string rinList(const std::vector<double>& rins);
+
+// `lead`, then "RIN 3, 7, 12, 19, 20 and 4 more" and `end`, broken at blanks
+// into at most `rows` rows of at most `width` columns: at most the first five
+// RINs, and fewer when they do not fit.
+std::vector<std::string> rinListRows(const std::string& lead, const std::vector<double>& rins, const std::string& end,
+                                     std::size_t width, std::size_t rows);
 
 }  // namespace append

@@ -47,8 +47,10 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::m
   if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
   hold(batch.indiv, std::move(indiv), batch.bytes);
   hold(batch.notes, std::move(notes), batch.bytes);
-  if (lastBlock) batch.pads.lastBlocks.insert(*lastBlock);
-  else batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
+  if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
+  // A pad the batch has grown already (a list's second text for one RIN)
+  // ends in a block of the batch's own, which goes with the fresh ones.
+  else if (*lastBlock <= batch.oldHighestBlock) batch.pads.lastBlocks.insert(*lastBlock);
   batch.individuals += 1;
   batch.lastRin = rin;
 }

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "append/append_commit.h"
-#include "text/text_profile.h"
+#include "text/text_reading.h"
 #include "session/session.h"
 
 namespace append {
@@ -34,9 +34,9 @@ struct Batch : session::PendingWrites {
   double lastRin = 0;  // the last individual it holds
   std::size_t individuals = 0;
   std::size_t bytes = 0;  // of the records written
-  // The text's profile (its character set), as the batch's first import
-  // found it.
-  std::optional<TextProfile> textProfile;
+  // How the text is read, as the batch's first import found it.
+  std::optional<TextReading> textReading;
+  std::string readingOf;  // the text file it is the reading of
 };
 
 // The batch under way, begun for currentRin when there is none.

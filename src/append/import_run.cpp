@@ -27,8 +27,16 @@ void beginImportRun(Session& s) {
 
 namespace {
 
+// A run over a list names the list and how many texts it holds.
+std::string listText(const session::ImportList& list) {
+  return list.file + " (" + std::to_string(list.texts) + (list.texts == 1 ? " text)" : " texts)");
+}
+
 std::string whatText(const Session& s) {
   const SessionSettings& set = s.settings;
+  if (s.importList)
+    return listText(*s.importList) + "  RIN " + console::plainNumberText(s.importList->lowestRin) + " to " +
+           console::plainNumberText(s.importList->highestRin);
   std::string rins = "RIN " + console::plainNumberText(s.run.firstRin);
   if (allIndividuals(set)) rins += " to " + console::plainNumberText(set.lastRin);
   return s.files.shownName(set.textFile) + "  " + rins;
@@ -109,8 +117,21 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.linesStored = run.linesStored;
   entry.linesDropped = run.linesDropped;
   entry.plainForms = run.plainForms;
+  entry.leftOut = run.leftOut;
+  entry.readAs = run.readAs;
   entry.skipped = run.skipped;
+  if (s.textChoices.longLinesNoted)
+    entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
+  if (s.importList) {
+    const session::ImportList& list = *s.importList;
+    entry.textFile = listText(list);
+    entry.firstRin = list.lowestRin;
+    entry.lastRin = list.highestRin;
+    entry.linesStored = list.linesStored;
+    entry.linesDropped = list.linesDropped;
+    entry.plainForms = list.plainForms;
+  }
   endJournal(s, ending);
   try {
     appendLogLine(s.files, set.dataDir, logLine(entry));

@@ -9,6 +9,7 @@
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -21,7 +22,6 @@
 #include "append/import_run.h"
 #include "text/text_profile.h"
 #include "append/text_trial.h"
-#include "session/answers.h"
 
 namespace append {
 
@@ -69,55 +69,51 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
   return record >= 2 && static_cast<std::uint64_t>(record) * paf::kIndividualRecordLength <= files.indivLength;
 }
 
+// The run goes on after this import: to the next RIN, or the next text of a list.
+bool runGoesOn(const Session& s) {
+  const SessionSettings& set = s.settings;
+  if (s.importList) return !s.importList->toFollow.empty();
+  return allIndividuals(set) && set.currentRin < set.lastRin;
+}
+
+// A run over a list counts what all its texts stored.
+void countListed(Session& s) {
+  if (!s.importList) return;
+  session::ImportList& list = *s.importList;
+  list.linesStored += s.run.linesStored;
+  list.linesDropped += s.run.linesDropped;
+  list.plainForms += s.run.plainForms;
+}
+
+// A text of a list that its pad already ends with, kept so: passed by, and
+// the list goes on.
+bool passedByInList(Session& s) {
+  if (!s.importList || !s.importList->passBy) return false;
+  s.importList->passBy = false;
+  s.run.skipped.push_back(s.settings.currentRin);
+  return true;
+}
+
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s) {
-  const SessionSettings& set = s.settings;
-  if (allIndividuals(set) && set.currentRin < set.lastRin) return Step::NextIndividual;
+  if (runGoesOn(s)) return Step::NextIndividual;
   endImportRun(s, "finished");
   return Step::FinishTitled;
 }
 
-// Why an import cannot go ahead without losing note text: the individual's own
-// pad is damaged, or the header undercounts and a fresh block would be one
-// that a chain already holds. A one-individual import looks at every pad; an
-// all-individuals run looks at every pad once, when it takes the lock (it
-// keeps the header above every block it adds), and at each individual's own
-// pad.
+// Why an all-individuals run stops at an individual after its first pass:
+// the pad or the header as the run found them here (the first pass looked at
+// every pad; this guards the individual's own pad once more).
 struct Refusal {
   std::optional<paf::PadEnd> damagedPad;
   bool headerUndercounts = false;
-  bool declined = false;  // the notes already end with this text, and the user said N
-  std::int64_t blocksNeeded = 0, blocksLeft = 0;  // the text does not fit: needed above left
 };
 
-// One individual whose notes already end with exactly what this text would
-// add: Y adds it again, N leaves everything as it is.
-bool addAgain(Session& s) {
-  console::Console& c = s.screen;
-  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
-  console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
-                       console::LineEnd::Ends);
-  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
-  console::BlankAt(c, 15, 1, console::kColumns - 1);
-  return yes;
-}
-
-// The scan of every pad reads the files themselves: it comes before anything
-// is staged over them, and what it reads need not be held.
-paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile& indiv, paf::NotesFile& notes,
-                          std::int64_t highestBlock, bool wholeRun, Refusal& refusal) {
-  const SessionSettings& set = s.settings;
-  paf::PadEnd pad;
-  if (!allIndividuals(set) || wholeRun) {
-    paf::NotesFile unstagedNotes(*files.notes);
-    paf::NotePadScan scan = paf::scanNotePads(*files.indiv, unstagedNotes);
-    refusal.headerUndercounts = scan.headerUndercounts();
-    if (!allIndividuals(set)) pad = scan.pad(paf::rinRecord(set.currentRin) - 1);
-  }
-  if (allIndividuals(set)) {
-    pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef, notes.records().length());
-    if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
-  }
+paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
+                        Refusal& refusal) {
+  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
+                                      notes.records().length());
+  if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
   if (pad.damaged()) refusal.damagedPad = pad;
   return pad;
 }
@@ -130,7 +126,7 @@ paf::PadEnd checkPadOfRin(const Session& s, ImportFiles& files, dos::RecordFile&
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wholeRun) {
+std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = s.settings;
   Batch& batch = currentBatch(s);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
@@ -142,25 +138,10 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = checkPadOfRin(s, files, indiv, notes, highestBlock, wholeRun, refusal);
+  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
-  // One individual: the text tried first, for the block limit and for the
-  // same text twice (a run's first pass looked at every pad).
-  if (!allIndividuals(set)) {
-    TextTrial trial = tryText(s, pad);
-    std::int64_t left = std::max<std::int64_t>(0, paf::kMaxBlock - highestBlock);
-    if (trial.freshBlocks > left) {
-      refusal.blocksNeeded = trial.freshBlocks;
-      refusal.blocksLeft = left;
-      return refusal;
-    }
-    if (endsWithText(notes, pad, trial) && !addAgain(s)) {
-      refusal.declined = true;
-      return refusal;
-    }
-  }
 
-  NotePacker packer(notes, highestBlock + 1, set.notesFile);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();
@@ -172,14 +153,17 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 
   // The text is the same file for every individual of a batch: it is
   // profiled once.
-  if (!batch.textProfile) batch.textProfile = textProfileOf(s.files, set.textFile);
-  const TextProfile& profile = *batch.textProfile;
-  CharacterSet characterSet = *profile.characterSet;
-  s.run.plainForms = static_cast<double>(profile.plainForms);
+  if (!batch.textReading || batch.readingOf != set.textFile) {
+    batch.textReading = textReadingOf(s);
+    batch.readingOf = set.textFile;
+  }
+  s.run.readAs = readingText(*batch.textReading);
   TextBytes bytes(*files.text);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, *batch.textReading, set.textFile);
   bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
   s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
+  s.run.plainForms = static_cast<double>(text.tally().plainForms);
+  s.run.leftOut = static_cast<double>(text.tally().leftOut);
   s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
   if (limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
@@ -189,12 +173,6 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, bool wh
 }
 
 Step refuse(Session& s, const Refusal& refusal) {
-  if (refusal.blocksNeeded > 0) return refuseForBlockLimit(s, refusal.blocksNeeded, refusal.blocksLeft);
-  if (refusal.declined) {
-    endImportRun(s, "not added: the notes already end with this text");
-    s.run.declined = true;
-    return Step::FinishTitled;
-  }
   endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
                                      : "refused before its first write: the notes header counts too few blocks");
   if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
@@ -206,7 +184,6 @@ Step refuse(Session& s, const Refusal& refusal) {
 
 Step NoteAppender(Session& s) {
   SessionSettings& set = s.settings;
-  bool wholeRun = !s.databaseLock;  // the lock is new: the first import of its run
   if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   beginImportRun(s);
@@ -222,21 +199,33 @@ Step NoteAppender(Session& s) {
     files.close();
     return afterImport(s);
   }
-  if (allIndividuals(set) && wholeRun) {
-    if (std::optional<Step> stopped = firstPassOfRun(s, *files.indiv, *files.notes)) {
+  // The first pass, once per run and under this hold of the lock, however it
+  // was got; it knows this individual's pad. Every text of a list passes it,
+  // over what the list's earlier texts did.
+  std::optional<paf::PadEnd> passed;
+  if (s.run.gatedHold != s.lockHold || s.importList) {
+    paf::PadEnd pad;
+    Batch& batch = currentBatch(s);
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
+    if (std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad)) {
+      if (s.importList) s.pendingWrites.reset();  // a list is written whole or not at all
       files.close();
       return *stopped;
     }
-    wholeRun = false;  // the first pass looked at every pad
+    passed = pad;
   }
-  if (allIndividuals(set) && skippedInRun(s.run, set.currentRin)) {
-    if (set.currentRin >= set.lastRin) commitBatch(s, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
+    if (!runGoesOn(s)) commitBatch(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, files, wholeRun);
-  const bool runGoesOn = !refusal && allIndividuals(set) && set.currentRin < set.lastRin;
-  if (!runGoesOn || batchFull(s, currentBatch(s))) commitBatch(s, *files.indiv, *files.notes);
+  std::optional<Refusal> refusal = importIntoNotePad(s, files, passed);
+  if (refusal && s.importList) s.pendingWrites.reset();
+  if (!refusal) countListed(s);
+  // A list is one batch, so that nothing is written before all of it is worked out.
+  const bool goesOn = !refusal && runGoesOn(s);
+  if (!goesOn || (!s.importList && batchFull(s, currentBatch(s)))) commitBatch(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }

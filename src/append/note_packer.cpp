@@ -27,8 +27,13 @@ std::string withoutTrailingZeros(const dos::Bytes& record, std::size_t from) {
 
 }  // namespace
 
-NotePacker::NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName)
-    : notes_(notes), fresh_(freshBlock), firstFresh_(freshBlock), notesName_(std::move(notesName)) {}
+NotePacker::NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName,
+                       session::LongLines longLines)
+    : notes_(notes),
+      fresh_(freshBlock),
+      firstFresh_(freshBlock),
+      notesName_(std::move(notesName)),
+      longLines_(longLines) {}
 
 std::int64_t NotePacker::currentRecord() const {
   return 2 * current_ + (nextHalf_ == Half::First ? 1 : 2);
@@ -74,17 +79,25 @@ bool NotePacker::storePiece(LineSource& line) {
   // more than the 80 characters a cut keeps.
   std::size_t room = kRoomForLine - pending_.size();
   std::string_view head = line.peek(room + 1);
-  if (head.size() <= room) {
-    storeOne(head);
-    line.take(head.size());
-    return false;
+  Cut cut = cutOf(head, room);
+  storeOne(head.substr(0, cut.kept));
+  line.take(cut.kept + cut.dropped);
+  return cut.kept < head.size();
+}
+
+NotePacker::Cut NotePacker::cutOf(std::string_view head, std::size_t room) const {
+  bool wrapped = longLines_ == session::LongLines::Wrapped;
+  std::size_t width = wrapped ? kCutAt : room;
+  if (head.size() <= width) return {head.size(), 0};
+  // A blank in the first place would leave nothing before it: it does not count.
+  std::size_t blank = head.substr(0, wrapped ? kCutAt + 1 : kCutAt).find_last_of(' ');
+  if (blank != std::string_view::npos && blank > 0) return {blank, 1};
+  if (wrapped) {
+    // One word longer than the width: whole, up to its end, where it fits.
+    std::size_t end = std::min(head.find(' ', kCutAt), head.size());
+    if (end <= room) return {end, end < head.size() ? 1u : 0u};
   }
-  std::size_t blank = head.substr(0, kCutAt).find_last_of(' ');
-  bool atBlank = blank != std::string_view::npos && blank > 0;
-  std::size_t kept = atBlank ? blank : kCutAt;
-  storeOne(head.substr(0, kept));
-  line.take(atBlank ? kept + 1 : kept);
-  return true;
+  return {kCutAt, 0};
 }
 
 void NotePacker::storeOne(std::string_view line) {

@@ -8,13 +8,15 @@
 
 #include "text/text_reader.h"
 #include "paf/notes_file.h"
+#include "session/session.h"
 
 namespace append {
 
 class NotePacker {
  public:
   // `freshBlock` is the first block past the header's highestBlock.
-  NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName);
+  NotePacker(paf::NotesFile& notes, std::int64_t freshBlock, std::string notesName,
+             session::LongLines longLines = session::LongLines::Kept);
 
   // The two starting states. A new note pad begins in the fresh block; an
   // existing one continues after the last character of its last block.
@@ -28,7 +30,10 @@ class NotePacker {
   // characters (the blank is not stored; one in the first place, which would
   // leave nothing before it, does not count), or at its 80th character when
   // it has no blank there; true then, and what is left is the next piece, to be
-  // stored by the next call as a line of its own.
+  // stored by the next call as a line of its own. Wrapped, a rest of more than
+  // 80 characters is cut so at its last blank among its first 81 (the piece
+  // then holds at most 80), and a word longer than that is kept whole up to
+  // its end where it fits.
   bool storePiece(LineSource& line);
   // End of input: the last record, highestBlock, the zeroed second record and
   // the final link 0.
@@ -41,6 +46,13 @@ class NotePacker {
   static constexpr std::uint8_t kLineFollows = 0x00;
   static constexpr std::uint8_t kAfterEmptyLine = 0x01;
 
+  // How much of `head` (the rest of a line, up to one more than `room`) the
+  // next stored line takes, and how many blanks after it are dropped.
+  struct Cut {
+    std::size_t kept;
+    std::size_t dropped;
+  };
+  Cut cutOf(std::string_view head, std::size_t room) const;
   // Appends one stored line.
   void storeOne(std::string_view line);
   void writeFullRecord();
@@ -57,6 +69,7 @@ class NotePacker {
   bool linkToFresh_ = false;
   std::string pending_;
   std::uint8_t nextStartByte_ = kAfterEmptyLine;
+  session::LongLines longLines_;
 };
 
 }  // namespace append

@@ -1,4 +1,6 @@
 #include "append/append.h"
+#include "append/character_set_screen.h"
+#include "append/text_choice.h"
 #include "text/note_limits.h"
 #include "text/text_character_set.h"
 #include "text/text_profile.h"
@@ -34,8 +36,9 @@ bool largeFileWarning(session::Session& s, std::uint64_t size) {
   return true;
 }
 
-// Drawn over whatever the screen shows; true to go on.
-bool longLineNote(session::Session& s) {
+// Drawn over whatever the screen shows: W wraps the long lines, P stores them
+// as they come; nothing for any other key, which quits.
+std::optional<session::LongLines> longLineNote(session::Session& s) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
@@ -43,35 +46,15 @@ bool longLineNote(session::Session& s) {
   console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
-  console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
-  if (!proceeds(session::askKey(s, Question::LongLines))) return false;
-  for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 55);
-  return true;
-}
-
-// What will not be stored as it stands, said before anything is written;
-// true to go on.
-bool characterNote(session::Session& s, const TextProfile& profile) {
-  console::Console& c = s.screen;
-  console::ClearScreen(c);
-  console::writeBrightAt(c, 9, 29, "*** CHARACTER SET ***", LineEnd::Ends);
-  console::ShowHotKeys(c, 11, 12, {"The text is read as ", characterSetName(*profile.characterSet), "."},
+  console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
                        LineEnd::Ends);
-  std::string plainForms = console::numberText(static_cast<double>(profile.plainForms));
-  console::ShowHotKeys(c, 12, 12, {"Characters stored in a plain form :", plainForms}, LineEnd::Ends);
-  if (!profile.examples.empty()) {
-    std::string examples;
-    for (const std::string& example : profile.examples) examples += (examples.empty() ? "" : ", ") + example;
-    console::writeAt(c, 13, 12, "  for example " + examples, LineEnd::Ends);
-  }
-  std::string leftOut = console::numberText(static_cast<double>(profile.leftOut));
-  console::ShowHotKeys(c, 14, 12, {"Characters left out               :", leftOut}, LineEnd::Ends);
-  if (profile.tabs > 0)
-    console::writeAt(c, 15, 12, "Tabs become blanks up to the next multiple of 8 columns.", LineEnd::Ends);
-  console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(session::askKey(s, Question::CharacterSet, characterSetName(*profile.characterSet)))) return false;
-  for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
-  return true;
+  console::Key key = session::askKey(s, Question::LongLines);
+  std::optional<session::LongLines> chosen;
+  if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
+  if (proceeds(key)) chosen = session::LongLines::Kept;
+  if (chosen)
+    for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 60);
+  return chosen;
 }
 
 }  // namespace
@@ -83,9 +66,15 @@ Step TextFileSurvey(session::Session& s) {
   TextProfile profile = profileText(bytes);
   text->close();
   if (!profile.characterSet) failNotAText(s.settings.textFile);
+  chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
   if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
-  if (profile.longLine && !longLineNote(s)) return Step::Terminated;
-  if (!profile.storedAsItStands() && !characterNote(s, profile)) return session::quit(s, Step::FinishUntitled);
+  s.textChoices = {};
+  if (profile.longLine) {
+    std::optional<session::LongLines> chosen = longLineNote(s);
+    if (!chosen) return Step::Terminated;
+    s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
+  }
+  if (!profile.storedAsItStands() && !CharacterSetScreen(s, profile)) return session::quit(s, Step::FinishUntitled);
   return Step::SpecificOrAll;
 }
 

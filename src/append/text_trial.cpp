@@ -5,6 +5,7 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
+#include "append/text_choice.h"
 #include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
@@ -49,17 +50,17 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
   auto empty = dos::emptyRecords(set.notesFile, kRecord);
   StagedRecordFile scratch(*empty, set.notesFile);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, set.notesFile);
+  NotePacker packer(notes, kTrialBlock + 1, set.notesFile, s.textChoices.longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
   } else {
     packer.startNewPad();
   }
-  CharacterSet characterSet = textCharacterSet(s.files, set.textFile);
+  TextReading reading = textReadingOf(s);
   auto file = s.files.openText(set.textFile);
   TextBytes bytes(*file);
-  TextReader text(bytes, characterSet, set.textFile);
+  TextReader text(bytes, reading, set.textFile);
   double lines = 0;
   packText(text, packer, lines, [] {});
   file->close();
@@ -79,25 +80,6 @@ const TextTrial& TextTrials::forPad(const paf::PadEnd& pad) {
   auto known = trials_.find(key);
   if (known == trials_.end()) known = trials_.emplace(key, tryText(s_, pad)).first;
   return known->second;
-}
-
-std::string padTail(paf::NotesFile& notes, const paf::PadEnd& pad, std::size_t atLeast) {
-  std::vector<std::int32_t> chain;
-  for (std::int32_t block = pad.firstBlock; block != 0 && static_cast<std::int32_t>(chain.size()) < pad.blockCount;
-       block = notes.readLink(block))
-    chain.push_back(block);
-  std::size_t wanted = atLeast / kTextArea + 2;
-  std::size_t from = chain.size() > wanted ? chain.size() - wanted : 0;
-  std::string tail;
-  for (std::size_t i = from; i < chain.size(); ++i) tail += textArea(notes, chain[i]);
-  dropTrailingZeros(tail);
-  return tail;
-}
-
-bool endsWithText(paf::NotesFile& notes, const paf::PadEnd& pad, const TextTrial& trial) {
-  if (!pad.hasNotes() || pad.damaged() || trial.added.empty()) return false;
-  std::string tail = padTail(notes, pad, trial.added.size());
-  return tail.size() >= trial.added.size() && tail.compare(tail.size() - trial.added.size(), std::string::npos, trial.added) == 0;
 }
 
 }  // namespace append

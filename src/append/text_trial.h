@@ -32,11 +32,4 @@ class TextTrials {
   std::map<std::int32_t, TextTrial> trials_;
 };
 
-// The stored bytes of a pad's text areas in chain order, trailing 0x00
-// dropped: as much of its end as `atLeast` bytes need (or all of it).
-std::string padTail(paf::NotesFile& notes, const paf::PadEnd& pad, std::size_t atLeast);
-
-// The pad already ends with exactly what the text would add.
-bool endsWithText(paf::NotesFile& notes, const paf::PadEnd& pad, const TextTrial& trial);
-
 }  // namespace append

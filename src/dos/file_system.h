@@ -109,6 +109,10 @@ class FileSystem {
   // another holder (another copy of the program, or another lock taken here)
   // has it. A missing file fails.
   virtual std::unique_ptr<FileLock> tryLock(const std::string& name) = 0;
+
+  // The directory relative names start from, as the user would name it; empty
+  // when it cannot be told.
+  virtual std::string workingDirectory() { return {}; }
 };
 
 }  // namespace dos

@@ -159,6 +159,15 @@ void PosixFileSystem::remove(const std::string& name) {
   places_[name] = found.path;
 }
 
+std::string PosixFileSystem::workingDirectory() {
+  if (!currentDirectory_.empty() && currentDirectory_.front() == '/') return currentDirectory_;
+  std::string path(4096, '\0');
+  if (::getcwd(path.data(), path.size()) == nullptr) return currentDirectory_;
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  if (!currentDirectory_.empty()) path += "/" + currentDirectory_;
+  return path;
+}
+
 std::unique_ptr<FileLock> PosixFileSystem::tryLock(const std::string& name) {
   int descriptor = openExisting(name, Access::Read).descriptor;
   while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {

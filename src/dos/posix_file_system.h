@@ -33,6 +33,7 @@ class PosixFileSystem : public FileSystem {
   // not dropped when another descriptor of the file is closed, and two locks
   // taken in one process exclude each other as two processes do.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  std::string workingDirectory() override;
 
  private:
   struct Created {

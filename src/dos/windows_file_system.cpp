@@ -1,5 +1,6 @@
 #include "dos/windows_file_system.h"
 
+#include "console/cp437.h"
 #include "dos/windows_names.h"
 #include "dos/windows_open_files.h"
 
@@ -126,6 +127,19 @@ void WindowsFileSystem::remove(const std::string& name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     throw windowsFailure(FileOp::Remove, name, ERROR_ACCESS_DENIED);
   if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+}
+
+// In code page 437, as names are typed; a character it lacks shows as "?".
+std::string WindowsFileSystem::workingDirectory() {
+  if (currentDirectory_.size() >= 2 && currentDirectory_[1] == ':') return currentDirectory_;
+  std::wstring path(32768, L'\0');
+  DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+  if (length == 0 || length >= path.size()) return currentDirectory_;
+  path.resize(length);
+  std::string named;
+  for (wchar_t unit : path) named += static_cast<char>(console::cp437::fromUnicode(unit).value_or('?'));
+  if (!currentDirectory_.empty()) named += "\\" + currentDirectory_;
+  return named;
 }
 
 std::unique_ptr<FileLock> WindowsFileSystem::tryLock(const std::string& name) {

@@ -26,6 +26,7 @@ class WindowsFileSystem : public FileSystem {
   // An exclusive LockFileEx on one byte far past any data, so that it bars
   // only other locks, never reading or writing the file.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  std::string workingDirectory() override;
 
  private:
   void* openExisting(const std::string& name, Access access);

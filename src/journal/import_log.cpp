@@ -1,5 +1,6 @@
 #include "journal/import_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "journal/log_reader.h"
@@ -30,8 +31,9 @@ std::string logLine(const LogEntry& entry) {
   std::string each = entry.eachRin ? " each" : "";
   return entry.stamp + "  " + entry.textFile + "  " + rinsText(entry) + "  lines stored " +
          number(entry.linesStored) + each + "  dropped at the limit " + number(entry.linesDropped) + each +
-         "  plain forms " + number(entry.plainForms) + each + "  skipped " + skippedText(entry.skipped) + "  " +
-         entry.ending;
+         "  plain forms " + number(entry.plainForms) + each + "  left out " + number(entry.leftOut) + each +
+         (entry.readAs.empty() ? "" : "  read as " + entry.readAs) + "  skipped " + skippedText(entry.skipped) +
+         "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {
@@ -47,7 +49,9 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   LogLineReader reader([&](std::string_view line) {
     if (isImportLine(line, stamp, textFile)) found = std::string(line);
   });
-  std::string buffer(std::size_t{1} << 20, '\0');
+  // Pieces of up to 1 MB: a log of any length goes through in few reads.
+  const std::uint64_t length = log->length();
+  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, std::uint64_t{1} << 20)), '\0');
   while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
   reader.finish();
   log->close();

@@ -17,13 +17,17 @@ struct LogEntry {
   std::string textFile;  // as typed
   double firstRin = 0, lastRin = 0;  // one RIN when they are equal
   bool eachRin = false;  // an all-individuals run: the counts are for each RIN
-  double linesStored = 0, linesDropped = 0, plainForms = 0;
+  double linesStored = 0, linesDropped = 0, plainForms = 0, leftOut = 0;
+  std::string readAs;    // the character set, ", plain ASCII only" when so chosen; empty: no text was read
   std::vector<double> skipped;
+  std::string longLines;  // "kept" or "wrapped" when the text had lines over 80 characters; else empty
   std::string ending;    // "finished", or how it stopped
 };
 
 // "2026-12-23 17:05:02  C:\TEXT\LETTER.TXT  RIN 25  lines stored 40  dropped
-// at the limit 0  plain forms 0  skipped none  finished", on one line.
+// at the limit 0  plain forms 0  left out 0  read as UTF-8  skipped none
+// finished", on one line; a text with long lines says how they were stored
+// before the ending ("long lines wrapped  finished").
 std::string logLine(const LogEntry& entry);
 
 // Adds one line (CR LF) at the end of NOTEIN.LOG in `dataDir`, making it when

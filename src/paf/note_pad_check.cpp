@@ -65,9 +65,30 @@ std::int32_t usedTextBytes(NotesFile& notes, std::int32_t block, const dos::Byte
   return usedBytes(first, 2);
 }
 
+// The last few blocks a walk passed, kept in a ring and given out in chain order.
+class RecentBlocks {
+ public:
+  explicit RecentBlocks(std::size_t size) : ring_(size) {}
+  void clear() { passed_ = 0; }
+  void pass(std::int32_t block) {
+    if (!ring_.empty()) ring_[passed_ % ring_.size()] = block;
+    passed_ += 1;
+  }
+  std::span<const std::int32_t> inOrder() {
+    std::size_t kept = std::min(passed_, ring_.size());
+    ordered_.clear();
+    for (std::size_t i = passed_ - kept; i < passed_; ++i) ordered_.push_back(ring_[i % ring_.size()]);
+    return ordered_;
+  }
+
+ private:
+  std::vector<std::int32_t> ring_, ordered_;
+  std::size_t passed_ = 0;
+};
+
 // Walks the chain of `rin` from `notesRef`, marking the blocks it holds.
 PadEnd walkPad(NotesFile& notes, std::int64_t rin, std::int16_t notesRef, std::int64_t fileBlocks,
-               BlockOwners& owners) {
+               BlockOwners& owners, RecentBlocks* recent = nullptr) {
   PadEnd pad;
   pad.firstBlock = notesRef;
   if (notesRef == 0) return pad;
@@ -82,6 +103,7 @@ PadEnd walkPad(NotesFile& notes, std::int64_t rin, std::int16_t notesRef, std::i
       return pad;
     }
     owners.own(block, rin);
+    if (recent) recent->pass(block);
     pad.blockCount += 1;
     pad.highestHeld = std::max(pad.highestHeld, block);
     dos::Bytes first = notes.readRecord(NotesFile::firstRecordOf(block));
@@ -107,7 +129,7 @@ PadEnd checkNotePad(NotesFile& notes, std::int16_t notesRef, std::uint64_t notes
   return walkPad(notes, 1, notesRef, blocksInFile(notesLength), owners);
 }
 
-NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
+NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes, const ChainEnds& ends) {
   NotePadScan scan;
   scan.highestBlock = notes.readHighestBlock();
   std::int64_t fileBlocks = blocksInFile(notes.records().length());
@@ -116,10 +138,13 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
   scan.pads.reserve(static_cast<std::size_t>(scan.lastRin));
   BlockOwners owners = BlockOwners::forEveryPad();
   dos::SequentialRecords records(indiv, kScanRecordsPerRead);
+  RecentBlocks recent(ends.visit ? ends.lastBlocks : 0);
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
     std::int16_t notesRef = readInt16(records.at(rin + 1, scan.lastRin + 1) + kNotesRefOffset);
-    scan.pads.push_back(walkPad(notes, rin, notesRef, fileBlocks, owners));
+    recent.clear();
+    scan.pads.push_back(walkPad(notes, rin, notesRef, fileBlocks, owners, &recent));
     PadEnd& pad = scan.pads.back();
+    if (ends.visit) ends.visit(rin, pad, recent.inOrder());
     scan.highestHeld = std::max(scan.highestHeld, pad.highestHeld);
     // The pad it runs into is damaged as much: a write to either changes both.
     if (pad.damage == PadDamage::SharedBlock) {
@@ -133,6 +158,13 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes) {
   }
   for (const PadEnd& pad : scan.pads) scan.damagedPads += pad.damaged() ? 1 : 0;
   return scan;
+}
+
+std::vector<std::int64_t> rinsLinkingPastEnd(const NotePadScan& scan) {
+  std::vector<std::int64_t> rins;
+  for (std::size_t i = 0; i < scan.pads.size(); ++i)
+    if (scan.pads[i].damage == PadDamage::PastEnd) rins.push_back(static_cast<std::int64_t>(i) + 1);
+  return rins;
 }
 
 }  // namespace paf

@@ -21,7 +21,9 @@
 // - scanNotePads makes one pass: every individual record once and every block
 //   of every chain once, whatever the damage.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "dos/file_system.h"
@@ -73,8 +75,22 @@ struct NotePadScan {
   const PadEnd& pad(std::int64_t rin) const { return pads.at(static_cast<std::size_t>(rin - 1)); }
 };
 
+// What a caller wants to see of each chain's end while the scan passes it, so
+// that nothing walks a chain again: `visit` gets each pad as its walk ends,
+// with up to `lastBlocks` of the blocks it holds, in chain order, ending with
+// its last block (fewer when the chain is shorter). A pad marked shared later
+// in the scan was visited before it was known to be damaged.
+struct ChainEnds {
+  std::size_t lastBlocks = 0;
+  std::function<void(std::int64_t rin, const PadEnd& pad, std::span<const std::int32_t> lastBlocks)> visit;
+};
+
 // Every individual with a whole record in indiv2.dat (RIN 1 to length / 92 − 1),
 // in RIN order. When two chains share a block, both pads are marked shared.
-NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes);
+NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes, const ChainEnds& ends = {});
+
+// RINs whose chain names a block past the end of notes2.dat: a database in
+// that state would hand the block out again as a fresh one.
+std::vector<std::int64_t> rinsLinkingPastEnd(const NotePadScan& scan);
 
 }  // namespace paf

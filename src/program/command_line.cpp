@@ -1,5 +1,7 @@
 #include "program/command_line.h"
 
+#include "notein_version.h"
+
 #include "program/command_line_import.h"
 #include "program/import_call.h"
 #include "program/undo_call.h"
@@ -7,8 +9,6 @@
 namespace program {
 
 namespace {
-
-constexpr const char* kVersion = "NOTEIN.EXE Version 2.8, 05 May 1994\n";
 
 constexpr const char* kHelp =
     "Usage: notein              add a text file to PAF notes, screen by screen\n"
@@ -63,7 +63,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     return written(out, err, 0);
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << kVersion;
+    out << build_version::versionLine("notein");
     return written(out, err, 0);
   }
   if (args[0] == "--undo") return written(out, err, runUndoCall(args, files, out, err, answering));

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kImported = 0;
 constexpr int kRefused = 1;
+constexpr int kWrongCall = 2;
 constexpr int kStopped = 3;
 
 // What the call comes to: its status and its line.
@@ -56,6 +57,7 @@ class CommandLineImport {
  private:
   Outcome runToEnd() {
     if (auto wrong = openDatabase()) return *wrong;
+    if (call_.target == ImportTarget::List) return importList();
     if (auto wrong = takeText(call_.textFile)) return *wrong;
     if (auto wrong = survey()) return *wrong;
     if (auto wrong = choose()) return *wrong;
@@ -108,11 +110,19 @@ class CommandLineImport {
     }
     try {
       if (call_.target == ImportTarget::Name) return chooseByName();
-      v.currentRin = std::stod(call_.rin);
-      if (!selection::rinWithinDatabase(s_))
-        return refused("RIN " + call_.rin + " is not in this database: RIN must be between 1 and " +
-                       number(v.lastRin));
-      return std::nullopt;
+    } catch (const dos::Failure& failure) {
+      return refused(dos::failureWords(failure));
+    }
+    v.currentRin = std::stod(call_.rin);
+    return checkRin(call_.rin);
+  }
+
+  // currentRin is one the selection form takes.
+  std::optional<Outcome> checkRin(const std::string& rin) {
+    try {
+      if (selection::rinWithinDatabase(s_)) return std::nullopt;
+      return refused("RIN " + rin + " is not in this database: RIN must be between 1 and " +
+                     number(s_.settings.lastRin));
     } catch (const dos::Failure& failure) {
       return refused(dos::failureWords(failure));
     }
@@ -127,6 +137,74 @@ class CommandLineImport {
                      "): --rin N takes one of them");
     s_.settings.currentRin = rins.front();
     return std::nullopt;
+  }
+
+  // A list: every text and RIN checked as the setup, the survey and the
+  // selection check them, then one run over all of them.
+  Outcome importList() {
+    std::vector<Listed> listed;
+    if (auto wrong = readList(listed)) return *wrong;
+    if (listed.empty()) return refused(call_.listFile + " lists no text");
+    session::ImportList list;
+    list.file = call_.listFile;
+    list.texts = listed.size();
+    list.lowestRin = list.highestRin = listed.front().rin;
+    for (const Listed& one : listed) {
+      if (auto wrong = checkListed(one)) return {wrong->status, call_.listFile + " line " + std::to_string(one.line) + ": " + wrong->line};
+      list.lowestRin = std::min(list.lowestRin, one.rin);
+      list.highestRin = std::max(list.highestRin, one.rin);
+      list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice});
+    }
+    // The first text goes first; the run takes the others in their turn.
+    session::ListedImport first = list.toFollow.front();
+    list.toFollow.pop_front();
+    s_.importList = std::move(list);
+    session::SessionSettings& v = s_.settings;
+    v.importMode.clear();
+    v.currentRin = first.rin;
+    v.textDir = first.textDir;
+    v.textName = first.textName;
+    v.textFile = v.textDir + v.textName;
+    s_.textChoice = first.choice;
+    answers_.aboutText(v.textFile);
+    return import(Step::Append);
+  }
+
+  struct Listed {
+    std::size_t line = 0;
+    double rin = 0;
+    std::string textFile;
+  };
+
+  // "RIN<tab>TEXTFILE" a line; empty lines are passed over.
+  std::optional<Outcome> readList(std::vector<Listed>& listed) {
+    try {
+      auto text = s_.files.openText(call_.listFile);
+      for (std::size_t line = 1; !text->atEnd(); ++line) {
+        std::string entry = text->readLine();
+        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+        if (entry.empty()) continue;
+        std::size_t tab = entry.find('\t');
+        std::string rin = entry.substr(0, tab);
+        if (tab == std::string::npos || !isRin(rin) || tab + 1 == entry.size()) {
+          text->close();
+          return Outcome{kWrongCall, call_.listFile + " line " + std::to_string(line) +
+                                         " is not a RIN, a tab and a text file"};
+        }
+        listed.push_back({line, std::stod(rin), entry.substr(tab + 1)});
+      }
+      text->close();
+      return std::nullopt;
+    } catch (const dos::Failure& failure) {
+      return refused(dos::failureWords(failure));
+    }
+  }
+
+  std::optional<Outcome> checkListed(const Listed& one) {
+    if (auto wrong = takeText(one.textFile)) return wrong;
+    if (auto wrong = survey()) return wrong;
+    s_.settings.currentRin = one.rin;
+    return checkRin(number(one.rin));
   }
 
   // The import run, step by step, to its end.
@@ -162,6 +240,7 @@ class CommandLineImport {
     if (run.declined)
       return {kImported, "nothing added: the notes of RIN " + number(run.firstRin) + " already end with " +
                              v.textFile + " (--skip-same)"};
+    if (s_.importList) return finishedList(*s_.importList);
     bool all = session::allIndividuals(v);
     std::string line = "added " + v.textFile + " to RIN " + number(run.firstRin);
     if (all) line += " to " + number(v.lastRin);
@@ -169,6 +248,16 @@ class CommandLineImport {
     if (all) line += " in each of " + number(run.written) + " note pads";
     if (run.linesDropped > 0) line += ", " + number(run.linesDropped) + " dropped at the line limit (--truncate)";
     if (!run.skipped.empty()) line += "; passed by " + append::rinList(run.skipped);
+    return {kImported, line};
+  }
+
+  Outcome finishedList(const session::ImportList& list) {
+    const session::ImportRun& run = s_.run;
+    std::string line = "added the " + std::to_string(list.texts) + (list.texts == 1 ? " text" : " texts") + " of " +
+                       list.file + ": " + number(list.linesStored) + " lines stored";
+    if (list.linesDropped > 0) line += ", " + number(list.linesDropped) + " dropped at the line limit (--truncate)";
+    if (!run.skipped.empty())
+      line += "; passed by " + append::rinList(run.skipped) + ", whose notes already end with their text";
     return {kImported, line};
   }
 

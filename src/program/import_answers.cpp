@@ -23,6 +23,9 @@ std::string nameKey(std::string_view name) {
   return key;
 }
 
+// As many N answers as there are sets: round to the set found first.
+constexpr int kStepsRound = 10;
+
 }  // namespace
 
 bool namesCharacterSet(const std::string& given, std::string_view shown) { return nameKey(given) == nameKey(shown); }
@@ -37,15 +40,26 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       if (call_.longLines) return "P";
       throw Unanswered(text + " has lines over 80 characters, which PAF may not show well: --long-lines stores "
                               "them as they are");
-    case Question::CharacterSet:
-      if (call_.charset && namesCharacterSet(*call_.charset, shown)) return "P";
+    case Question::CharacterSet: {
+      constexpr std::string_view kPlainOnly = ", plain ASCII only";
+      const bool plainOnly = shown.ends_with(kPlainOnly);
+      const std::string_view set = plainOnly ? shown.substr(0, shown.size() - kPlainOnly.size()) : shown;
+      const std::string setName(set);
+      if (call_.ascii && !plainOnly) return "A";
+      // --charset: the screen steps through the sets until it shows that one.
+      if (call_.charset && !namesCharacterSet(*call_.charset, set) && ++setsStepped_ <= kStepsRound) return "N";
+      if (call_.charset && namesCharacterSet(*call_.charset, set)) return "P";
       if (call_.charset)
-        throw Unanswered(text + " is read as " + what + ", not as " + *call_.charset + ": --charset \"" + what +
-                         "\" takes it so");
+        throw Unanswered(text + " is read as " + setName + " and cannot be read as " + *call_.charset +
+                         ": --charset names one of the sets the README lists");
       if (call_.ascii) return "P";
-      throw Unanswered(text + " is read as " + what +
+      throw Unanswered(text + " is read as " + setName +
                        " and holds characters that are not stored as they stand (paf-notes --preview shows how "
-                       "they are): --ascii stores them in plain ASCII, or --charset \"" + what + "\" confirms the set");
+                       "they are): --ascii stores them in plain ASCII, or --charset \"" + setName + "\" confirms the set");
+    }
+    case Question::Unfaithful:
+      throw Unanswered(text + " read as " + what +
+                       " would lose more than one character in ten: it cannot be stored faithfully");
     case Question::SameText:
       if (call_.again) return "Y";
       if (call_.skipSame) return "N";

@@ -27,6 +27,7 @@ class ImportAnswers : public session::Answers {
  private:
   const ImportCall& call_;
   std::string textFile_;
+  int setsStepped_ = 0;  // N answered at the character-set screen
 };
 
 // Whether a character set's name, as given, names the set `shown` (case,

@@ -9,11 +9,6 @@ namespace {
 
 using Reading = std::variant<ImportCall, std::string>;
 
-bool wholeNumber(const std::string& text) {
-  return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) {
-           return c >= '0' && c <= '9';
-         });
-}
 
 std::string trimmed(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
@@ -51,6 +46,11 @@ std::optional<std::string> contradiction(const ImportCall& call, int targets) {
 
 }  // namespace
 
+bool isRin(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos &&
+         text.find_first_not_of('0') != std::string::npos;
+}
+
 Reading readImportCall(const std::vector<std::string>& args) {
   ImportCall call;
   std::vector<std::string> places;  // DIR and TEXTFILE
@@ -65,7 +65,7 @@ Reading readImportCall(const std::vector<std::string>& args) {
     if (takesValue && i + 1 >= args.size()) return word + " needs a value";
     if (word == "--rin") {
       call.target = ImportTarget::Rin, ++targets, call.rin = args[++i];
-      if (!wholeNumber(call.rin) || call.rin.find_first_not_of('0') == std::string::npos)
+      if (!isRin(call.rin))
         return "--rin takes a RIN, a whole number from 1: not \"" + call.rin + "\"";
     } else if (word == "--name") {
       call.target = ImportTarget::Name, ++targets;

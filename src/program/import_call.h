@@ -33,6 +33,9 @@ struct ImportCall {
 // The arguments after "--import"; a wrong call gives the reason instead.
 std::variant<ImportCall, std::string> readImportCall(const std::vector<std::string>& args);
 
+// A RIN as a call or a list gives it: whole digits, from 1.
+bool isRin(const std::string& text);
+
 // The directory as the file system takes it: with its closing separator.
 std::string asDataDir(std::string directory);
 

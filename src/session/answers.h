@@ -12,8 +12,10 @@ namespace session {
 
 enum class Question {
   LargeText,      // the size warning: P proceeds
-  LongLines,      // lines over 80 characters: P proceeds
-  CharacterSet,   // what is not stored as it stands: P proceeds
+  LongLines,      // lines over 80 characters: W wraps them, P proceeds
+  CharacterSet,   // the set and letters the text is read with: P proceeds, N steps to the next set, A switches
+                  // to plain ASCII only and back (shown: "Windows-1250" or "Windows-1250, plain ASCII only")
+  Unfaithful,     // more than one character in ten would be left out: any key quits
   SameText,       // one pad already ends with this text: Y adds it again, N keeps it so
   DamagedPads,    // a run over damaged pads: S skips them
   SameTextInRun,  // pads of a run that already end with this text: S skips them, A adds it again

@@ -14,9 +14,9 @@ namespace {
 // Clean-up on a way out through a failure: the first failure is the one that
 // goes on to the error route, so a failing removal here (none to remove, or
 // it cannot be removed) is passed over.
-void removeRepeatFileQuietly(Session& s) {
+void removeRepeatFileQuietly(dos::FileSystem& files) {
   try {
-    s.files.remove(kRepeatFile);
+    files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
     // passed over: see above
   }
@@ -26,7 +26,7 @@ void writeRepeatFile(Session& s) {
   try {
     s.files.replaceFile(kRepeatFile, repeatRecord(s.settings));
   } catch (const dos::Failure&) {
-    removeRepeatFileQuietly(s);
+    removeRepeatFileQuietly(s.files);
     throw;
   }
 }
@@ -46,7 +46,7 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
     readRepeatFile(s);
     s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
-    removeRepeatFileQuietly(s);
+    removeRepeatFileQuietly(s.files);
     if (allIndividuals(written)) {
       s.settings.importMode = written.importMode;
       s.settings.currentRin = written.currentRin;
@@ -56,6 +56,21 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
 }
 
 }  // namespace
+
+std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings) {
+  try {
+    files.replaceFile(kRepeatFile, repeatRecord(settings));
+  } catch (const dos::Failure& failure) {
+    removeRepeatFileQuietly(files);
+    return failure;
+  }
+  try {
+    files.remove(kRepeatFile);
+  } catch (const dos::Failure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 Step CarryOverMenu(Session& s) {
   console::Console& c = s.screen;
@@ -86,7 +101,7 @@ Step CarryOver(Session& s) {
   FullReset(s);
   restoreFromRepeatFile(s, written);
   SessionSettings& v = s.settings;
-  if (allIndividuals(v)) return Step::Append;  // the next individual, on the same screen
+  if (allIndividuals(v) || s.importList) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;
   v.lastRin = 0;
   v.noteLineCount = 0;
@@ -96,9 +111,20 @@ Step CarryOver(Session& s) {
   return Step::Setup;
 }
 
-// The end of one individual's import in an all-individuals run.
+// The end of one text's import in a run over a list: its next text and RIN.
 Step nextIndividual(Session& s) {
-  s.settings.currentRin += 1;
+  if (!s.importList || s.importList->toFollow.empty()) {
+    s.settings.currentRin += 1;
+    return Step::CarryOver;
+  }
+  ListedImport next = s.importList->toFollow.front();
+  s.importList->toFollow.pop_front();
+  SessionSettings& v = s.settings;
+  v.currentRin = next.rin;
+  v.textDir = next.textDir;
+  v.textName = next.textName;
+  v.textFile = v.textDir + v.textName;
+  s.textChoice = next.choice;
   return Step::CarryOver;
 }
 

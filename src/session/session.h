@@ -1,7 +1,10 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +75,9 @@ class PendingWrites {
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
+  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // database under; 0 before it has. No write follows a look under another.
+  std::uint64_t gatedHold = 0;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it
@@ -81,11 +87,54 @@ struct ImportRun {
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
   double plainForms = 0;      // characters given a plain form, for each individual
+  double leftOut = 0;         // characters left out, for each individual
+  std::string readAs;         // the character set, and ", plain ASCII only" when so chosen
   std::vector<double> skipped;
   double written = 0;         // individuals whose note pads hold the text
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
+};
+
+// How long lines are stored: kept whole where they fit beside what the note
+// pad holds, cut only where they do not (the pad's own way), or wrapped at the
+// last blank by column 80.
+enum class LongLines { Kept, Wrapped };
+
+// What the user chose for the text at its survey. It belongs to the text: a
+// carry-over that keeps the text (and the one between two individuals of a
+// run) keeps it; the next survey chooses afresh.
+struct TextChoices {
+  bool longLinesNoted = false;  // the survey found a line over 80 characters
+  LongLines longLines = LongLines::Kept;
+};
+
+// How the text file is read, as the user confirmed it on the character-set
+// screen: the set by the name that screen shows, and whether the note pads
+// get plain ASCII only. It holds for the text file it was chosen for, also
+// over a carry-over that keeps that file.
+struct TextChoice {
+  std::string textFile;      // empty: none chosen
+  std::string characterSet;  // "Windows-1250" ...
+  bool plainAsciiOnly = false;
+};
+
+// One text of a run over a list of texts, for one RIN.
+struct ListedImport {
+  double rin = 0;
+  std::string textDir, textName;  // as the setup keeps them
+  TextChoice choice;              // how it is read, as its survey chose
+};
+
+// A run that adds a list of texts, each to one RIN, as one import: one lock,
+// one batch written whole or not at all, one journal, one log entry.
+struct ImportList {
+  std::string file;        // the list, as named
+  std::size_t texts = 0;   // how many it holds
+  std::deque<ListedImport> toFollow;  // the texts after the one under way
+  double lowestRin = 0, highestRin = 0;
+  double linesStored = 0, linesDropped = 0, plainForms = 0;  // of all its texts
+  bool passBy = false;  // the text under way is not added: its pad already ends with it
 };
 
 // The date and time as the log writes it.
@@ -99,6 +148,9 @@ struct Session {
   SessionSettings settings;
   SetupSpots spots;
   ImportRun run;
+  // Like the lock, not reset by FullReset: the survey that made it is not
+  // run again while the text file is kept.
+  TextChoice textChoice;
   bool textAdded = false;  // some note pad got text since the program started
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.
@@ -106,10 +158,15 @@ struct Session {
   // Held while an import run writes to the database (append/database_lock.h);
   // a process resource, not a session value, so FullReset leaves it alone.
   std::unique_ptr<dos::FileLock> databaseLock;
+  std::uint64_t lockHold = 0;  // counts the times the lock was taken
   // Like the lock, the run's batch is no session value: the carry-over
   // between two individuals keeps it.
   std::unique_ptr<PendingWrites> pendingWrites;
+  // Not a session value either: the carry-over between individuals keeps it.
+  TextChoices textChoices;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
+  // A run over a list of texts; like the batch, no session value.
+  std::optional<ImportList> importList;
 };
 
 // An import into every individual, one after another.

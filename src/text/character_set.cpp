@@ -11,11 +11,7 @@ namespace {
 constexpr char32_t kCtrlZ = 26;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-// Windows-1252 bytes 0x80-0x9F; from 0xA0 on the byte is the character.
-constexpr std::array<char32_t, 32> kWindows1252 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+#include "text/code_page_tables.inc"
 
 bool isUtf16(CharacterSet set) { return set == CharacterSet::Utf16LittleEndian || set == CharacterSet::Utf16BigEndian; }
 
@@ -27,15 +23,42 @@ std::string_view characterSetName(CharacterSet set) {
     case CharacterSet::Utf16LittleEndian: return "UTF-16 little endian";
     case CharacterSet::Utf16BigEndian: return "UTF-16 big endian";
     case CharacterSet::Windows1252: return "Windows-1252";
+    case CharacterSet::Windows1250: return "Windows-1250";
+    case CharacterSet::Iso8859_1: return "ISO-8859-1";
+    case CharacterSet::Iso8859_2: return "ISO-8859-2";
+    case CharacterSet::Iso8859_15: return "ISO-8859-15";
     case CharacterSet::CodePage437: return "DOS code page 437";
+    case CharacterSet::CodePage850: return "DOS code page 850";
+    case CharacterSet::CodePage852: return "DOS code page 852";
+    case CharacterSet::CodePage865: return "DOS code page 865";
   }
   return "";
 }
 
+std::optional<CharacterSet> characterSetNamed(std::string_view name) {
+  for (CharacterSet set : {CharacterSet::Utf16LittleEndian, CharacterSet::Utf16BigEndian})
+    if (characterSetName(set) == name) return set;
+  for (CharacterSet set : kUnmarkedSets)
+    if (characterSetName(set) == name) return set;
+  return std::nullopt;
+}
+
+bool isSingleByte(CharacterSet set) { return set != CharacterSet::Utf8 && !isUtf16(set); }
+
 char32_t singleByteCharacter(CharacterSet set, unsigned char byte) {
   if (byte < 0x80) return byte;
-  if (set == CharacterSet::CodePage437) return console::cp437::toUnicode(byte);
-  return byte < 0xA0 ? kWindows1252[byte - 0x80] : byte;
+  const std::size_t at = byte - 0x80u;
+  switch (set) {
+    case CharacterSet::CodePage437: return console::cp437::toUnicode(byte);
+    case CharacterSet::Windows1250: return kWindows1250[at];
+    case CharacterSet::Iso8859_1: return kIso8859_1[at];
+    case CharacterSet::Iso8859_2: return kIso8859_2[at];
+    case CharacterSet::Iso8859_15: return kIso8859_15[at];
+    case CharacterSet::CodePage850: return kCodePage850[at];
+    case CharacterSet::CodePage852: return kCodePage852[at];
+    case CharacterSet::CodePage865: return kCodePage865[at];
+    default: return kWindows1252[at];
+  }
 }
 
 void TextDecoder::emit(char32_t c, std::u32string& out) {
@@ -50,8 +73,17 @@ void TextDecoder::emit(char32_t c, std::u32string& out) {
 }
 
 void TextDecoder::broken(std::u32string& out) {
-  wellFormed_ = false;
+  ++brokenBytes_;
   emit(kUndecodable, out);
+}
+
+void TextDecoder::brokenSequence(std::u32string& out) {
+  for (int i = 0; i < sequenceLength_ && !ended_; ++i) {
+    ++brokenBytes_;
+    emit(singleByteCharacter(CharacterSet::Windows1252, sequence_[i]), out);
+  }
+  sequenceLength_ = 0;
+  due_ = 0;
 }
 
 void TextDecoder::utf8Byte(unsigned char byte, std::u32string& out) {
@@ -60,14 +92,20 @@ void TextDecoder::utf8Byte(unsigned char byte, std::u32string& out) {
       partial_ = (partial_ << 6) | (byte & 0x3F);
       low_ = 0x80;
       high_ = 0xBF;
-      if (--due_ == 0) emit(partial_, out);
+      sequence_[sequenceLength_++] = byte;
+      if (--due_ == 0) {
+        sequenceLength_ = 0;
+        ++multiByteCharacters_;
+        emit(partial_, out);
+      }
       return;
     }
-    due_ = 0;
-    broken(out);  // the sequence broke off; this byte starts afresh
+    brokenSequence(out);  // the sequence broke off; this byte starts afresh
     if (ended_) return;
   }
   if (byte < 0x80) return emit(byte, out);
+  sequence_[0] = byte;
+  sequenceLength_ = 1;
   low_ = 0x80;
   high_ = 0xBF;
   if (byte >= 0xC2 && byte <= 0xDF) {
@@ -84,7 +122,7 @@ void TextDecoder::utf8Byte(unsigned char byte, std::u32string& out) {
     if (byte == 0xF0) low_ = 0x90;
     if (byte == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
   } else {
-    broken(out);
+    brokenSequence(out);
   }
 }
 
@@ -150,7 +188,8 @@ bool TextDecoder::passesThrough(std::string_view bytes) const {
 
 void TextDecoder::finish(std::u32string& out) {
   if (ended_) return;
-  if (due_ > 0 || highSurrogate_ != 0 || (isUtf16(set_) && heldByte_ >= 0)) broken(out);
+  if (due_ > 0) brokenSequence(out);
+  else if (highSurrogate_ != 0 || (isUtf16(set_) && heldByte_ >= 0)) broken(out);
   due_ = 0;
   highSurrogate_ = 0;
   heldByte_ = -1;

@@ -9,6 +9,5 @@ constexpr int kNoteLineLimit = 704;
 // The survey's thresholds.
 constexpr std::uint64_t kLargeTextBytes = 20000;
 constexpr std::size_t kLongLineCharacters = 80;
-constexpr int kSurveyedLines = 10;
 
 }  // namespace append

@@ -1,15 +1,23 @@
 #pragma once
-// What each character of a text becomes in a note pad, whose stored text holds
-// only the characters 0x20 to 0x7F: printable ASCII as it stands, other
-// characters in their nearest plain form (é as e, ß as ss, “ as ", the em dash
-// as --), a tab as blanks, and characters without a plain form left out.
+// What each character of a text becomes in a note pad, whose stored text is
+// in code page 437, the database's own character set: printable ASCII as it
+// stands, a character code page 437 has as its byte there (ü as 0x81, as the
+// names hold it), other characters in their nearest plain form (ø as o, Ł as
+// L, “ as ", the em dash as --, Иванов as Ivanov), a tab as blanks, and
+// characters without a plain form left out. For a user whose other programs
+// expect plain ASCII, every character above 0x7F can take its plain form
+// instead (ü as u). The plain forms are generated (scripts/gen-tables).
 #include <optional>
 #include <string_view>
 
 namespace append {
 
+// Which letters a note pad keeps: those of code page 437, or none above 0x7F.
+enum class Letters { CodePage437, PlainAscii };
+
 enum class Treatment {
   AsItStands,  // 0x20 to 0x7F
+  Kept,        // stored as its code page 437 byte, in `plain`
   PlainForm,   // stored as `plain`, which may be empty for an invisible character
   Tab,         // blanks up to the next multiple of 8 stored characters
   LeftOut,     // control characters and characters without a plain form
@@ -17,11 +25,11 @@ enum class Treatment {
 
 struct StoredForm {
   Treatment treatment;
-  std::string_view plain;  // for PlainForm only
+  std::string_view plain;  // for Kept and PlainForm
 };
 
 // How `character` (not a line end) is stored.
-StoredForm storedFormOf(char32_t character);
+StoredForm storedFormOf(char32_t character, Letters letters);
 
 // The plain form of a character above 0x7F; none when it has no plain form.
 std::optional<std::string_view> plainForm(char32_t character);

@@ -1,27 +1,24 @@
 #include "text/text_profile.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "text/code_page_choice.h"
 #include "text/note_limits.h"
-#include "text/plain_forms.h"
-#include "console/cp437.h"
 
 namespace append {
 
 namespace {
 
-constexpr std::size_t kExamples = 3;
-
-// What one reading of the text shows: its line lengths and the characters
-// that will not be stored as they stand.
+// What one reading of the text shows: its line lengths and whether any
+// character will not be stored as it stands.
 class CharacterTally {
  public:
   explicit CharacterTally(TextProfile& profile) : profile_(profile) {}
 
   void add(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) {  // most of any text: stored as it stands
+    if (c >= 0x20 && c <= 0x7F) {  // most of any text: stored as it stands
       ++lineLength_;
       afterCr_ = false;
       return;
@@ -34,13 +31,7 @@ class CharacterTally {
       return;
     }
     ++lineLength_;
-    StoredForm form = storedFormOf(c);
-    if (form.treatment == Treatment::Tab) ++profile_.tabs;
-    if (form.treatment == Treatment::LeftOut) ++profile_.leftOut;
-    if (form.treatment == Treatment::PlainForm) {
-      ++profile_.plainForms;
-      noteExample(c, form.plain);
-    }
+    ++profile_.otherCharacters;
   }
   void finish() {
     if (lineLength_ > 0) endLine();
@@ -48,21 +39,11 @@ class CharacterTally {
 
  private:
   void endLine() {
-    if (linesSeen_ < kSurveyedLines && lineLength_ > kLongLineCharacters) profile_.longLine = true;
-    ++linesSeen_;
+    if (lineLength_ > kLongLineCharacters) profile_.longLine = true;
     lineLength_ = 0;
-  }
-  void noteExample(char32_t c, std::string_view plain) {
-    if (profile_.examples.size() == kExamples || plain.find_first_not_of(' ') == std::string_view::npos) return;
-    std::optional<unsigned char> shown = console::cp437::fromUnicode(c);
-    if (!shown || *shown < 0x80 || *shown == 0xFF) return;  // 0xFF is the screen's no-break space
-    std::string example = std::string(1, static_cast<char>(*shown)) + " as " + std::string(plain);
-    if (std::find(profile_.examples.begin(), profile_.examples.end(), example) == profile_.examples.end())
-      profile_.examples.push_back(example);
   }
 
   TextProfile& profile_;
-  int linesSeen_ = 0;
   std::size_t lineLength_ = 0;
   bool afterCr_ = false;
 };
@@ -108,11 +89,25 @@ struct Reading {
   }
 };
 
+// Well-formed UTF-8 but for a few bytes: more characters of several bytes
+// than bytes that form none.
+bool mostlyUtf8(const TextDecoder& utf8) {
+  return utf8.wellFormed() || utf8.multiByteCharacters() >= utf8.brokenBytes();
+}
+
 std::optional<CharacterSet> markedCharacterSet(std::string_view head) {
   if (head.starts_with("\xFF\xFE")) return CharacterSet::Utf16LittleEndian;
   if (head.starts_with("\xFE\xFF")) return CharacterSet::Utf16BigEndian;
   if (head.starts_with("\xEF\xBB\xBF")) return CharacterSet::Utf8;
   return std::nullopt;
+}
+
+// Counts the bytes 0x80-0xFF of a piece, up to a Ctrl-Z.
+void countHighBytes(std::string_view piece, std::array<std::uint64_t, 128>& counts) {
+  for (char ch : piece.substr(0, piece.find('\x1A'))) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x80) ++counts[byte - 0x80u];
+  }
 }
 
 // A NUL byte before the Ctrl-Z that ends the text.
@@ -134,17 +129,18 @@ TextProfile profileText(TextBytes& bytes) {
   if (marked) {
     readings.push_back(std::make_unique<Reading>(*marked));
   } else {
-    for (CharacterSet set : {CharacterSet::Utf8, CharacterSet::Windows1252, CharacterSet::CodePage437})
-      readings.push_back(std::make_unique<Reading>(set));
+    for (CharacterSet set : kUnmarkedSets) readings.push_back(std::make_unique<Reading>(set));
   }
   bool utf16 = marked && *marked != CharacterSet::Utf8;
   auto ended = [&] {
     return std::all_of(readings.begin(), readings.end(), [](const auto& r) { return r->decoder.ended() || r->noText; });
   };
 
+  std::array<std::uint64_t, 128> highBytes{};
   std::string_view piece = head;
   while (!piece.empty() && !ended()) {
     if (!utf16 && holdsNulByte(piece)) return {};
+    countHighBytes(piece, highBytes);
     for (auto& reading : readings) reading->read(piece);
     piece = bytes.next();
   }
@@ -152,11 +148,17 @@ TextProfile profileText(TextBytes& bytes) {
   if (readings.front()->noText) return {};
 
   Reading* chosen = readings.front().get();  // the marked set, or UTF-8
-  if (!marked && !chosen->decoder.wellFormed())
-    chosen = chooseCodePage(readings[1]->words, readings[2]->words) == CharacterSet::Windows1252 ? readings[1].get()
-                                                                                                  : readings[2].get();
+  if (!marked && !mostlyUtf8(chosen->decoder)) chosen = readings[1].get();  // Windows-1252
+  if (!marked && !mostlyUtf8(readings.front()->decoder) && !onlyWindowsPunctuation(highBytes)) {
+    std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
+    for (std::size_t i = 1; i < readings.size(); ++i) singleByte.emplace_back(readings[i]->set, &readings[i]->words);
+    CharacterSet set = chooseCodePage(singleByte);
+    for (auto& reading : readings)
+      if (reading->set == set) chosen = reading.get();
+  }
   TextProfile profile = chosen->profile;
   profile.characterSet = chosen->set;
+  profile.marked = marked.has_value();
   return profile;
 }
 

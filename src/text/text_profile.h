@@ -5,9 +5,10 @@
 //
 // The character set: a byte-order mark names UTF-16 (little or big endian)
 // or UTF-8. Without one, a NUL byte before the end of the text means it is no
-// text; a text that is well-formed UTF-8 throughout is UTF-8 (plain ASCII
-// is); any other is Windows-1252 or code page 437, chosen as
-// code_page_choice.h says. The text ends at its first Ctrl-Z.
+// text; a text that is UTF-8 throughout, or but for a few bytes (which are
+// read as Windows-1252), is UTF-8 (plain ASCII is); any other is one of the
+// single-byte sets, chosen as code_page_choice.h says. The text ends at its
+// first Ctrl-Z.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,17 +22,15 @@ namespace append {
 
 struct TextProfile {
   std::optional<CharacterSet> characterSet;  // none: not a text
-  // One of the first ten lines holds more than 80 characters (a tab counts one).
+  bool marked = false;                        // a byte-order mark named the set
+  // A line holds more than 80 characters (a tab counts one).
   bool longLine = false;
-  std::uint64_t plainForms = 0;  // characters stored in a plain form
-  std::uint64_t leftOut = 0;     // control characters and characters without a plain form
-  std::uint64_t tabs = 0;
-  // Up to three characters stored in a plain form, as the screen shows them:
-  // "é as e" in code page 437 bytes; only characters the screen has.
-  std::vector<std::string> examples;
+  // Characters other than 0x20-0x7F and the line ends: tabs, control
+  // characters, and everything above 0x7F.
+  std::uint64_t otherCharacters = 0;
 
   // Every character is stored as it stands: nothing to tell the user.
-  bool storedAsItStands() const { return plainForms == 0 && leftOut == 0 && tabs == 0; }
+  bool storedAsItStands() const { return otherCharacters == 0; }
 };
 
 // Reads the text to its end (or to the NUL that shows it is no text).

@@ -7,8 +7,8 @@
 
 namespace append {
 
-TextReader::TextReader(TextBytes& bytes, CharacterSet set, std::string textFile)
-    : bytes_(bytes), decoder_(set), textFile_(std::move(textFile)) {}
+TextReader::TextReader(TextBytes& bytes, TextReading reading, std::string textFile)
+    : bytes_(bytes), decoder_(reading.set), letters_(reading.letters), textFile_(std::move(textFile)) {}
 
 bool TextReader::haveCharacter() {
   while (next_ == decoded_.size()) {
@@ -50,13 +50,27 @@ bool TextReader::readCharacter() {
   if (!read) return false;
   char32_t c = *read;
   ++characters_;
-  StoredForm form = storedFormOf(c);
+  ++tally_.characters;
+  StoredForm form = storedFormOf(c, letters_);
   std::size_t before = stored_.size();
   switch (form.treatment) {
     case Treatment::AsItStands: stored_.push_back(static_cast<char>(c)); break;
-    case Treatment::PlainForm: stored_.append(form.plain); break;
-    case Treatment::Tab: stored_.append(tabWidth(column_), ' '); break;
-    case Treatment::LeftOut: break;
+    case Treatment::Kept:
+      ++tally_.kept;
+      stored_.append(form.plain);
+      break;
+    case Treatment::PlainForm:
+      ++tally_.plainForms;
+      stored_.append(form.plain);
+      break;
+    case Treatment::Tab:
+      ++tally_.tabs;
+      stored_.append(tabWidth(column_), ' ');
+      break;
+    case Treatment::LeftOut:
+      ++tally_.leftOut;
+      if (firstLeftOut_ == 0) firstLeftOut_ = c;
+      break;
   }
   column_ += stored_.size() - before;
   return true;
@@ -69,6 +83,7 @@ bool TextReader::nextLine() {
   skipLf_ = false;
   if (!haveCharacter()) return false;
   lineEnded_ = false;
+  firstLeftOut_ = 0;
   stored_.clear();
   column_ = 0;
   characters_ = 0;
@@ -96,6 +111,7 @@ bool TextReader::readPlainRun(std::size_t most) {
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
   characters_ += end - next_;
+  tally_.characters += end - next_;
   column_ += end - next_;
   next_ = end;
   return true;

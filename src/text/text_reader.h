@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/character_set.h"
 #include "text/text_bytes.h"
+#include "text/text_reading.h"
 
 namespace append {
 
@@ -27,7 +27,7 @@ class LineSource {
 class TextReader : public LineSource {
  public:
   // `textFile` names the text in the failure for a NUL character.
-  TextReader(TextBytes& bytes, CharacterSet set, std::string textFile);
+  TextReader(TextBytes& bytes, TextReading reading, std::string textFile);
 
   // On to the next line (the rest of the current one is passed over); false
   // at the end of the text. CR LF, LF and CR each end a line.
@@ -37,6 +37,13 @@ class TextReader : public LineSource {
 
   std::string_view peek(std::size_t count) override;
   void take(std::size_t count) override { stored_.erase(0, count); }
+
+  // What the characters read so far became.
+  const ReadingTally& tally() const { return tally_; }
+  // The first character of the current line that was left out; 0 for none.
+  char32_t firstLeftOutOfLine() const { return firstLeftOut_; }
+  // UTF-8 bytes that formed no character and were read as Windows-1252.
+  std::uint64_t brokenBytes() const { return decoder_.brokenBytes(); }
 
  private:
   bool haveCharacter();
@@ -50,6 +57,9 @@ class TextReader : public LineSource {
 
   TextBytes& bytes_;
   TextDecoder decoder_;
+  Letters letters_;
+  ReadingTally tally_;
+  char32_t firstLeftOut_ = 0;
   std::string textFile_;
   std::u32string decoded_;
   std::size_t next_ = 0;

@@ -43,6 +43,18 @@ int runTool(const Command& command, const std::vector<std::string>& arguments, c
   return status;
 }
 
+std::string linesOfText(int count, const std::string& what) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) text += what + " line " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+std::string padOf(int count, const std::string& what) {
+  std::string pad = "\n";
+  for (int line = 1; line <= count; ++line) pad += what + " line " + std::to_string(line) + "\n";
+  return pad;
+}
+
 std::unique_ptr<PtyTerminal> ProgramRun::start(int rows, int columns, std::map<std::string, std::string> environment) {
   Launch launch;
   launch.rows = rows;
@@ -86,6 +98,19 @@ std::string ProgramRun::notesOf(const std::string& directory, int rin) {
   return printed;
 }
 
+int ProgramRun::checkNotes(const std::string& directory, std::string* report) {
+  return runTool(programsUnderTest().pafNotes, {"--check", folder.file(directory)}, folder.path(), report);
+}
+
+std::unique_ptr<PtyTerminal> ProgramRun::copyIn(const std::string& directory) {
+  Launch launch;
+  launch.program = NOTEIN_BINARY;
+  launch.directory = directory.empty() ? folder.path() : folder.file(directory);
+  auto t = std::make_unique<PtyTerminal>(launch);
+  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+  return t;
+}
+
 void ProgramRun::importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
                             const std::string& database) {
   t.send("C" + folder.file(database) + "/\r" + folder.path() + "/\r" + text + "\r\r");
@@ -102,11 +127,10 @@ void ProgramRun::importInto(PtyTerminal& t, const std::string& text, const std::
 }
 
 void ProgramRun::finishAndQuit(PtyTerminal& t) {
-  using namespace std::chrono_literals;
-  ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 120s)) << t.dump();
+  ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
   t.send("N");
   std::optional<Ending> end = t.waitForExit();
-  ASSERT_TRUE(end && end->exited() && end->status == 0);
+  ASSERT_TRUE(end && end->exited() && end->status == 0) << t.dump();
 }
 
 std::string ProgramRun::bytesOf(const std::string& name) {
@@ -114,15 +138,18 @@ std::string ProgramRun::bytesOf(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void ProgramRun::putBytes(const std::string& name, std::size_t offset, const std::string& bytes) {
+  std::fstream file(folder.file(name), std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(offset));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(file.good()) << name;
+}
+
 std::map<std::string, std::string> ProgramRun::databaseFiles(const std::string& directory) {
   std::map<std::string, std::string> files;
   for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"})
     files[name] = bytesOf(directory + "/" + name);
   return files;
-}
-
-int ProgramRun::checkNotes(const std::string& directory, std::string* report) {
-  return runTool(programsUnderTest().pafNotes, {"--check", folder.file(directory)}, folder.path(), report);
 }
 
 }  // namespace e2e

@@ -20,6 +20,11 @@ std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::s
 int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
             std::string* printed = nullptr);
 
+// "WHAT line 1" to "WHAT line COUNT", each ended by CR LF.
+std::string linesOfText(int count, const std::string& what);
+// What paf-notes prints for those lines given to a pad without notes.
+std::string padOf(int count, const std::string& what);
+
 class ProgramRun : public ::testing::Test {
  protected:
   ScratchDirectory folder;
@@ -39,15 +44,21 @@ class ProgramRun : public ::testing::Test {
   std::string notesOf(const std::string& directory, int rin);
   // paf-notes --check: its exit status, with what it printed in `report`.
   int checkNotes(const std::string& directory, std::string* report);
+
+  // A copy of notein started in the scratch folder, or in a folder of it, at
+  // its opening screen.
+  std::unique_ptr<PtyTerminal> copyIn(const std::string& directory);
   // From the opening screen through the setup, naming the database and the
-  // text by their full paths, to the candidate's Y (one RIN) or the
-  // confirmation's Y (`rin` "all").
-  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin,
-                  const std::string& database = "PAF");
-  // From the finish screen's question: N, and the program ends with 0.
+  // text by their full paths, to the candidate's Y (a RIN) or the
+  // confirmation's Y ("all").
+  void importInto(PtyTerminal& t, const std::string& text, const std::string& rin, const std::string& database = "PAF");
+  // At "** FINISHED **": N, and the program ends with status 0.
   static void finishAndQuit(PtyTerminal& t);
-  // The bytes of a file in the folder ("" when there is none).
+
+  // The bytes of a file of the folder, or of where it is not, nothing.
   std::string bytesOf(const std::string& name);
+  // Overwrites bytes of a file of the folder from `offset` on.
+  void putBytes(const std::string& name, std::size_t offset, const std::string& bytes);
   // The four files of the database in `directory`, by name.
   std::map<std::string, std::string> databaseFiles(const std::string& directory);
 };

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "notein_version.h"
 #include "program_run.h"
 
 namespace e2e {
@@ -118,7 +119,7 @@ class TrustedRun : public ProgramRun {
 TEST_F(TrustedRun, CommandLineWithoutATerminal) {
   std::string printed;
   EXPECT_EQ(notein({"--version"}, &printed), 0);
-  EXPECT_EQ(printed, "NOTEIN.EXE Version 2.8, 05 May 1994\n");
+  EXPECT_EQ(printed, build_version::versionLine("notein"));
   EXPECT_EQ(notein({"--help"}, &printed), 0);
   EXPECT_NE(printed.find("notein --undo DIR"), std::string::npos) << printed;
   EXPECT_NE(printed.find("NOTEIN.LOG"), std::string::npos) << printed;
@@ -155,14 +156,14 @@ TEST_F(TrustedRun, AFiveThousandIndividualRunThatCannotFinishIsRefusedFirst) {
   EXPECT_NE(bytesOf("PAF/NOTEIN.LOG").find("refused before its first write"), std::string::npos);
 }
 
-// One looping pad and one linking past the end of notes2.dat: the screen
-// names them, S skips them, every other pad gets the text, the log names the
-// skipped RINs and the damage is all paf-notes --check finds.
+// One looping pad and one linking below 0: the screen names them, S skips
+// them, every other pad gets the text, the log names the skipped RINs and the
+// damage is all paf-notes --check finds.
 TEST_F(TrustedRun, DamagedPadsAreNamedAndSkipped) {
   makeDatabase("PAF", peopleDescription(12));
   writeFile("letter.txt", lettersOf(3));
   setNextBlock("PAF", notesRefOf("PAF", 3), notesRefOf("PAF", 3));  // RIN 3 loops
-  setNextBlock("PAF", notesRefOf("PAF", 9), 30000);                 // RIN 9 links past the end
+  setNextBlock("PAF", notesRefOf("PAF", 9), -7);                    // RIN 9 links below 0
   std::string damage;
   ASSERT_NE(checkNotes("PAF", &damage), 0);
   auto t = startAtOpening();

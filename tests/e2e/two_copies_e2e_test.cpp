@@ -16,19 +16,6 @@ namespace {
 
 constexpr const char* kBusyLine = "Another copy of the program is writing to this database.";
 
-std::string linesOfText(int count, const std::string& what) {
-  std::string text;
-  for (int line = 1; line <= count; ++line) text += what + " line " + std::to_string(line) + "\r\n";
-  return text;
-}
-
-// What paf-notes prints for a pad without notes that was given `count` lines.
-std::string padOf(int count, const std::string& what) {
-  std::string pad = "\n";
-  for (int line = 1; line <= count; ++line) pad += what + " line " + std::to_string(line) + "\n";
-  return pad;
-}
-
 class TwoCopies : public ProgramRun {
  protected:
   void SetUp() override {
@@ -41,20 +28,14 @@ class TwoCopies : public ProgramRun {
     std::filesystem::create_directories(folder.file("other"));
   }
 
-  // A copy started in the scratch folder, or in another folder of it, naming
-  // the database and the text by their full paths.
-  std::unique_ptr<PtyTerminal> copyIn(const std::string& directory) {
-    Launch launch;
-    launch.program = NOTEIN_BINARY;
-    launch.directory = directory.empty() ? folder.path() : folder.file(directory);
-    auto t = std::make_unique<PtyTerminal>(launch);
-    EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
-    return t;
-  }
-
   void expectSound() {
     std::string report;
     EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  }
+
+  std::string bytesOf(const std::string& name) {
+    std::ifstream in(folder.file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 

@@ -186,6 +186,29 @@ TEST_F(AllIndividualsTest, ThreeIndividualsInOrderThenOneFinish) {
   EXPECT_EQ(screen.clears(), 4);
 }
 
+// The survey's choice to wrap long lines belongs to the text: the carry-over
+// between two individuals resets the session values but keeps it.
+TEST_F(AllIndividualsTest, WrappingChosenAtTheSurveyReachesEveryIndividual) {
+  makeDatabase(memory, 3, 0);
+  std::string paragraph;
+  while (paragraph.size() < 300) paragraph += "the family farmed the banks of the river ";
+  memory.setFile("NOTES.TXT", std::string_view(paragraph + "\r\n"));
+  session::Session s(screen, memory);
+  chooseAll(s);
+  s.textChoices = {.longLinesNoted = true, .longLines = session::LongLines::Wrapped};
+  EXPECT_EQ(run(s, {"Y", "n"}), Step::End);
+  for (int rin = 1; rin <= 3; ++rin) {
+    paftools::NotePad pad = paftools::readNotePad(memory, "PAF\\", rin);
+    ASSERT_GE(pad.lines.size(), 5u) << rin;
+    for (const std::string& line : pad.lines) EXPECT_LE(line.size(), 80u) << rin << ": " << line;
+  }
+  EXPECT_EQ(s.textChoices.longLines, session::LongLines::Wrapped);
+  EXPECT_TRUE(paftools::checkNotes(memory, "PAF\\").empty());
+  dos::Bytes logBytes = memory.bytes("PAF\\NOTEIN.LOG");
+  std::string log(logBytes.begin(), logBytes.end());
+  EXPECT_NE(log.find("  long lines wrapped  finished"), std::string::npos) << log;
+}
+
 TEST_F(AllIndividualsTest, NoIndividualsWritesNothing) {
   makeDatabase(memory, 0, 2);
   dos::Bytes indiv = memory.bytes("PAF\\INDIV2.DAT");
@@ -340,11 +363,11 @@ TEST_F(AllIndividualsTest, UndoTakesBackTheWholeRun) {
   ASSERT_EQ(notesRefOf(memory, 4), 6);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG"),
             "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
-            "plain forms 0 each  skipped none  finished\r\n");
+            "plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished\r\n");
   append::UndoOutcome undone = append::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
   EXPECT_EQ(undone.status, 0);
   EXPECT_EQ(undone.lines.front(), "The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  "
-                                  "dropped at the limit 0 each  plain forms 0 each  skipped none  finished");
+                                  "dropped at the limit 0 each  plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished");
   EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
   EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG").find("2026-12-23 17:06:00  undo of the import of 2026-12-23 17:05:02"),

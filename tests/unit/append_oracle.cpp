@@ -46,9 +46,10 @@ std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLi
     decoder.finish(characters);
     CleanedLine out{line.empty(), {}};
     for (char32_t c : characters) {
-      append::StoredForm form = append::storedFormOf(c);
+      append::StoredForm form = append::storedFormOf(c, append::Letters::CodePage437);
       if (form.treatment == append::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
-      if (form.treatment == append::Treatment::PlainForm) out.chars += form.plain;
+      if (form.treatment == append::Treatment::PlainForm || form.treatment == append::Treatment::Kept)
+        out.chars += form.plain;
       if (form.treatment == append::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
     }
     cleaned.push_back(out);

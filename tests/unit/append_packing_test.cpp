@@ -126,9 +126,11 @@ std::vector<PackingCase> packingCases() {
       // Tabs go to the next multiple of 8 stored characters; 0x7F stays.
       // 0xE9 0x80 is no UTF-8, and "\x80" "d" reads as a word in code page
       // 437 ("Çd"), where 0xE9 is a Greek capital without a plain form.
+      // 0xE9 0x80 read best as code page 850's \u00da \u00c7: \u00da takes its
+      // plain form, \u00c7 is kept as code page 437's 0x80.
       newPad("TabsBecomeBlanksAndControlCharactersAreRemoved", lines({"a\t\tb", "\t\t", "c\x7f\x01\xe9\x80" "d", "e"}),
              bytesOf("\x01" "a" + std::string(15, ' ') + "b") + kEnd + bytesOf(std::string(1, '\0') + std::string(16, ' ')) + kEnd +
-                 bytesOf(std::string_view("\0c\x7f" "Cd", 5)) + kEnd + bytesOf(std::string_view("\0e", 2)) + kEnd),
+                 bytesOf(std::string_view("\0c\x7f" "U\x80" "d", 6)) + kEnd + bytesOf(std::string_view("\0e", 2)) + kEnd),
       newPad("SeveralEmptyLinesGiveOne", lines({"A", "", "", "", "B", "", ""}), storedText({"A", "", "B"})),
       // Ends in the second record: the new text begins 0x00 0x01 after the
       // last existing character.
@@ -229,6 +231,41 @@ TEST_F(AppendTest, ASingleHugeLineStopsAtTheLimitInPieces) {
   EXPECT_EQ(pad.lines[1], "banks of the Windrush banks of the Windrush banks of the Windrush banks of the");
   // Here the 80th character ends a word, but the blank after it is the 81st.
   EXPECT_EQ(pad.lines[2], "Windrush banks of the Windrush banks of the Windrush banks of the Windrush");
+}
+
+// Lines wrapped as the survey's W asks: each stored piece holds at most 80
+// characters, cut at its last blank by column 81, whatever is pending; only a
+// word longer than that is kept whole.
+TEST_F(AppendTest, WrappedLinesHoldAtMost80CharactersCutAtBlanks) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> text;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"ShortLinesAsTheyCome", {"abcdef", repeat('x', 80)}, {"abcdef", repeat('x', 80)}},
+      // Kept whole without W (it fits), wrapped with it.
+      {"FittingLineWrapped", {"abcdef", words(40)}, {"abcdef", words(16), words(16), words(8)}},
+      // A blank as the 81st character: the first 80 are one line.
+      {"BlankAfterThe80th", {repeat('b', 80) + " " + repeat('c', 10)}, {repeat('b', 80), repeat('c', 10)}},
+      {"CutAtTheLastBlank", {repeat('b', 70) + " " + repeat('c', 9) + " " + repeat('d', 20)},
+       {repeat('b', 70) + " " + repeat('c', 9), repeat('d', 20)}},
+      // A word longer than 80: whole, then the words after it wrapped again.
+      {"LongWordKeptWhole", {"see " + repeat('u', 100) + " " + words(20)},
+       {"see", repeat('u', 100), words(16), words(4)}},
+      {"LongWordAtTheEnd", {"see " + repeat('u', 100)}, {"see", repeat('u', 100)}},
+      // One too long for the room beside the pending bytes: cut as without W.
+      {"WordLongerThanTheRoom", {repeat('v', 300)}, {repeat('v', 80), repeat('v', 80), repeat('v', 140)}},
+  };
+  for (const Case& c : cases) {
+    files.setFile(kIndiv, individualsFile({0}));
+    files.setFile(kNotes, notesFile(notesHeader(0), {}));
+    s.textChoices = {.longLinesNoted = true, .longLines = session::LongLines::Wrapped};
+    setText(lines(c.text));
+    EXPECT_EQ(append(), Step::FinishTitled) << c.name;
+    EXPECT_EQ(notes(), notesFile(notesHeader(layOut(1, storedText(c.stored)).rbegin()->first),
+                                 layOut(1, storedText(c.stored))))
+        << c.name;
+  }
 }
 
 }  // namespace

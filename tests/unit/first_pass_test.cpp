@@ -77,13 +77,13 @@ std::vector<std::string> with(std::vector<std::string> pad, const std::vector<st
   return pad;
 }
 
-// One looping pad and one linking past the end: the screen names them, S
-// skips them and every other pad gets the text, the damage stays as it was.
+// One looping pad and one linking below 0: the screen names them, S skips
+// them and every other pad gets the text, the damage stays as it was.
 TEST_F(FirstPassTest, DamagedPadsAreNamedAndSkipped) {
   paftools::DatabaseBuilder db = fivePeople();
   paftools::Database built = db.build();
   db.setNextBlock(built.blocksOfRin[2].front(), static_cast<std::int16_t>(built.blocksOfRin[2].front()));  // a loop
-  db.setNextBlock(built.blocksOfRin[4].front(), 30000);  // past the end
+  db.setNextBlock(built.blocksOfRin[4].front(), -2);  // below 0
   write(db);
   std::vector<std::string> damageBefore = paftools::checkNotes(files, kDir);
   chooseAll();
@@ -213,11 +213,12 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
 }
 
 // One line for one import: when, which text, which RIN, what was stored and
-// dropped, what took a plain form, and how it ended.
+// dropped, what took a plain form (\u00f8; \u00fc is kept) and what was left out
+// (\u674e), the character set, and how it ended.
 TEST_F(FirstPassTest, TheLogLineOfAnImport) {
   write(fivePeople());
   std::string text;
-  for (int i = 0; i < 706; ++i) text += i == 0 ? "Caf\xC3\xA9 au lait\r\n" : "line\r\n";
+  for (int i = 0; i < 706; ++i) text += i == 0 ? "S\xC3\xB8ren M\xC3\xBCller \xE6\x9D\x8E\r\n" : "line\r\n";
   files.setFile(kText, text);
   s.clock = [] { return std::string("2026-12-23 17:05:02"); };
   chooseOne(3);
@@ -225,7 +226,7 @@ TEST_F(FirstPassTest, TheLogLineOfAnImport) {
   EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::End);
   EXPECT_EQ(files.text(kDir + "NOTEIN.LOG"),
             "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
-            "skipped none  finished\r\n");
+            "left out 1  read as UTF-8  skipped none  finished\r\n");
 }
 
 }  // namespace

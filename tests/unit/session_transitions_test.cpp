@@ -111,8 +111,9 @@ TEST_F(SessionTransitionsTest, AfterAnAllIndividualsRunTheMenuLeadsToOneIndividu
   EXPECT_EQ(s.settings.currentRin, 0);
   EXPECT_FALSE(files.exists(session::kRepeatFile));
 
+  // RIN 2's pad, made by the run, already ends with the text: Y adds it again.
   screen.typeLine("2");
-  screen.press({"y", "n"});
+  screen.press({"y", "y", "n"});
   EXPECT_EQ(runFrom(Step::SelectIndividual), Step::End);
   EXPECT_EQ(notePad(1), (std::vector<std::string>{"", kText}));
   EXPECT_EQ(notePad(2), (std::vector<std::string>{"", kText, "", kText}));

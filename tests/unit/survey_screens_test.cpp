@@ -96,18 +96,34 @@ TEST_F(SurveyTest, LongLineNote) {
   EXPECT_TRUE(screen.allColour(10, 29, 14, Colour::Bright));
   EXPECT_EQ(screen.rowTrimmed(12), std::string(14, ' ') + "Your lines are more than 80 characters long !");
   EXPECT_EQ(screen.rowTrimmed(13), std::string(13, ' ') + "Proper display formatting in PAF may not occur !");
-  EXPECT_EQ(screen.row(15).substr(17, 36), "Do you want to <P>roceed or <Q>uit  ");
-  EXPECT_TRUE(screen.bright(15, 34));
+  EXPECT_EQ(screen.row(15).substr(11, 55), "Do you want to <W>rap them at 80, <P>roceed or <Q>uit  ");
+  EXPECT_TRUE(screen.bright(15, 28));
   EXPECT_TRUE(screen.bright(15, 47));
+  EXPECT_TRUE(screen.bright(15, 60));
+  EXPECT_TRUE(screen.allColour(15, 29, 18, Colour::Normal));
   EXPECT_TRUE(screen.allColour(12, 1, 80, Colour::Normal));
 }
 
-TEST_F(SurveyTest, PGoesOnFromTheNoteAndBlanksIt) {
-  setText(lines({std::string(81, 'x')}));
-  screen.press("P");
+TEST_F(SurveyTest, WOrPGoesOnFromTheNoteAndBlanksItKeepingTheChoiceForTheText) {
+  struct Case {
+    const char* key;
+    session::LongLines chosen;
+  } cases[] = {{"P", session::LongLines::Kept}, {"p", session::LongLines::Kept},
+               {"W", session::LongLines::Wrapped}, {"w", session::LongLines::Wrapped}};
+  for (const Case& c : cases) {
+    setText(lines({std::string(81, 'x')}));
+    screen.press(c.key);
+    EXPECT_EQ(survey(), Step::SpecificOrAll) << c.key;
+    for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+    EXPECT_TRUE(s.textChoices.longLinesNoted) << c.key;
+    EXPECT_EQ(s.textChoices.longLines, c.chosen) << c.key;
+    EXPECT_EQ(files.openCount(), 0u);
+  }
+  // The next text chooses afresh: short lines are stored as they come.
+  setText(lines({"short"}));
   EXPECT_EQ(survey(), Step::SpecificOrAll);
-  for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
-  EXPECT_EQ(files.openCount(), 0u);
+  EXPECT_FALSE(s.textChoices.longLinesNoted);
+  EXPECT_EQ(s.textChoices.longLines, session::LongLines::Kept);
 }
 
 TEST_F(SurveyTest, AnyOtherKeyAtTheNoteEndsTerminated) {
@@ -118,13 +134,13 @@ TEST_F(SurveyTest, AnyOtherKeyAtTheNoteEndsTerminated) {
   EXPECT_EQ(files.openCount(), 0u);
 }
 
-TEST_F(SurveyTest, OnlyTheFirstTenLinesAreLookedAt) {
+TEST_F(SurveyTest, EveryLineIsLookedAt) {
   std::vector<std::string> text(10, std::string(80, 'x'));
-  text.push_back(std::string(200, 'y'));
+  text.push_back(std::string(80, 'y'));
   setText(lines(text));
   EXPECT_EQ(survey(), Step::SpecificOrAll);
   EXPECT_EQ(screen.tones(), 0);
-  text[9] = std::string(81, 'z');
+  text.push_back(std::string(200, 'z'));  // the last of twelve lines
   setText(lines(text));
   EXPECT_THROW(survey(), console::ScriptExhausted);
   EXPECT_EQ(screen.tones(), 2);
@@ -141,47 +157,115 @@ TEST_F(SurveyTest, LargeFileWithALongLineShowsBothInTurn) {
   EXPECT_EQ(screen.text(12, 15, 45), "Your lines are more than 80 characters long !");
 }
 
-// What will not be stored as it stands is told on a screen of its own.
+// A text that is not plain ASCII is shown on a screen of its own: the set it
+// is read in, its lines as they will be stored, what takes a plain form and
+// what is left out.
 TEST_F(SurveyTest, CharacterSetScreen) {
   setText("Obituary of Jos\xc3\xa9 M\xc3\xbcller (1850\xe2\x80\x93" "1921)\r\nJohn Baker\t1846\t1910\r\n\xe6\x9d\x8e\r\n");
   EXPECT_THROW(survey(), console::ScriptExhausted);
   EXPECT_EQ(screen.clears(), 1);
   EXPECT_EQ(screen.tones(), 0);
-  EXPECT_EQ(screen.rowTrimmed(9), std::string(28, ' ') + "*** CHARACTER SET ***");
-  EXPECT_TRUE(screen.allColour(9, 29, 21, Colour::Bright));
-  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as UTF-8.");
-  EXPECT_TRUE(screen.allColour(11, 12, 20, Colour::Normal));
-  EXPECT_TRUE(screen.allColour(11, 32, 5, Colour::Bright));
-  EXPECT_TRUE(screen.allColour(11, 37, 1, Colour::Normal));
-  EXPECT_EQ(screen.rowTrimmed(12), std::string(11, ' ') + "Characters stored in a plain form : 3");
-  EXPECT_TRUE(screen.allColour(12, 12, 35, Colour::Normal));
-  EXPECT_TRUE(screen.allColour(12, 47, 3, Colour::Bright));
-  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x82 as e, \x81 as u");
-  EXPECT_TRUE(screen.allColour(13, 12, 32, Colour::Normal));
-  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 1");
-  EXPECT_TRUE(screen.allColour(14, 47, 3, Colour::Bright));
-  EXPECT_EQ(screen.rowTrimmed(15), std::string(11, ' ') + "Tabs become blanks up to the next multiple of 8 columns.");
-  EXPECT_EQ(screen.rowTrimmed(18), std::string(19, ' ') + "Do you want to <P>roceed or <Q>uit ?");
-  EXPECT_TRUE(screen.bright(18, 36));
-  EXPECT_TRUE(screen.bright(18, 49));
-  EXPECT_FALSE(screen.bright(18, 37));
-  for (int row : {1, 8, 10, 16, 17, 19, 25}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+  EXPECT_EQ(screen.rowTrimmed(2), std::string(28, ' ') + "*** CHARACTER SET ***");
+  EXPECT_TRUE(screen.allColour(2, 29, 21, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(4), "    The text is read as UTF-8.");
+  EXPECT_TRUE(screen.allColour(4, 5, 20, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(4, 25, 5, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(6), "    Letters of code page 437 are kept; other characters get a plain form.");
+  EXPECT_EQ(screen.rowTrimmed(8), "    As the lines will be stored:");
+  EXPECT_EQ(screen.rowTrimmed(9), "      line 1: Obituary of Jos\x82 M\x81ller (1850-1921)");
+  EXPECT_EQ(screen.rowTrimmed(10), "      line 3:");
+  EXPECT_EQ(screen.rowTrimmed(13), "    Letters kept from code page 437   : 2");
+  EXPECT_TRUE(screen.allColour(13, 40, 3, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(14), "    Characters stored in a plain form : 1");
+  EXPECT_EQ(screen.rowTrimmed(15), "    Characters left out               : 1 (1.8% of the text)");
+  EXPECT_EQ(screen.rowTrimmed(16), "      U+674E on line 3:");
+  EXPECT_EQ(screen.rowTrimmed(19), "    Tabs become blanks up to the next multiple of 8 columns.");
+  EXPECT_EQ(screen.rowTrimmed(23), "    <P>roceed, <N>ext set, <A>SCII only or <Q>uit ?");
+  for (int column : {6, 17, 29, 44}) EXPECT_TRUE(screen.bright(23, column)) << column;
+  EXPECT_FALSE(screen.bright(23, 7));
+  for (int row : {1, 3, 5, 7, 11, 12, 17, 18, 20, 21, 22, 24, 25}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
   EXPECT_EQ(files.openCount(), 0u);
 }
 
-TEST_F(SurveyTest, CharacterSetScreenWithoutExamplesOrTabs) {
-  setText("caf\xe9 \x85 \x01\r\n");  // Windows-1252: é and the ellipsis; a control character
+// N steps through the sets, redrawing the lines as each would store them,
+// round to the first after the last; P goes on with the set shown.
+TEST_F(SurveyTest, NStepsThroughTheSets) {
+  const std::string polish = "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f, Pawe\xb3 \xafUROWSKI\r\n";  // Windows-1250
+  struct Shown {
+    int presses;
+    const char* set;
+    const char* line;
+  };
+  const Shown kShown[] = {
+      {0, "Windows-1250", "BERNAT, Lukasz ur. L\xa2" "dz, Pawel ZUROWSKI"},
+      {1, "ISO-8859-2", "BERNAT, Lukasz ur. L\xa2" "d, Pawel ZUROWSKI"},
+      {2, "DOS code page 437", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f, Pawe\xb3 \xafUROWSKI"},
+      // UTF-8 reads each byte that forms no character as Windows-1252.
+      {6, "UTF-8", "BERNAT, \x9cukasz ur. \x9c\xa2" "dY, Pawe3 UROWSKI"},
+      {10, "Windows-1250", "BERNAT, Lukasz ur. L\xa2" "dz, Pawel ZUROWSKI"},
+  };
+  for (const Shown& shown : kShown) {
+    setText(polish);
+    for (int i = 0; i < shown.presses; ++i) screen.press("n");
+    EXPECT_THROW(survey(), console::ScriptExhausted);
+    EXPECT_EQ(screen.rowTrimmed(4), std::string("    The text is read as ") + shown.set + ".") << shown.presses;
+    EXPECT_EQ(screen.rowTrimmed(9), std::string("      line 1: ") + shown.line) << shown.presses;
+  }
+  setText(polish);
+  screen.press({"n", "p"});
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
+  EXPECT_EQ(s.textChoice.characterSet, "ISO-8859-2");
+  EXPECT_EQ(s.textChoice.textFile, s.settings.textFile);
+  EXPECT_FALSE(s.textChoice.plainAsciiOnly);
+}
+
+// A switches to plain ASCII only and back; the choice goes with P.
+TEST_F(SurveyTest, ATogglesPlainAsciiOnly) {
+  setText("M\xc3\xbcller und S\xc3\xb8ren\r\n");
+  screen.press({"a"});
   EXPECT_THROW(survey(), console::ScriptExhausted);
-  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as Windows-1252.");
-  EXPECT_EQ(screen.rowTrimmed(12), std::string(11, ' ') + "Characters stored in a plain form : 2");
-  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x82 as e");
-  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 1");
-  EXPECT_EQ(screen.rowTrimmed(15), "");
-  setText("\x84rger im M\x84rz\r\n");  // code page 437, the ellipsis' byte an ä
+  EXPECT_EQ(screen.rowTrimmed(6), "    Every character above 127 is stored in its plain ASCII form.");
+  EXPECT_EQ(screen.rowTrimmed(9), "      line 1: Muller und Soren");
+  EXPECT_EQ(screen.rowTrimmed(13), "    Letters kept from code page 437   : 0");
+  EXPECT_EQ(screen.rowTrimmed(14), "    Characters stored in a plain form : 2");
+  EXPECT_EQ(screen.rowTrimmed(23), "    <P>roceed, <N>ext set, <A>ll letters or <Q>uit ?");
+  screen.press({"A", "a", "a", "P"});
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
+  EXPECT_TRUE(s.textChoice.plainAsciiOnly);
+  EXPECT_EQ(s.textChoice.characterSet, "UTF-8");
+}
+
+// More than one character in ten left out: the text cannot be stored
+// faithfully, and every key quits.
+TEST_F(SurveyTest, TextThatCannotBeStoredFaithfullyIsRefused) {
+  for (const console::Key& key : {console::Key("p"), console::Key("q"), console::Key("n")}) {
+    setText("\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x99, 1940\r\n\xe7\x94\x9f\xe4\xba\x8e\xe9\xa6\x99\xe6\xb8\xaf\r\n");
+    s.settings.quitRequested = false;
+    screen.press(key);
+    EXPECT_EQ(survey(), Step::FinishUntitled);
+    EXPECT_TRUE(s.settings.quitRequested);
+    EXPECT_EQ(screen.rowTrimmed(15), "    Characters left out               : 7 (53.9% of the text)");
+    EXPECT_EQ(screen.rowTrimmed(16), "      U+674E on line 1: , 1940");
+    EXPECT_EQ(screen.rowTrimmed(17), "      U+751F on line 2:");
+    EXPECT_EQ(screen.rowTrimmed(18), "");
+    EXPECT_EQ(screen.rowTrimmed(21), "    More than one character in ten would be left out:");
+    EXPECT_EQ(screen.rowTrimmed(22), "    the text cannot be stored faithfully.");
+    EXPECT_EQ(screen.rowTrimmed(23), "    Press <Q> to quit.");
+  }
+}
+
+// Windows punctuation alone reads as Windows-1252; a UTF-8 text with a line
+// from an older editor says how many lines were mixed.
+TEST_F(SurveyTest, PunctuationAndMixedLines) {
+  setText("She said \x93yes\x94\x85 He was\x97" "as everyone knew\x97" "a kind man, 1850\x96" "1921.\r\n");
   EXPECT_THROW(survey(), console::ScriptExhausted);
-  EXPECT_EQ(screen.rowTrimmed(11), std::string(11, ' ') + "The text is read as DOS code page 437.");
-  EXPECT_EQ(screen.rowTrimmed(13), std::string(11, ' ') + "  for example \x84 as a");
-  EXPECT_EQ(screen.rowTrimmed(14), std::string(11, ' ') + "Characters left out               : 0");
+  EXPECT_EQ(screen.rowTrimmed(4), "    The text is read as Windows-1252.");
+  EXPECT_EQ(screen.rowTrimmed(9), "      line 1: She said \"yes\"... He was--as everyone knew--a kind man, 1850-192");
+  setText("Sie schaut \xe2\x80\x9ew\xc3\xa4hlen\xe2\x80\x9c\r\nw\xe4hlen\r\nM\xc3\xbcller\r\n");
+  EXPECT_THROW(survey(), console::ScriptExhausted);
+  EXPECT_EQ(screen.rowTrimmed(4), "    The text is read as UTF-8.");
+  EXPECT_EQ(screen.rowTrimmed(5), "    1 line was mixed: its bytes that are not UTF-8 are read as Windows-1252.");
+  EXPECT_EQ(screen.rowTrimmed(10), "      line 2: w\x84hlen");
 }
 
 TEST_F(SurveyTest, PGoesOnFromTheCharacterSetScreenAndBlanksIt) {
@@ -212,7 +296,7 @@ TEST_F(SurveyTest, CharacterSetScreenComesAfterTheOtherTwo) {
   EXPECT_THROW(survey(), console::ScriptExhausted);
   EXPECT_EQ(screen.clears(), 2);
   EXPECT_EQ(screen.tones(), 2);
-  EXPECT_EQ(screen.text(9, 29, 21), "*** CHARACTER SET ***");
+  EXPECT_EQ(screen.text(2, 29, 21), "*** CHARACTER SET ***");
 }
 
 // A file that is no text is refused here, before the individual is chosen.

@@ -6,10 +6,12 @@
 
 #include "text/text_profile.h"
 #include "text/text_reader.h"
+#include "text/text_summary.h"
 
 namespace {
 
 using append::CharacterSet;
+using append::Letters;
 
 std::string utf8(std::u32string_view text) {
   std::string out;
@@ -73,9 +75,10 @@ std::string encoded(std::u32string_view text, CharacterSet set) {
 }
 
 // The stored lines the import makes of `bytes`, uncut; "(empty)" for an empty line.
-std::vector<std::string> storedLines(std::string_view bytes, CharacterSet set) {
+std::vector<std::string> storedLines(std::string_view bytes, CharacterSet set,
+                                     Letters letters = Letters::CodePage437) {
   append::TextBytes source(bytes);
-  append::TextReader reader(source, set, "T.TXT");
+  append::TextReader reader(source, {set, letters}, "T.TXT");
   std::vector<std::string> lines;
   while (reader.nextLine()) {
     if (!reader.lineHasCharacters()) {
@@ -89,17 +92,22 @@ std::vector<std::string> storedLines(std::string_view bytes, CharacterSet set) {
 
 struct Sample {
   const char* name;
-  std::u32string text;       // lines ended by CR LF
-  std::vector<std::string> stored;
+  std::u32string text;            // lines ended by CR LF
+  std::vector<std::string> kept;  // the letters of code page 437 kept
+  std::vector<std::string> plain;  // plain ASCII only
 };
 
 const Sample kSamples[] = {
     {"German", U"Obituary of Jos\u00e9 M\u00fcller (1850-1921)\r\nStra\u00dfe in K\u00f6ln, \u00c4rger und \u00d6l\r\n",
+     {"Obituary of Jos\x82 M\x81ller (1850-1921)", "Stra\xe1" "e in K\x94ln, \x8erger und \x99l"},
      {"Obituary of Jose Muller (1850-1921)", "Strasse in Koln, Arger und Ol"}},
     {"French", U"L'\u00e9t\u00e9 \u00e0 No\u00ebl, le gar\u00e7on fid\u00e8le\r\nO\u00f9 est la for\u00eat ?\r\n",
+     {"L'\x82t\x82 \x85 No\x89l, le gar\x87on fid\x8ale", "O\x97 est la for\x88t ?"},
      {"L'ete a Noel, le garcon fidele", "Ou est la foret ?"}},
-    {"Swedish", U"\u00c5sa p\u00e5 \u00d6land\r\nfyra sm\u00e5 h\u00e4star\r\n", {"Asa pa Oland", "fyra sma hastar"}},
+    {"Swedish", U"\u00c5sa p\u00e5 \u00d6land\r\nfyra sm\u00e5 h\u00e4star\r\n",
+     {"\x8fsa p\x86 \x99land", "fyra sm\x86 h\x84star"}, {"Asa pa Oland", "fyra sma hastar"}},
     {"Spanish", U"Jos\u00e9 est\u00e1 en la monta\u00f1a\r\nse\u00f1or N\u00fa\u00f1ez, \u00bfverdad?\r\n",
+     {"Jos\x82 est\xa0 en la monta\xa4" "a", "se\xa4or N\xa3\xa4" "ez, \xa8verdad?"},
      {"Jose esta en la montana", "senor Nunez, ?verdad?"}},
 };
 
@@ -113,9 +121,9 @@ TEST(TextDecoding, EverySampleInEveryCharacterSet) {
       append::TextProfile profile = append::profileText(bytes);
       ASSERT_TRUE(profile.characterSet) << sample.name << " in " << append::characterSetName(set);
       EXPECT_EQ(*profile.characterSet, set) << sample.name << " in " << append::characterSetName(set);
-      EXPECT_EQ(storedLines(bytes, set), sample.stored) << sample.name << " in " << append::characterSetName(set);
-      EXPECT_GT(profile.plainForms, 0u);
-      EXPECT_EQ(profile.leftOut, 0u);
+      EXPECT_EQ(storedLines(bytes, set), sample.kept) << sample.name << " in " << append::characterSetName(set);
+      EXPECT_EQ(storedLines(bytes, set, Letters::PlainAscii), sample.plain)
+          << sample.name << " in " << append::characterSetName(set);
     }
   }
 }
@@ -129,11 +137,18 @@ struct Case {
 
 const Case kUnicodeCases[] = {
     {"QuotesAndTheNameAse", U"\u201cHe was a kind man,\u201d said his daughter \u00c5se",
-     {"\"He was a kind man,\" said his daughter Ase"}},
+     {"\"He was a kind man,\" said his daughter \x8fse"}},
     {"NoBreakSpace", U"Mr.\u00a0Baker", {"Mr. Baker"}},
+    {"PolishName", U"BERNAT, \u0141ukasz ur. \u0141\u00f3d\u017a, Pawe\u0142 \u017bUROWSKI",
+     {"BERNAT, Lukasz ur. L\xa2" "dz, Pawel ZUROWSKI"}},
+    {"RussianTransliterated", U"\u0418\u0432\u0430\u043d\u043e\u0432 \u0416\u0443\u043a\u043e\u0432 \u041f\u0435\u0442\u0440\u043e\u0432",
+     {"Ivanov Zhukov Petrov"}},
+    {"GreekTransliteratedWhereTheCodePageHasALetter", U"\u0398\u03b5\u03cc\u03b4\u03c9\u03c1\u03bf\u03c2", {"Theodoros"}},
+    {"GenealogySigns", U"* 1850 \u2020 1921 \u271d \u26ad \u221e \u26b0 \u00d7 \u2116 5 \u00b0",
+     {"* 1850 + 1921 + oo \xec [] x No. 5 \xf8"}},
     {"DashesAndEllipsis", U"1850\u20131921 \u2014 and then\u2026 \u22125", {"1850-1921 -- and then... -5"}},
     {"LigaturesAndSpecialLetters", U"Stra\u00dfe \u00e6 \u0153 \u00f8 \u00fe \u00c6 \u0152 \u00de \u00d0 \u0141\u00f3d\u017a",
-     {"Strasse ae oe o th AE OE TH D Lodz"}},
+     {"Stra\xe1" "e \x91 oe o th \x92 OE TH D L\xa2" "dz"}},
     {"SingleQuotesAndApostrophe", U"\u2018Tis Mary\u2019s", {"'Tis Mary's"}},
     {"NoPlainFormIsLeftOut", U"Li \u674e and \U0001F600 smile", {"Li  and  smile"}},
     {"TabsToMultiplesOfEight", U"John Baker\t1846\t1910\r\n\tx\r\nabcdefgh\ty",
@@ -142,6 +157,30 @@ const Case kUnicodeCases[] = {
     {"ControlCharactersRemoved", U"a\u0001b\u001bc\u007f", {"abc\x7f"}},
     {"DecomposedAccent", U"Jose\u0301", {"Jose"}},
 };
+
+// Every letter a name may hold, kept as code page 437 has it or in its plain
+// form, and as plain ASCII only.
+TEST(TextDecoding, KeptLettersAndPlainForms) {
+  struct Letter {
+    std::u32string text;
+    std::string kept, plain;
+  };
+  const Letter kLetters[] = {
+      {U"\u00fc", "\x81", "u"},  {U"\u00f8", "o", "o"},       {U"\u0141", "L", "L"},     {U"\u0142", "l", "l"},
+      {U"\u017b", "Z", "Z"},     {U"\u0153", "oe", "oe"},     {U"\u00df", "\xe1", "ss"}, {U"\u00c6", "\x92", "AE"},
+      {U"\u00c5", "\x8f", "A"},  {U"\u00d1", "\xa5", "N"},    {U"\u00bf", "\xa8", "?"},  {U"\u00a1", "\xad", "!"},
+      {U"\u00a3", "\x9c", "GBP"}, {U"\u00b0", "\xf8", ""},     {U"\u2550", "\xcd", "="},  {U"\u221e", "\xec", "oo"},
+      {U"\u26ad", "oo", "oo"},   {U"\u2020", "+", "+"},       {U"\u00d7", "x", "x"},     {U"\u2116", "No.", "No."},
+      {U"\u00a0", " ", " "},     {U"\u03b1", "a", "a"},       {U"\u201e", "\"", "\""},
+  };
+  for (const Letter& letter : kLetters) {
+    std::string bytes = "a" + utf8(letter.text) + "b";
+    EXPECT_EQ(storedLines(bytes, CharacterSet::Utf8), std::vector<std::string>{"a" + letter.kept + "b"}) << bytes;
+    EXPECT_EQ(storedLines(bytes, CharacterSet::Utf8, Letters::PlainAscii),
+              std::vector<std::string>{"a" + letter.plain + "b"})
+        << bytes;
+  }
+}
 
 TEST(TextDecoding, UnicodeTextsInUtf8AndUtf16) {
   for (const Case& c : kUnicodeCases)
@@ -161,6 +200,15 @@ struct CodePageCase {
 };
 
 const CodePageCase kCodePageCases[] = {
+    {"PolishWindows", U"BERNAT, \u0141ukasz ur. \u0141\u00f3d\u017a; Pawe\u0142 \u017bUROWSKI, \u015bwi\u0119ty", CharacterSet::Windows1250},
+    {"PolishIso", U"BERNAT, \u0141ukasz ur. \u0141\u00f3d\u017a; Pawe\u0142 \u017bUROWSKI, \u015bwi\u0105tek", CharacterSet::Iso8859_2},
+    {"CzechWindows", U"P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl", CharacterSet::Windows1250},
+    {"FrenchLatin9", U"Le c\u0153ur de l'\u0153uvre, \u00e9t\u00e9", CharacterSet::Iso8859_15},
+    // Code pages 850 and 865 hold the Danish letters alike: the earlier is chosen.
+    {"DanishDos", U"M\u00d8LLER, S\u00f8ren i Bj\u00f8rn p\u00e5 \u00c6r\u00f8", CharacterSet::CodePage850},
+    {"PolishDos", U"BERNAT, \u0141ukasz ur. \u0141\u00f3d\u017a; Pawe\u0142 \u017bUROWSKI", CharacterSet::CodePage852},
+    {"WindowsPunctuationOnly", U"She said \u201cyes\u201d\u2026 He was\u2014as everyone knew\u2014a kind man, 1850\u20131921.",
+     CharacterSet::Windows1252},
     {"GermanWindows", U"Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6ne Tr\u00e4ume", CharacterSet::Windows1252},
     {"GermanDos", U"Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6ne Tr\u00e4ume", CharacterSet::CodePage437},
     {"FrenchWindows", U"\u00e9t\u00e9, h\u00f4tel, na\u00efve, fa\u00e7ade", CharacterSet::Windows1252},
@@ -205,10 +253,11 @@ TEST(TextDecoding, LongLinesCountCharactersNotBytes) {
   EXPECT_FALSE(append::profileText(utf8(accented)).longLine);
   EXPECT_FALSE(append::profileText(std::string(80, '\t')).longLine);
   EXPECT_TRUE(append::profileText(utf8(accented + std::u32string(7, U'x'))).longLine);
-  // Only the first ten lines are looked at.
+  // Every line is looked at, the eleventh and the last too.
   std::string eleventh;
   for (int i = 0; i < 10; ++i) eleventh += "short\r\n";
-  EXPECT_FALSE(append::profileText(eleventh + std::string(200, 'x')).longLine);
+  EXPECT_TRUE(append::profileText(eleventh + std::string(200, 'x')).longLine);
+  EXPECT_FALSE(append::profileText(eleventh + std::string(80, 'x')).longLine);
 }
 
 TEST(TextDecoding, WhatIsNoText) {
@@ -230,7 +279,7 @@ TEST(TextDecoding, WhatIsNoText) {
 
 TEST(TextDecoding, CtrlZEndsTheText) {
   EXPECT_EQ(storedLines("one\r\ntwo\x1athree\r\n", CharacterSet::Utf8), (std::vector<std::string>{"one", "two"}));
-  EXPECT_EQ(storedLines("caf\xe9\x1a\xe9", CharacterSet::Windows1252), std::vector<std::string>{"cafe"});
+  EXPECT_EQ(storedLines("caf\xe9\x1a\xe9", CharacterSet::Windows1252), std::vector<std::string>{"caf\x82"});
   EXPECT_EQ(storedLines(utf16(U"a\u001ab", true), CharacterSet::Utf16LittleEndian), std::vector<std::string>{"a"});
 }
 
@@ -240,18 +289,53 @@ TEST(TextDecoding, BrokenSequencesAreLeftOut) {
   EXPECT_EQ(storedLines(odd, CharacterSet::Utf16LittleEndian), std::vector<std::string>{"ab"});
   std::string lone = utf16(U"a", false) + std::string("\xD8\x00", 2) + utf16(U"b", false).substr(2);
   EXPECT_EQ(storedLines(lone, CharacterSet::Utf16BigEndian), std::vector<std::string>{"ab"});
-  EXPECT_EQ(append::profileText(lone).leftOut, 1u);
+  append::TextBytes loneBytes(lone);
+  EXPECT_EQ(append::summarizeReading(loneBytes, {CharacterSet::Utf16BigEndian, Letters::CodePage437}, "T.TXT").tally.leftOut,
+            1u);
   // Overlong and surrogate forms are no UTF-8.
   for (std::string bytes : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "caf\xC3"})
     EXPECT_NE(append::profileText(bytes).characterSet, CharacterSet::Utf8) << bytes;
 }
 
-TEST(TextDecoding, ExamplesAreCharactersTheScreenShows) {
-  append::TextProfile profile =
-      append::profileText(utf8(U"\u2014 \u00e9t\u00e9 \u00fcber \u00e9 \u00f1o \u00e7a \u2026"));
-  EXPECT_EQ(profile.examples, (std::vector<std::string>{"\x82 as e", "\x81 as u", "\xA4 as n"}));
-  EXPECT_EQ(profile.plainForms, 8u);
-  EXPECT_EQ(profile.leftOut, 0u);
+// A line from an older editor in a UTF-8 text: its bytes read as
+// Windows-1252, the rest as UTF-8.
+TEST(TextDecoding, Utf8WithALatinOneLine) {
+  std::string text = utf8(U"Sie schaut \u201ew\u00e4hlen\u201c, sch\u00f6n und gr\u00fcn.\r\n") +
+                     "Er sagte: w\xe4hlen Sie M\xfcller.\r\n" + utf8(U"Gr\u00fc\u00dfe aus K\u00f6ln\r\n");
+  EXPECT_EQ(append::profileText(text).characterSet, CharacterSet::Utf8);
+  EXPECT_EQ(storedLines(text, CharacterSet::Utf8),
+            (std::vector<std::string>{"Sie schaut \"w\x84hlen\", sch\x94n und gr\x81n.", "Er sagte: w\x84hlen Sie M\x81ller.",
+                                      "Gr\x81\xe1" "e aus K\x94ln"}));
+  append::TextBytes bytes(text);
+  EXPECT_EQ(append::mixedUtf8Lines(bytes), 1u);
+  // Bytes of no character throughout: a single-byte set.
+  EXPECT_NE(append::profileText("w\xe4hlen und M\xfcller\r\n").characterSet, CharacterSet::Utf8);
+}
+
+// What the character-set screen shows: the counts, the lines with letters
+// above 0x7F as stored, the characters left out with their lines, and whether
+// the text can be stored faithfully.
+TEST(TextDecoding, SummaryOfAReading) {
+  std::string text = utf8(U"plain line\r\nM\u00fcller \u2014 S\u00f8ren\r\nLi \u674e\r\n\u00e9\r\nfive\r\n\u00e8\r\n");
+  append::TextBytes bytes(text);
+  append::ReadingSummary summary = append::summarizeReading(bytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT");
+  EXPECT_EQ(summary.tally.kept, 3u);        // ü é è
+  EXPECT_EQ(summary.tally.plainForms, 2u);  // the dash and ø
+  EXPECT_EQ(summary.tally.leftOut, 1u);
+  ASSERT_EQ(summary.preview.size(), 3u);
+  EXPECT_EQ(summary.preview[0].lineNumber, 2);
+  EXPECT_EQ(summary.preview[0].stored, "M\x81ller -- Soren");
+  EXPECT_EQ(summary.preview[1].stored, "Li ");
+  EXPECT_EQ(summary.preview[2].lineNumber, 4);
+  ASSERT_EQ(summary.leftOut.size(), 1u);
+  EXPECT_EQ(summary.leftOut[0].character, U'\u674e');
+  EXPECT_EQ(summary.leftOut[0].line.lineNumber, 3);
+  EXPECT_TRUE(summary.faithful());
+
+  std::string chinese = utf8(U"\u674e\u5c0f\u9f99\u751f\u4e8e\u9999\u6e2f, 1940");
+  append::TextBytes chineseBytes(chinese);
+  EXPECT_FALSE(
+      append::summarizeReading(chineseBytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT").faithful());
 }
 
 }  // namespace

@@ -107,9 +107,9 @@ TEST(NotesCheck, NamesEachPlantedFault) {
        "RIN 3: notesRef 8 is past the end of notes2.dat (it holds blocks 1..5)"},
       {"tab in the text", [](DatabaseBuilder& b) { b.patch(DatabaseFile::Notes, 256 + 5, {0x09}); },
        "RIN 1: 1 byte(s) in the text area of block 1 are not stored-line bytes, the first 0x09 at block 1 offset 5"},
-      {"high byte in the second record",
-       [](DatabaseBuilder& b) { b.patch(DatabaseFile::Notes, 3 * 256 + 200, {0xE9, 0xE9}); },
-       "RIN 2: 2 byte(s) in the text area of block 3 are not stored-line bytes, the first 0xE9 at block 3 offset 200"},
+      {"control bytes in the second record",
+       [](DatabaseBuilder& b) { b.patch(DatabaseFile::Notes, 3 * 256 + 200, {0x05, 0x1B}); },
+       "RIN 2: 2 byte(s) in the text area of block 3 are not stored-line bytes, the first 0x05 at block 3 offset 200"},
       // Zeros between lines pair up as empty stored lines, so only bytes after an
       // unpaired zero show as lying past the end of the text.
       {"bytes after the end", [](DatabaseBuilder& b) { b.patch(DatabaseFile::Notes, 5 * 256 + 199, {'x'}); },

@@ -36,7 +36,7 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
 // negative notesRef, a notesRef or link outside 1..highestBlock or past the
 // end of the file, a chain that
 // loops, a block in two chains, a text-area byte other than 0x00, 0x01 and
-// 0x20-0x7F, a last line without its end byte, non-zero bytes after the end of
+// 0x20-0xFF (control bytes 0x02-0x1F), a last line without its end byte, non-zero bytes after the end of
 // the text. Blocks that no chain reaches are not looked at.
 std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& dir);
 

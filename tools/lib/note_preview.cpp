@@ -47,7 +47,7 @@ class RecordsInMemory : public dos::RecordFile {
 }  // namespace
 
 std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile) {
-  append::CharacterSet set = append::textCharacterSet(files, textFile);
+  append::TextReading reading{append::textCharacterSet(files, textFile), append::Letters::CodePage437};
   RecordsInMemory records(paf::kNotesRecordLength);
   dos::Bytes header(paf::kNotesRecordLength, 0);
   std::string empty = "0         ";  // highestBlock 0: no note block yet
@@ -59,7 +59,7 @@ std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::str
   packer.startNewPad();
   auto text = files.openText(textFile);
   append::TextBytes bytes(*text);
-  append::TextReader reader(bytes, set, textFile);
+  append::TextReader reader(bytes, reading, textFile);
   double lineCount = 0;
   append::packText(reader, packer, lineCount, [] {});
   packer.finish();

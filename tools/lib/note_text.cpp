@@ -8,7 +8,7 @@ bool isCharacter(std::uint8_t byte) { return byte != 0x00 && byte != 0x01; }
 
 }  // namespace
 
-bool isStoredLineByte(std::uint8_t byte) { return byte <= 0x01 || (byte >= 0x20 && byte <= 0x7F); }
+bool isStoredLineByte(std::uint8_t byte) { return byte <= 0x01 || byte >= 0x20; }
 
 dos::Bytes packNoteLines(const std::vector<std::string>& lines) {
   dos::Bytes text;

@@ -34,7 +34,8 @@ struct NoteText {
 // a 0x01 inside a line.
 NoteText decodeNoteText(const dos::Bytes& text);
 
-// The bytes a stored line may hold: 0x00 and 0x01 separators, 0x20-0x7F characters.
+// The bytes a stored line may hold: 0x00 and 0x01 separators, and characters
+// from 0x20 on (above 0x7F the letters of code page 437, as names hold them).
 bool isStoredLineByte(std::uint8_t byte);
 
 }  // namespace paftools

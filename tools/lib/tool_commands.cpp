@@ -1,8 +1,10 @@
 #include "tool_commands.h"
 
+#include "console/cp437.h"
 #include "database_description.h"
 #include "note_chains.h"
 #include "note_preview.h"
+#include "notein_version.h"
 
 namespace paftools {
 
@@ -23,6 +25,16 @@ std::vector<std::string> textLines(dos::FileSystem& files, const std::string& na
   return lines;
 }
 
+// A note line as UTF-8: the bytes above 0x7F are code page 437 letters.
+std::string utf8Line(const std::string& line) {
+  std::string out;
+  for (char ch : line) {
+    if (static_cast<unsigned char>(ch) < 0x80) out.push_back(ch);
+    else out += console::cp437::toUtf8(std::string_view(&ch, 1));
+  }
+  return out;
+}
+
 bool wholeNumber(const std::string& text) {
   return !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -34,15 +46,23 @@ int notePad(const std::string& dir, const std::string& rinText, dos::FileSystem&
     return 2;
   }
   NotePad pad = readNotePad(files, directory(dir), std::stoi(rinText));
-  for (const std::string& line : pad.lines) out << line << '\n';
+  for (const std::string& line : pad.lines) out << utf8Line(line) << '\n';
   if (!pad.fault) return 0;
   err << "paf-notes: RIN " << rinText << ": " << *pad.fault << '\n';
   return 1;
 }
 
+bool asksVersion(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--version"; }
+
+int printVersion(const char* program, std::ostream& out) {
+  out << build_version::versionLine(program) << std::flush;
+  return out ? 0 : 1;
+}
+
 }  // namespace
 
-int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& err) {
+int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (asksVersion(args)) return printVersion("paf-make", out);
   if (args.size() != 2) {
     err << "usage: paf-make DESCRIPTION DIR\n";
     return 2;
@@ -62,6 +82,7 @@ int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std
 }
 
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (asksVersion(args)) return printVersion("paf-notes", out);
   try {
     if (args.size() == 2 && args[0] == "--check") {
       std::vector<std::string> faults = checkNotes(files, directory(args[1]));
@@ -69,7 +90,7 @@ int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, st
       return faults.empty() ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == "--preview") {
-      for (const std::string& line : previewNoteLines(files, args[1])) out << line << '\n';
+      for (const std::string& line : previewNoteLines(files, args[1])) out << utf8Line(line) << '\n';
       return 0;
     }
     if (args.size() == 2 && args[0].rfind("--", 0) != 0) return notePad(args[0], args[1], files, out, err);

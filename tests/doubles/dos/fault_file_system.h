@@ -116,6 +116,7 @@ class FaultFileSystem : public FileSystem {
   std::string shownName(const std::string& name) const override { return inner_.shownName(name); }
   // A failed or cut-off attempt takes no lock.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
+  std::string workingDirectory() override { return inner_.workingDirectory(); }
 
  private:
   friend class FaultRecordFile;

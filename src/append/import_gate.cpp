@@ -1,0 +1,74 @@
+#include "append/import_gate.h"
+
+#include <algorithm>
+
+#include "append/same_text.h"
+#include "paf/individual_file.h"
+#include "session/repeat_file.h"
+#include "text/note_limits.h"
+
+namespace append {
+
+namespace {
+
+// A line cut to fit beside the stored text before it gains an end and a start
+// byte, so trials of one text differ in length by at most this much.
+constexpr std::size_t kCutBytes = 2 * static_cast<std::size_t>(kNoteLineLimit);
+
+// What the scan learnt of one RIN of the import while it passed its chain.
+struct SeenPad {
+  std::int64_t rin = 0;
+  std::int64_t freshBlocks = 0;
+  bool sameText = false;
+};
+
+}  // namespace
+
+GateFindings inspectImport(dos::FileSystem& files, const session::SessionSettings& settings, dos::RecordFile& indiv,
+                           dos::RecordFile& notes, TextTrials& trials) {
+  GateFindings found;
+  paf::NotesFile notesFile(notes);
+  const bool all = session::allIndividuals(settings);
+  const std::int64_t onlyRin = all ? 0 : paf::rinRecord(settings.currentRin) - 1;
+  std::vector<SeenPad> seen;
+  paf::ChainEnds ends;
+  ends.lastBlocks = blocksForLines(trials.forPad(paf::PadEnd{}).added.size() + kCutBytes);
+  ends.visit = [&](std::int64_t rin, const paf::PadEnd& pad, std::span<const std::int32_t> lastBlocks) {
+    if ((!all && rin != onlyRin) || pad.damaged()) return;
+    const TextTrial& trial = trials.forPad(pad);
+    bool same = padEndsWithLines(notesFile, pad, lastBlocks, storedLinesOf(trial.added, pad.hasNotes()));
+    seen.push_back({rin, trial.freshBlocks, same});
+  };
+  paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
+
+  found.headerUndercounts = scan.headerUndercounts();
+  for (std::int64_t rin : paf::rinsLinkingPastEnd(scan)) {
+    if (found.linksPastEnd.empty()) found.firstPastEnd = scan.pad(rin);
+    found.linksPastEnd.push_back(static_cast<double>(rin));
+  }
+  found.blocksLeft = std::max<std::int64_t>(0, paf::kMaxBlock - scan.highestBlock);
+  auto rinText = [&](std::int64_t rin) { return all ? static_cast<double>(rin) : settings.currentRin; };
+  // A pad found shared later in the scan was seen before it was known to be damaged.
+  for (const SeenPad& pad : seen) {
+    if (scan.pad(pad.rin).damaged()) continue;
+    found.blocksAll += pad.freshBlocks;
+    if (!pad.sameText) continue;
+    found.sameText.push_back(rinText(pad.rin));
+    found.blocksSameText += pad.freshBlocks;
+  }
+  for (std::int64_t rin = all ? 1 : onlyRin; rin <= (all ? scan.lastRin : onlyRin); ++rin) {
+    const paf::PadEnd& pad = scan.pad(rin);
+    if (!pad.damaged() || pad.damage == paf::PadDamage::PastEnd) continue;
+    found.damaged.push_back(rinText(rin));
+    if (!found.damagedPad) found.damagedPad = pad;
+  }
+  const std::int64_t ownRin = paf::rinRecord(settings.currentRin) - 1;
+  if (ownRin >= 1 && ownRin <= scan.lastRin) found.padOfRin = scan.pad(ownRin);
+  if (!found.databaseDamaged()) {
+    found.repeatFile = session::tryRepeatFile(files, settings);
+    if (found.repeatFile) found.workingDirectory = files.workingDirectory();
+  }
+  return found;
+}
+
+}  // namespace append

@@ -1,0 +1,60 @@
+#pragma once
+// The gate before an import's first write. Every import, for one individual
+// or for all, passes it once as its run begins, under the lock that the run
+// then holds to its last write, however the lock was got (at once, or after
+// waiting for another copy): it sees the database as it is at that moment.
+// One scan walks every chain once and finds
+//  - damage of the database itself, which refuses every import: a notes
+//    header that counts too few blocks, or a chain that names a block past
+//    the end of notes2.dat (a fresh block would be one a chain already names);
+//  - whether REPEAT.$$$ can be made and removed in the working directory, as
+//    every carry-over must (refused when not);
+//  - the damaged pads among the import's RINs (loops, shared blocks, links
+//    below 0);
+//  - the pads that already end with exactly the lines the text adds;
+//  - the fresh blocks the import takes against those notes2.dat has left.
+// Nothing here draws or asks: first_pass.h shows the findings and asks the
+// user; a call without screens can answer the same questions otherwise.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "append/text_trial.h"
+#include "dos/failure.h"
+#include "dos/file_system.h"
+#include "paf/note_pad_check.h"
+#include "session/session.h"
+
+namespace append {
+
+struct GateFindings {
+  // What refuses every import before any question.
+  bool headerUndercounts = false;
+  std::vector<double> linksPastEnd;        // RINs whose chain names a block past the end of notes2.dat
+  paf::PadEnd firstPastEnd;                // the pad of the first of them
+  std::optional<dos::Failure> repeatFile;  // REPEAT.$$$ could not be made or removed
+  std::string workingDirectory;            // where it was tried
+  // The import's own RINs: currentRin, or RIN 1 to lastRin.
+  std::vector<double> damaged;            // by a loop, a shared block or a link below 0
+  std::optional<paf::PadEnd> damagedPad;  // the first of them
+  std::vector<double> sameText;           // already ending with the lines the text adds
+  std::int64_t blocksAll = 0;             // fresh blocks for every pad that is not damaged
+  std::int64_t blocksSameText = 0;        // of those, for the pads in sameText
+  std::int64_t blocksLeft = 0;            // up to the last block a notes file can hold
+  paf::PadEnd padOfRin;                   // currentRin's pad as it stands
+
+  bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
+  bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }
+  // The fresh blocks of the import when the pads that already end with the
+  // text are left out, or not.
+  std::int64_t blocksNeeded(bool skipSameText) const { return blocksAll - (skipSameText ? blocksSameText : 0); }
+};
+
+// Looks at the database through `indiv` and `notes` (reading only) for the
+// import `settings` describe, with the text tried by `trials`, and tries
+// REPEAT.$$$ in the working directory of `files`.
+GateFindings inspectImport(dos::FileSystem& files, const session::SessionSettings& settings, dos::RecordFile& indiv,
+                           dos::RecordFile& notes, TextTrials& trials);
+
+}  // namespace append
