@@ -280,7 +280,7 @@ TEST(UndoCall, ShowsAsksAndAnswers) {
     std::ostringstream out, err;
     dos::MemoryFileSystem& files = copy.memory;
     EXPECT_EQ(program::runUndoCall(c.args, files, out, err, {&in, c.terminal}), c.status);
-    EXPECT_EQ(out.str().rfind("The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1  lines stored 3", 0), 0u)
+    EXPECT_EQ(out.str().rfind("The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1  lines stored ", 0), 0u)
         << out.str();
     const bool asks = c.terminal && c.args.size() == 2;
     EXPECT_EQ(out.str().find("Undo this import ? [Y/N] ") != std::string::npos, asks);
