@@ -191,7 +191,8 @@ TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
     auto t = startAtOpening();
     importInto(*t, "letter.txt", "4", database);
     ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t->dump();
-    EXPECT_EQ(t->rowTrimmed(22).rfind("NOTEIN.LOG could not be written: ", 0), 0u) << t->dump();
+    // The rows come to the terminal from the top: the foot may follow the question.
+    EXPECT_TRUE(t->waitForText(22, 1, "NOTEIN.LOG could not be written: ")) << t->dump();
     t->send("N");
     ASSERT_TRUE(t->waitForExit());
     EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
