@@ -24,5 +24,5 @@
 
 int main(int argc, char** argv) {
   auto files = dos::nativeFileSystem();
-  return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cerr);
+  return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
 }

@@ -1,5 +1,7 @@
 #include "program/command_line.h"
 
+#include "notein_version.h"
+
 #include "journal/undo_restore.h"
 #include "program/command_line_import.h"
 #include "program/import_call.h"
@@ -8,8 +10,6 @@
 namespace program {
 
 namespace {
-
-constexpr const char* kVersion = "NOTEIN.EXE Version 2.8, 05 May 1994\n";
 
 constexpr const char* kHelp =
     "Usage: notein              add a text file to PAF notes, screen by screen\n"
@@ -60,7 +60,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     return written(out, err, 0);
   }
   if (args.size() == 1 && args[0] == "--version") {
-    out << kVersion;
+    out << build_version::versionLine("notein");
     return written(out, err, 0);
   }
   if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {

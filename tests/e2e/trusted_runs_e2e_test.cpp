@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "notein_version.h"
 #include "program_run.h"
 
 namespace e2e {
@@ -118,7 +119,7 @@ class TrustedRun : public ProgramRun {
 TEST_F(TrustedRun, CommandLineWithoutATerminal) {
   std::string printed;
   EXPECT_EQ(notein({"--version"}, &printed), 0);
-  EXPECT_EQ(printed, "NOTEIN.EXE Version 2.8, 05 May 1994\n");
+  EXPECT_EQ(printed, build_version::versionLine("notein"));
   EXPECT_EQ(notein({"--help"}, &printed), 0);
   EXPECT_NE(printed.find("notein --undo DIR"), std::string::npos) << printed;
   EXPECT_NE(printed.find("NOTEIN.LOG"), std::string::npos) << printed;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "dos/memory_file_system.h"
+#include "notein_version.h"
 #include "program/command_line.h"
 
 namespace {
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, CommandLineTest,
     ::testing::Values(Call{{}, std::nullopt, "", ""},
                       Call{{"--help"}, 0, "Usage: notein              add a text file to PAF notes", ""},
-                      Call{{"--version"}, 0, "NOTEIN.EXE Version 2.8, 05 May 1994\n", ""},
+                      Call{{"--version"}, 0, build_version::versionLine("notein"), ""},
                       Call{{"--undo", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
                       Call{{"--undo"}, 2, "", "notein: wrong call"},
                       Call{{"--undo", ""}, 2, "", "notein: wrong call"},

@@ -9,6 +9,7 @@
 #include "dos/memory_file_system.h"
 #include "dos/native_file_system.h"
 #include "note_chains.h"
+#include "notein_version.h"
 #include "paf/individual_file.h"
 #include "paf/marriage_file.h"
 #include "paf/name_file.h"
@@ -77,9 +78,9 @@ ToolRun pafNotes(const std::vector<std::string>& args) {
 
 ToolRun pafMake(const std::vector<std::string>& args) {
   auto files = dos::nativeFileSystem();
-  std::ostringstream err;
-  int status = runPafMake(args, *files, err);
-  return {status, "", err.str()};
+  std::ostringstream out, err;
+  int status = runPafMake(args, *files, out, err);
+  return {status, out.str(), err.str()};
 }
 
 fs::path sourceDir() { return fs::path(__FILE__).parent_path().parent_path().parent_path(); }
@@ -233,6 +234,14 @@ TEST(Tools, WrongCallsAndMissingFiles) {
   EXPECT_EQ(pafMake({bad, dir.root.string()}).err, "paf-make: " + bad + ", line 2: \"soon\" is not a number\n");
   EXPECT_FALSE(fs::exists(dir.root / "indiv2.dat"));
   EXPECT_EQ(pafMake({dir.write("ok.txt", "individual 1 A\n"), missing}).status, 2);
+}
+
+// Each tool says its version, the project's, as notein does.
+TEST(Tools, VersionIsTheProjects) {
+  EXPECT_EQ(pafMake({"--version"}).out, build_version::versionLine("paf-make"));
+  EXPECT_EQ(pafNotes({"--version"}).out, build_version::versionLine("paf-notes"));
+  EXPECT_EQ(pafMake({"--version"}).status, 0);
+  EXPECT_EQ(pafNotes({"--version"}).status, 0);
 }
 
 TEST(Tools, TheSampleDatabaseIsSoundAndRin25IsAMarriedMan) {

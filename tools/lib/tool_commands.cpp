@@ -4,6 +4,7 @@
 #include "database_description.h"
 #include "note_chains.h"
 #include "note_preview.h"
+#include "notein_version.h"
 
 namespace paftools {
 
@@ -51,9 +52,17 @@ int notePad(const std::string& dir, const std::string& rinText, dos::FileSystem&
   return 1;
 }
 
+bool asksVersion(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--version"; }
+
+int printVersion(const char* program, std::ostream& out) {
+  out << build_version::versionLine(program) << std::flush;
+  return out ? 0 : 1;
+}
+
 }  // namespace
 
-int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& err) {
+int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (asksVersion(args)) return printVersion("paf-make", out);
   if (args.size() != 2) {
     err << "usage: paf-make DESCRIPTION DIR\n";
     return 2;
@@ -73,6 +82,7 @@ int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std
 }
 
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (asksVersion(args)) return printVersion("paf-notes", out);
   try {
     if (args.size() == 2 && args[0] == "--check") {
       std::vector<std::string> faults = checkNotes(files, directory(args[1]));
