@@ -73,7 +73,7 @@ class CommandLineImport {
       if (session::databasePresent(s_, v.indivFile)) return std::nullopt;
       return refused("no PAF database in " + call_.dataDir + " (indiv2.dat is missing or empty)");
     } catch (const dos::Failure& failure) {
-      return refused(dos::failureWords(failure));
+      return refused("the database in " + call_.dataDir + " cannot be used: " + dos::failureWords(failure));
     }
   }
 

@@ -1,0 +1,362 @@
+// notein --import over the demo database: the same stored bytes as the same
+// imports made through the screens, one undo taking each back whole, and
+// refusals that leave every file as it was. The command-line runs have no
+// terminal at all: no controlling terminal, standard input from /dev/null,
+// standard output and error into files.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "demo_session.h"
+#include "program_run.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const kDatabaseFiles[] = {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"};
+
+std::string readAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The bytes of the four database files in `directory`.
+std::map<std::string, std::string> databaseBytes(const std::string& directory) {
+  std::map<std::string, std::string> bytes;
+  for (const char* name : kDatabaseFiles) bytes[name] = readAll(directory + "/" + name);
+  return bytes;
+}
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// notein with `arguments` in `directory`, in a session of its own (no
+// controlling terminal), standard input from /dev/null.
+Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments) {
+  std::string outName = directory + "/.out", errName = directory + "/.err";
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(NOTEIN_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(NOTEIN_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Ran ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.out = readAll(outName);
+  ran.err = readAll(errName);
+  fs::remove(outName);
+  fs::remove(errName);
+  return ran;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// The screens' keys, each after the text the program waits with.
+std::vector<Step> screensUpTo(const std::string& textName) {
+  return {
+      {23, 15, "Press <C>ontinue, any other key aborts.", "C"},
+      {3, 14, "Drive:\\path\\ of PAF Data Files : ", "PAF\r"},
+      {5, 14, "Drive\\Path\\ of input Text File : ", "\r" + textName + "\r"},
+      {10, 17, "Is the above data correct ? [Y/N] ", "\r"},
+  };
+}
+
+const Step kFinishNo{8, 20, "Would you like to add another file [Y/N] ? ", "N"};
+
+// The screens through `steps` in a terminal, in `directory`.
+void runScreens(const std::string& directory, const std::vector<Step>& steps) {
+  auto t = startProgram(nativePrograms(), directory, Launch{});
+  for (const Step& step : steps) {
+    ASSERT_TRUE(t->waitForText(step.row, step.column, step.text, 20s)) << "waiting for " << step.text << t->dump();
+    t->send(step.keys);
+  }
+  std::optional<Ending> ending = t->waitForExit(20s);
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+}
+
+// One choice, made once through the screens and once on the command line.
+struct Choice {
+  const char* name;
+  std::vector<std::string> arguments;  // after DIR and TEXTFILE
+  std::vector<Step> screens;           // after the data check
+};
+
+std::vector<Choice> choices() {
+  return {
+      {"Rin25", {"--rin", "25"},
+       {{10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "S"},
+        {3, 10, "1> RIN if known, else [ENTER]  : ", "25\r"},
+        {10, 16, "Is this the individual you want [Y/N] ? ", "Y"}}},
+      {"NameBakerJoan", {"--name", "BAKER, Joan"},
+       {{10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "S"},
+        {3, 10, "1> RIN if known, else [ENTER]  : ", "\rBAKER\rJoan\r"},
+        {10, 16, "Is this the individual you want [Y/N] ? ", "Y"}}},
+      {"All", {"--all"},
+       {{10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "A"},
+        {9, 18, "<Y>es, <R>e-enter selection, or <Q>uit ", "Y"}}},
+  };
+}
+
+class CommandLineImport : public ProgramRun {
+ protected:
+  ScratchDirectory screens;  // the same database, imported into through the screens
+
+  void SetUp() override {
+    makeDemoFolder(folder);
+    makeDemoFolder(screens);
+    original = databaseBytes(folder.file("PAF"));
+  }
+
+  Ran notein(const std::vector<std::string>& arguments) { return runWithoutTerminal(folder.path(), arguments); }
+
+  Ran import(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--import");
+    return notein(arguments);
+  }
+
+  // The undo answers for itself where it can be told to.
+  Ran undo() { return notein({"--undo", "PAF"}); }
+
+  void expectSound(const std::string& directory) {
+    std::string report;
+    EXPECT_EQ(runTool(nativePrograms().pafNotes, {"--check", directory}, folder.path(), &report), 0) << report;
+  }
+
+  std::map<std::string, std::string> original;
+};
+
+TEST_F(CommandLineImport, StoresWhatTheScreensStoreAndOneUndoTakesItBack) {
+  for (const Choice& choice : choices()) {
+    SCOPED_TRACE(choice.name);
+    TearDown();
+    fs::remove_all(folder.file("PAF"));
+    fs::remove_all(screens.file("PAF"));
+    fs::remove(folder.file("LETTER.TXT"));
+    fs::remove(screens.file("LETTER.TXT"));
+    fs::remove_all(folder.file("TEXT"));
+    fs::remove_all(screens.file("TEXT"));
+    SetUp();
+
+    std::vector<Step> steps = screensUpTo("LETTER.TXT");
+    steps.insert(steps.end(), choice.screens.begin(), choice.screens.end());
+    steps.push_back(kFinishNo);
+    runScreens(screens.path(), steps);
+
+    std::vector<std::string> arguments{"PAF", "LETTER.TXT"};
+    arguments.insert(arguments.end(), choice.arguments.begin(), choice.arguments.end());
+    Ran ran = import(arguments);
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(lineCount(ran.out), 1u) << ran.out;
+    EXPECT_EQ(ran.out.rfind("notein: added LETTER.TXT to RIN ", 0), 0u) << ran.out;
+    EXPECT_EQ(ran.err, "");
+    EXPECT_FALSE(fs::exists(folder.file("REPEAT.$$$")));
+
+    auto imported = databaseBytes(folder.file("PAF"));
+    EXPECT_EQ(imported, databaseBytes(screens.file("PAF")));
+    EXPECT_NE(imported, original);
+    expectSound(folder.file("PAF"));
+
+    Ran undone = undo();
+    EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+    EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+    expectSound(folder.file("PAF"));
+  }
+}
+
+// 200 letters, each for one RIN (most RINs get several), in one run.
+TEST_F(CommandLineImport, AListOfTwoHundredTextsIsTheScreensImportsOneAfterAnotherAndOneUndo) {
+  const int kTexts = 200;
+  std::string list;
+  std::vector<Step> steps = screensUpTo("TEXT\\L1.TXT");
+  for (int n = 1; n <= kTexts; ++n) {
+    int rin = n % 30 + 1;
+    std::string letter = "Letter " + std::to_string(n) + " for RIN " + std::to_string(rin) + ".\r\n";
+    for (int line = 0; line < n % 7; ++line) letter += "A line of the letter, number " + std::to_string(line) + ".\r\n";
+    std::string name = "L" + std::to_string(n) + ".TXT";
+    writeFile("TEXT/" + name, letter);
+    std::ofstream(screens.file("TEXT/" + name), std::ios::binary) << letter;
+    list += std::to_string(rin) + "\tTEXT/" + name + "\n";
+    if (n > 1) {
+      steps.push_back({8, 20, "Would you like to add another file [Y/N] ? ", "Y"});
+      steps.push_back({7, 15, "Select choice by number ", "2"});
+      steps.push_back({5, 14, "Drive\\Path\\ of input Text File : ", "TEXT\r" + name + "\r"});
+      steps.push_back({10, 17, "Is the above data correct ? [Y/N] ", "\r"});
+    }
+    steps.push_back({10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "S"});
+    steps.push_back({3, 10, "1> RIN if known, else [ENTER]  : ", std::to_string(rin) + "\r"});
+    steps.push_back({10, 16, "Is this the individual you want [Y/N] ? ", "Y"});
+  }
+  steps[2].keys = "TEXT\rL1.TXT\r";
+  steps.push_back(kFinishNo);
+  writeFile("LIST.TXT", list);
+  runScreens(screens.path(), steps);
+
+  Ran ran = import({"PAF", "--list", "LIST.TXT"});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(lineCount(ran.out), 1u) << ran.out;
+  EXPECT_NE(ran.out.find("200 texts"), std::string::npos) << ran.out;
+  auto imported = databaseBytes(folder.file("PAF"));
+  EXPECT_EQ(imported, databaseBytes(screens.file("PAF")));
+  expectSound(folder.file("PAF"));
+  // One line in the log for the whole list.
+  std::string log = readAll(folder.file("PAF/NOTEIN.LOG"));
+  EXPECT_EQ(lineCount(log), 1u) << log;
+
+  Ran undone = undo();
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+}
+
+// What refuses: the status, a line naming what answers it, and every file
+// as it was.
+TEST_F(CommandLineImport, RefusalsWriteNothingAndSayWhichFlagAnswers) {
+  ASSERT_EQ(import({"PAF", "LETTER.TXT", "--rin", "25"}).status, 0);
+  const auto before = databaseBytes(folder.file("PAF"));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string said;  // in what the call printed
+  };
+  const std::vector<Case> cases = {
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "25"}, 1, "--again"},
+      {{"--import", "PAF", "LETTER.TXT", "--name", "BAKER, Thomas"}, 1, "--again"},
+      {{"--import", "PAF", "LETTER.TXT", "--all"}, 1, "--again"},
+      {{"--import", "PAF", "LETTER.TXT", "--name", "BAKER"}, 1, "--rin N"},
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "31"}, 1, "between 1 and 30"},
+      {{"--import", "PAF", "MISSING.TXT", "--rin", "3"}, 1, "MISSING.TXT"},
+      {{"--import", "NOWHERE", "LETTER.TXT", "--rin", "3"}, 1, "NOWHERE"},
+      {{"--import", "PAF", "LETTER.TXT"}, 2, "--rin N"},
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "2x"}, 2, "--rin"},
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "3", "--all"}, 2, "exclude"},
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "3", "--again", "--skip-same"}, 2, "exclude"},
+      {{"--import", "PAF", "LETTER.TXT", "--rin", "3", "--colour"}, 2, "--colour"},
+      {{"--import", "PAF", "--list"}, 2, "--list"},
+      {{"--import", "PAF", "LETTER.TXT", "--list", "LIST.TXT"}, 2, "TEXTFILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    Ran ran = notein(c.arguments);
+    EXPECT_EQ(ran.status, c.status) << ran.out << ran.err;
+    EXPECT_NE((ran.out + ran.err).find(c.said), std::string::npos) << ran.out << ran.err;
+    EXPECT_EQ(lineCount(ran.out + ran.err), 1u) << ran.out << ran.err;
+    EXPECT_EQ(databaseBytes(folder.file("PAF")), before);
+  }
+  expectSound(folder.file("PAF"));
+  // The answers: added again, or passed by.
+  Ran again = import({"PAF", "LETTER.TXT", "--rin", "25", "--again"});
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_NE(databaseBytes(folder.file("PAF")), before);
+  const auto twice = databaseBytes(folder.file("PAF"));
+  Ran kept = import({"PAF", "LETTER.TXT", "--rin", "25", "--skip-same"});
+  EXPECT_EQ(kept.status, 0) << kept.out << kept.err;
+  EXPECT_NE(kept.out.find("nothing added"), std::string::npos) << kept.out;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), twice);
+  expectSound(folder.file("PAF"));
+}
+
+// A list is checked whole: a bad text near its end writes nothing of it.
+TEST_F(CommandLineImport, AListWithOneBadEntryWritesNothing) {
+  writeFile("TEXT/A.TXT", "First letter.\r\n");
+  writeFile("TEXT/B.TXT", "Second letter.\r\n");
+  writeFile("TEXT/NUL.TXT", std::string("Not\0text\r\n", 10));
+  struct Case {
+    std::string list;
+    int status;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"3\tTEXT/A.TXT\n4\tTEXT/B.TXT\n5\tTEXT/GONE.TXT\n", 1, "line 3"},
+      {"3\tTEXT/A.TXT\n4\tTEXT/B.TXT\n99\tTEXT/B.TXT\n", 1, "line 3"},
+      {"3\tTEXT/A.TXT\n4\tTEXT/NUL.TXT\n", 1, "line 2"},
+      {"3\tTEXT/A.TXT\n3 TEXT/B.TXT\n", 2, "line 2"},
+      {"3\tTEXT/A.TXT\n25\tLETTER.TXT\n25\tLETTER.TXT\n", 1, "--again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    writeFile("LIST.TXT", c.list);
+    Ran ran = import({"PAF", "--list", "LIST.TXT"});
+    EXPECT_EQ(ran.status, c.status) << ran.out << ran.err;
+    EXPECT_NE((ran.out + ran.err).find(c.said), std::string::npos) << ran.out << ran.err;
+    EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+  }
+  expectSound(folder.file("PAF"));
+}
+
+// A damaged pad: a run over all individuals is refused unless told to pass
+// it by; then it is left as it was and every other pad gets the text.
+TEST_F(CommandLineImport, ADamagedPadRefusesARunWithoutSkipDamaged) {
+  std::string description = readAll(SAMPLE_DIR "/sample-database.txt") + "damage nextblock 1 1\n";
+  makeDatabase("PAF", description);
+  const auto damaged = databaseBytes(folder.file("PAF"));
+  Ran ran = import({"PAF", "LETTER.TXT", "--all"});
+  EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+  EXPECT_NE(ran.out.find("--skip-damaged"), std::string::npos) << ran.out;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), damaged);
+  Ran one = import({"PAF", "LETTER.TXT", "--rin", "1"});
+  EXPECT_EQ(one.status, 1) << one.out << one.err;
+  EXPECT_NE(one.out.find("paf-notes --check"), std::string::npos) << one.out;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), damaged);
+
+  Ran skipped = import({"PAF", "LETTER.TXT", "--all", "--skip-damaged"});
+  EXPECT_EQ(skipped.status, 0) << skipped.out << skipped.err;
+  EXPECT_NE(skipped.out.find("passed by RIN 1"), std::string::npos) << skipped.out;
+  Ran undone = undo();
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), damaged);
+}
+
+// Another copy holds the database: --no-wait refuses at once; otherwise the
+// call says it waits, and goes on when the lock is free.
+TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
+  int held = open(folder.file("PAF/indiv2.dat").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  Ran refused = import({"PAF", "LETTER.TXT", "--rin", "25", "--no-wait"});
+  EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+  EXPECT_NE(refused.out.find("--no-wait"), std::string::npos) << refused.out;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+
+  std::thread release([held] {
+    std::this_thread::sleep_for(1s);
+    flock(held, LOCK_UN);
+    close(held);
+  });
+  Ran waited = import({"PAF", "LETTER.TXT", "--rin", "25"});
+  release.join();
+  EXPECT_EQ(waited.status, 0) << waited.out << waited.err;
+  EXPECT_NE(waited.err.find("waiting"), std::string::npos) << waited.err;
+  EXPECT_NE(databaseBytes(folder.file("PAF")), original);
+  expectSound(folder.file("PAF"));
+}
+
+}  // namespace
+}  // namespace e2e
