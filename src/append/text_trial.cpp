@@ -15,7 +15,6 @@ namespace append {
 namespace {
 
 constexpr std::size_t kRecord = paf::kNotesRecordLength;
-constexpr std::size_t kTextArea = 254;
 constexpr std::int32_t kTrialBlock = 1;  // the pad's last block in the trial; fresh blocks follow it
 
 // Block b's text area: the first record after its link, and the second record.

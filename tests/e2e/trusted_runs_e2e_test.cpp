@@ -235,13 +235,18 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
   writeFile("letter.txt", lettersOf(4));
   const auto original = database("PAF");
   std::mt19937 random(20261223);
+  int killed = 0;
   for (int round = 0; round < 4; ++round) {
     auto t = startAtOpening();
     setUp(*t, "PAF", "letter.txt");
     startAll(*t);
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
     t->sendSignal(SIGKILL);
-    ASSERT_TRUE(t->waitForExit()) << t->dump();
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    // The kill found the program running: it waits at the end for a key.
+    EXPECT_EQ(ending->signal, SIGKILL) << "round " << round << ": status " << ending->status;
+    ++killed;
     std::string printed;
     int status = notein({"--undo", "PAF"}, &printed);
     SCOPED_TRACE(printed);
@@ -250,6 +255,7 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
     EXPECT_EQ(database("PAF"), original) << "round " << round;
     expectSound("PAF");
   }
+  EXPECT_EQ(killed, 4);
 }
 
 // Something changed a record the import wrote: the undo refuses, says which,
