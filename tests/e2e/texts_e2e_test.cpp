@@ -20,6 +20,8 @@ namespace keys = console::keys;
 std::string familyDescription() {
   std::string d;
   for (int rin = 1; rin <= 5; ++rin) d += "individual " + std::to_string(rin) + " Baker / Person\n";
+  // RIN 6's pad ends 27 bytes into its block's second record.
+  d += "individual 6 Baker / Noted\n  note " + std::string(150, 'n') + "\n";
   return d;
 }
 
@@ -52,6 +54,7 @@ class TextsRun : public ProgramRun {
   static void expectCharacterScreen(PtyTerminal& t, const std::string& set) {
     ASSERT_TRUE(t.waitForText(4, 5, "The text is read as ")) << t.dump();
     ASSERT_TRUE(t.waitUntil([&] { return t.rowTrimmed(23) == kKeysLine; })) << t.dump();
+    t.settle();  // drawn whole
     EXPECT_EQ(t.text(2, 29, 21), "*** CHARACTER SET ***");
     EXPECT_TRUE(t.allBright(2, 29, 21));
     EXPECT_EQ(t.rowTrimmed(4), "    The text is read as " + set + ".");
@@ -61,10 +64,12 @@ class TextsRun : public ProgramRun {
     expectCharacterScreen(t, set);
     t.press("p");
   }
-  // Waits until the screen shows `set` after a key, drawn to its last row.
-  static void waitForSet(PtyTerminal& t, const std::string& set) {
+  // Waits until the screen shows `set` after a key, with `line` as its first
+  // preview line.
+  static void waitForSet(PtyTerminal& t, const std::string& set, const std::string& line) {
     ASSERT_TRUE(t.waitUntil([&] {
-      return t.rowTrimmed(4) == "    The text is read as " + set + "." && t.rowTrimmed(23) == kKeysLine;
+      return t.rowTrimmed(4) == "    The text is read as " + set + "." && t.rowTrimmed(9) == "      line 1: " + line &&
+             t.rowTrimmed(23) == kKeysLine;
     })) << t.dump();
   }
 
@@ -211,6 +216,35 @@ TEST_F(TextsRun, PreviewShowsWhatTheImportStores) {
   EXPECT_EQ(out, "\nJohn Baker      1846    1910\n\"Jos\xc3\xa9\"\n");
 }
 
+// With a RIN, --preview shows what that pad receives: the cuts depend on how
+// full its last block is, and the preview makes them as the import does.
+TEST_F(TextsRun, PreviewOfAPadWithNotesMatchesTheImportByteForByte) {
+  std::string words;
+  while (words.size() < 230) words += "a letter from the old country ";
+  writeFile("TEXT/long.txt", words + "\r\nYours.\r\n");
+  std::string forPad, forNewPad;
+  const Command& pafNotes = programsUnderTest().pafNotes;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt"), folder.file("PAF"), "6"}, folder.path(), &forPad), 0)
+      << forPad;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt")}, folder.path(), &forNewPad), 0) << forNewPad;
+  EXPECT_NE(forPad, forNewPad);  // a new pad keeps the long line whole; this one cuts it
+  std::string before = notesOf("PAF", 6);
+  auto t = startAtOpening();
+  nameText(*t, "long.txt");
+  ASSERT_TRUE(t->waitForText(12, 15, "Your lines are more than 80 characters long !")) << t->dump();
+  t->press("p");
+  importInto(*t, 6);
+  EXPECT_EQ(notesOf("PAF", 6), before + forPad);
+
+  std::string wrapped;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", "--wrap", folder.file("TEXT/long.txt"), folder.file("PAF"), "6"},
+                    folder.path(), &wrapped), 0) << wrapped;
+  for (const std::string& line : linesOf(wrapped)) EXPECT_LE(line.size(), 80u) << line;
+  std::string refused;
+  EXPECT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt"), folder.file("PAF"), "60"}, folder.path(), &refused), 2);
+  EXPECT_NE(refused.find("RIN 60 is not in the database"), std::string::npos) << refused;
+}
+
 // The same names in every character set a family historian's files come in:
 // each text is made here in its own bytes, imported through the real
 // screens, and read back as stored (code page 437) and as paf-notes prints it.
@@ -282,7 +316,8 @@ TEST_F(TextsRun, Utf8WithOneLatinOneLine) {
             std::string::npos);
 }
 
-// N steps to the next set and redraws the lines; P goes on with the set shown.
+// N steps to the next set and redraws the lines; P goes on with the set
+// shown, and the import reads the text so.
 TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   writeFile("TEXT/pl.txt", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f\r\n");  // Windows-1250
   auto t = startAtOpening();
@@ -290,16 +325,18 @@ TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   expectCharacterScreen(*t, "Windows-1250");
   EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, Lukasz ur. L\xa2" "dz");
   t->press("n");
-  waitForSet(*t, "ISO-8859-2");
-  EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, Lukasz ur. L\xa2" "d");
+  waitForSet(*t, "ISO-8859-2", "BERNAT, Lukasz ur. L\xa2" "d");
   t->press("n");
-  waitForSet(*t, "DOS code page 437");
-  EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f");
-  for (int i = 0; i < 8; ++i) t->press("n");  // round to the first
-  waitForSet(*t, "Windows-1250");
+  waitForSet(*t, "DOS code page 437", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f");
+  for (int i = 0; i < 9; ++i) t->press("n");  // round past the first set
+  waitForSet(*t, "ISO-8859-2", "BERNAT, Lukasz ur. L\xa2" "d");
   t->press("p");
   importInto(*t, 4);
-  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "dz\n");
+  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "d\n");
+  std::ifstream log(folder.file("PAF/NOTEIN.LOG"));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_NE(line.find("  left out 1  read as ISO-8859-2  "), std::string::npos) << line;
 }
 
 TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
@@ -310,6 +347,7 @@ TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
   t->press("a");
   ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(23) == "    <P>roceed, <N>ext set, <A>ll letters or <Q>uit ?"; }))
       << t->dump();
+  t->settle();
   EXPECT_EQ(t->rowTrimmed(9), "      line 1: Muller und Soren");
   t->press("p");
   importInto(*t, 2);
@@ -338,6 +376,7 @@ TEST_F(TextsRun, ChineseTextIsRefused) {
   auto t = startAtOpening();
   nameText(*t, "zh.txt");
   ASSERT_TRUE(t->waitForText(23, 5, "Press <Q> to quit.")) << t->dump();
+  t->settle();
   EXPECT_EQ(t->rowTrimmed(21), "    More than one character in ten would be left out:");
   EXPECT_EQ(t->rowTrimmed(22), "    the text cannot be stored faithfully.");
   EXPECT_EQ(t->rowTrimmed(16), "      U+674E on line 1:  1940");
