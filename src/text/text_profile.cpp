@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <array>
 #include <memory>
 
 #include "text/ascii_scan.h"
@@ -183,14 +182,6 @@ std::optional<CharacterSet> markedCharacterSet(std::string_view head) {
   return std::nullopt;
 }
 
-// Counts the bytes 0x80-0xFF of a piece, up to a Ctrl-Z.
-void countHighBytes(std::string_view piece, std::array<std::uint64_t, 128>& counts) {
-  for (char ch : piece.substr(0, piece.find('\x1A'))) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x80) ++counts[byte - 0x80u];
-  }
-}
-
 // A NUL byte before the Ctrl-Z that ends the text.
 bool holdsNulByte(std::string_view piece) {
   return piece.substr(0, piece.find('\x1A')).find('\0') != std::string_view::npos;
@@ -226,7 +217,7 @@ class Survey {
 
     Reading* chosen = readings_.front().get();  // the marked set, or UTF-8
     if (!marked_ && !mostlyUtf8(chosen->decoder)) chosen = readings_[1].get();  // Windows-1252
-    if (!marked_ && !mostlyUtf8(readings_.front()->decoder) && !onlyWindowsPunctuation(highBytes_)) {
+    if (!marked_ && !mostlyUtf8(readings_.front()->decoder) && !punctuation_.onlyPunctuation()) {
       std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
       for (std::size_t i = 1; i < readings_.size(); ++i)
         singleByte.emplace_back(readings_[i]->set, &readings_[i]->words);
@@ -261,7 +252,7 @@ class Survey {
   }
 
   void feedSingleBytes(std::string_view piece, bool ascii) {
-    if (!ascii) countHighBytes(piece, highBytes_);
+    punctuation_.add(piece.substr(0, piece.find('\x1A')));
     for (std::size_t r = 1; r < readings_.size(); ++r) readings_[r]->read(piece, ascii);
   }
 
@@ -289,7 +280,7 @@ class Survey {
   TextBytes& bytes_;
   std::optional<CharacterSet> marked_;
   std::vector<std::unique_ptr<Reading>> readings_;
-  std::array<std::uint64_t, 128> highBytes_{};
+  WindowsPunctuation punctuation_;
   std::string kept_;
   bool keptAll_ = true;
 };
