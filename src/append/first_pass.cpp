@@ -122,7 +122,7 @@ bool addAgain(Session& s) {
 // What refuses the import before any question, if anything.
 std::optional<Step> refusalFirst(Session& s, const GateFindings& found) {
   if (found.headerUndercounts) {
-    showUndercountingHeader(s);
+    showUndercountingHeader(s, found.aboveCount);
     return refuse(s, "the notes header counts too few blocks");
   }
   if (!found.linksPastEnd.empty()) {
@@ -236,6 +236,7 @@ std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::R
   s.run.gatedHold = s.lockHold;
   if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
   padOfRin = found.padOfRin;
+  s.run.padEnds = std::move(found.padEnds);
   return session::allIndividuals(s.settings) ? askForAll(s, found) : askForOne(s, found);
 }
 

@@ -42,6 +42,8 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
 
   found.headerUndercounts = scan.headerUndercounts();
+  for (std::size_t i = 0; found.headerUndercounts && i < scan.pads.size(); ++i)
+    if (scan.pads[i].highestHeld > scan.highestBlock) found.aboveCount.push_back(static_cast<double>(i) + 1);
   for (std::int64_t rin : paf::rinsLinkingPastEnd(scan)) {
     if (found.linksPastEnd.empty()) found.firstPastEnd = scan.pad(rin);
     found.linksPastEnd.push_back(static_cast<double>(rin));
@@ -61,6 +63,10 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
     if (!pad.damaged() || pad.damage == paf::PadDamage::PastEnd) continue;
     found.damaged.push_back(rinText(rin));
     if (!found.damagedPad) found.damagedPad = pad;
+  }
+  if (all) {
+    found.padEnds.reserve(scan.pads.size());
+    for (const paf::PadEnd& pad : scan.pads) found.padEnds.push_back(pad.damaged() ? -1 : pad.lastBlock);
   }
   const std::int64_t ownRin = paf::rinRecord(settings.currentRin) - 1;
   if (ownRin >= 1 && ownRin <= scan.lastRin) found.padOfRin = scan.pad(ownRin);

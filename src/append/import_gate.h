@@ -31,6 +31,7 @@ namespace append {
 struct GateFindings {
   // What refuses every import before any question.
   bool headerUndercounts = false;
+  std::vector<double> aboveCount;          // RINs whose chain holds a block above highestBlock
   std::vector<double> linksPastEnd;        // RINs whose chain names a block past the end of notes2.dat
   paf::PadEnd firstPastEnd;                // the pad of the first of them
   std::optional<dos::Failure> repeatFile;  // REPEAT.$$$ could not be made or removed
@@ -43,6 +44,9 @@ struct GateFindings {
   std::int64_t blocksSameText = 0;        // of those, for the pads in sameText
   std::int64_t blocksLeft = 0;            // up to the last block a notes file can hold
   paf::PadEnd padOfRin;                   // currentRin's pad as it stands
+  // All individuals: the last block of every pad, by RIN from 1 (0 for no
+  // notes, -1 for a damaged pad).
+  std::vector<std::int32_t> padEnds;
 
   bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
   bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }

@@ -65,13 +65,14 @@ ImportFiles openImportFiles(Session& s) {
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
   if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s));
+  ReadingShare share(s.screen);
+  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
   const ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile);
+    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
     TextReading reading{*again.characterSet, text->reading.letters};
     chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading);
+    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
 }
@@ -124,8 +125,23 @@ struct Refusal {
   bool headerUndercounts = false;
 };
 
+// currentRin's pad by where the run's first pass found it ending (only its
+// end matters to the import); nothing when the pass did not see it whole.
+std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
+  const std::vector<std::int32_t>& ends = s.run.padEnds;
+  const double rin = s.settings.currentRin;
+  if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
+  std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
+  if (lastBlock < 0) return std::nullopt;
+  paf::PadEnd pad;
+  pad.firstBlock = lastBlock;
+  pad.lastBlock = lastBlock;
+  return pad;
+}
+
 paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
                         Refusal& refusal) {
+  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s)) return *found;
   paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
                                       notes.records().length());
   if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
