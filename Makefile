@@ -1,14 +1,18 @@
 # Front door: `make` builds, `make demo` tries the program, `make test` runs every test.
 JOBS ?= $(shell nproc)
 BUILD := build
-ASAN_BUILD := build-asan
 WIN_BUILD := build-win
+# clang with AddressSanitizer and UndefinedBehaviorSanitizer: the fuzz targets
+# and the unit tests.
 FUZZ_BUILD := build-fuzz
+# make check TEST=Regex: only the tests whose names match.
+TEST ?=
+CTEST = ctest -j $(JOBS) --progress --output-on-failure $(if $(TEST),-R '$(TEST)')
 FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build windows demo test test-fast test-windows bench clean fuzz fuzz-build fuzz-smoke
+.PHONY: all deps build windows demo check test test-fast test-sanitized test-windows bench clean fuzz fuzz-build fuzz-smoke
 
 all: build
 
@@ -18,15 +22,12 @@ deps:
 $(BUILD)/build.ninja: | deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-$(ASAN_BUILD)/build.ninja: | deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNOTEIN_SANITIZE=ON >/dev/null
-
 # The Windows programs, cross-built with mingw-w64 and tested under wine;
 # without debug information, which only slows the static links. -O2, since at
 # -O3 this compiler warns falsely inside the standard library (-Wrestrict).
 $(WIN_BUILD)/build.ninja: | deps
 	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DNOTEIN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -37,22 +38,32 @@ windows: deps $(WIN_BUILD)/build.ninja
 demo: build
 	@sh scripts/demo
 
+# Line tables are all the debug information a sanitizer's report needs, and
+# far quicker to build than the whole of it.
 $(FUZZ_BUILD)/build.ninja: | deps
-	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOTEIN_FUZZ=ON >/dev/null
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DNOTEIN_FUZZ=ON >/dev/null
 
 # The libFuzzer targets and their seed corpus, made from fuzz/seeds.
 fuzz-build: $(FUZZ_BUILD)/build.ninja
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@$(FUZZ_BUILD)/fuzz/make_seeds fuzz/seeds $(FUZZ_BUILD)/seeds
 
-# The plain build runs every test; the sanitizer build runs the unit tests
-# again; each fuzz target runs a few seconds from its seeds with a fixed seed;
-# the Windows build runs its unit tests under wine.
-test: build $(ASAN_BUILD)/build.ninja fuzz-build test-windows
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(BUILD) && ctest --output-on-failure
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -R unit_tests
-	@$(MAKE) --no-print-directory fuzz-smoke
+# The whole of CI: the plain build and every test, the unit tests again under
+# the sanitizers, each fuzz target a few seconds from its seeds with a fixed
+# seed, and the Windows build's unit tests and the end-to-end tests against its
+# programs under wine.
+test: check test-sanitized fuzz-smoke test-windows
+
+# The developer's loop: the plain build and its tests.
+check: build
+	@cd $(BUILD) && $(CTEST)
+
+test-fast: check
+
+test-sanitized: $(FUZZ_BUILD)/build.ninja
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target unit_tests
+	@cd $(FUZZ_BUILD) && $(CTEST)
 
 fuzz-smoke: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
@@ -70,28 +81,12 @@ fuzz: fuzz-build
 	    $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t || exit 1; \
 	done
 
-# What wine cannot show, by test name: a lone Escape key (its console waits
-# for the rest of an escape sequence), the Linux console's tone, signals, the
-# curses terminal kinds, a message printed before the console is taken (wine
-# draws it through its console); and what differs on Windows: a drive letter
-# is real there, and a text named nul.txt is the DOS device NUL.
-WINE_SKIPS := TerminalRun.AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero:TerminalRun.ErrorToneRingsTheBell:$\
-  TerminalRun.SignalsPutTheTerminalBack:TerminalRun.TooSmallTerminalGetsAMessageAndNothingElse:$\
-  WindowSize.TooSmallDuringARunWaitsAndComesBack:$\
-  LineEnds.PlainXtermShowsBrightWhiteAsColourFifteen:$\
-  OwnDatabaseRun.DiskCopyInCapitalsAllIndividualsThenANewDatabase:$\
-  OwnDatabaseRun.FailuresShowTheirMessagesAndLeaveTheFilesAlone
-
-# The Windows unit tests under wine, then the end-to-end tests against the
-# Windows programs under wine, and the comparison of both builds' runs.
+# The Windows unit tests under wine, then the end-to-end tests of the plain
+# build against the Windows programs under wine (what wine cannot show is left
+# out in CMakeLists.txt), with the comparison of both builds' runs.
 test-windows: build $(WIN_BUILD)/build.ninja
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
-	@cd $(WIN_BUILD) && ctest --output-on-failure
-	@NOTEIN_E2E_WINDOWS=$(CURDIR)/$(WIN_BUILD) $(BUILD)/e2e_tests --gtest_brief=1 \
-	  --gtest_filter=-$(subst $() ,,$(WINE_SKIPS))
-
-test-fast: build
-	@cd $(BUILD) && ctest --output-on-failure
+	@cd $(WIN_BUILD) && $(CTEST)
 
 # The Google Benchmark cases, then the whole-process benchmark (the program in
 # a pseudo-terminal beside the floor program; a few minutes).
@@ -100,4 +95,4 @@ bench: build
 	@cd $(BUILD) && ./process-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

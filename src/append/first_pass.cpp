@@ -231,7 +231,7 @@ bool skippedInRun(const session::ImportRun& run, double rin) {
 
 std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes,
                                       paf::PadEnd& padOfRin) {
-  TextTrials trials(s);
+  TextTrials trials(*s.run.text, s.textChoices.longLines);
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
   s.run.gatedHold = s.lockHold;
   if (std::optional<Step> refused = refusalFirst(s, found)) return refused;

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "append/append_commit.h"
-#include "text/text_reading.h"
 #include "session/session.h"
 
 namespace append {
@@ -34,9 +33,6 @@ struct Batch : session::PendingWrites {
   double lastRin = 0;  // the last individual it holds
   std::size_t individuals = 0;
   std::size_t bytes = 0;  // of the records written
-  // How the text is read, as the batch's first import found it.
-  std::optional<TextReading> textReading;
-  std::string readingOf;  // the text file it is the reading of
 };
 
 // The batch under way, begun for currentRin when there is none.

@@ -32,17 +32,15 @@ using session::Step;
 
 namespace {
 
-// The three files of one individual's import, open for its length only.
+// The two data files of one individual's import, open for its length only.
 // notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
   std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
   std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
-  std::unique_ptr<dos::TextFile> text;
 
   void close() {
-    text->close();
     notes->close();
     indiv->close();
   }
@@ -57,8 +55,25 @@ ImportFiles openImportFiles(Session& s) {
   set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
-  files.text = s.files.openText(set.textFile);
   return files;
+}
+
+// The text is read once per run, when it begins; every individual gets the
+// same lines, and each later one opens the file only to see that it is still
+// a regular file. A text that changed since it was surveyed (or since the
+// last import read it) is surveyed again before anything is written.
+void takeRunText(Session& s) {
+  const std::string& textFile = s.settings.textFile;
+  if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
+  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s));
+  const ImportText* known = s.surveyedText.get();
+  if (known && known->textFile == textFile && !(known->identity == text->identity)) {
+    TextProfile again = textProfileOf(s.files, textFile);
+    TextReading reading{*again.characterSet, text->reading.letters};
+    chooseTextReading(s, reading);
+    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading);
+  }
+  s.run.text = s.surveyedText = text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -151,21 +166,15 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const s
     packer.continueAfter(*lastBlock);
   }
 
-  // The text is the same file for every individual of a batch: it is
-  // profiled once.
-  if (!batch.textReading || batch.readingOf != set.textFile) {
-    batch.textReading = textReadingOf(s);
-    batch.readingOf = set.textFile;
-  }
-  s.run.readAs = readingText(*batch.textReading);
-  TextBytes bytes(*files.text);
-  TextReader text(bytes, *batch.textReading, set.textFile);
-  bool limitReached = packText(text, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
-  s.run.linesStored = std::min<double>(set.noteLineCount, kNoteLineLimit);
-  s.run.plainForms = static_cast<double>(text.tally().plainForms);
-  s.run.leftOut = static_cast<double>(text.tally().leftOut);
-  s.run.linesDropped = limitReached ? 1 + countRestOfText(text) : 0;
-  if (limitReached) showLineLimit(s);
+  const ImportText& text = *s.run.text;
+  s.run.readAs = readingText(text.reading);
+  HeldLines lines(text.lines);
+  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  s.run.linesStored = packed.linesStored;
+  s.run.plainForms = static_cast<double>(lines.tally().plainForms);
+  s.run.leftOut = static_cast<double>(lines.tally().leftOut);
+  s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  if (packed.limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -188,6 +197,7 @@ Step NoteAppender(Session& s) {
   showProgressFrame(s.screen, set);
   beginImportRun(s);
   ImportFiles files = openImportFiles(s);
+  takeRunText(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))

@@ -60,13 +60,12 @@ std::optional<session::LongLines> longLineNote(session::Session& s) {
 }  // namespace
 
 Step TextFileSurvey(session::Session& s) {
-  auto text = s.files.openText(s.settings.textFile);
-  std::uint64_t size = text->length();
-  TextBytes bytes(*text);
-  TextProfile profile = profileText(bytes);
-  text->close();
-  if (!profile.characterSet) failNotAText(s.settings.textFile);
+  TextIdentity surveyed;
+  TextProfile profile = textProfileOf(s.files, s.settings.textFile, &surveyed);
+  std::uint64_t size = surveyed.length;
   chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
+  // Which text was surveyed: an import reads it again only once it changed.
+  s.surveyedText = std::make_shared<const ImportText>(ImportText{s.settings.textFile, {}, {}, surveyed});
   if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
   s.textChoices = {};
   if (profile.longLine) {

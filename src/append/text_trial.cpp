@@ -5,8 +5,6 @@
 
 #include "append/note_packer.h"
 #include "append/staged_record_file.h"
-#include "append/text_choice.h"
-#include "text/text_character_set.h"
 #include "append/text_import.h"
 #include "dos/record_files.h"
 
@@ -15,7 +13,6 @@ namespace append {
 namespace {
 
 constexpr std::size_t kRecord = paf::kNotesRecordLength;
-constexpr std::size_t kTextArea = 254;
 constexpr std::int32_t kTrialBlock = 1;  // the pad's last block in the trial; fresh blocks follow it
 
 // Block b's text area: the first record after its link, and the second record.
@@ -45,25 +42,21 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
-  const session::SessionSettings& set = s.settings;
-  auto empty = dos::emptyRecords(set.notesFile, kRecord);
-  StagedRecordFile scratch(*empty, set.notesFile);
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
+  const std::string kScratch = "notes2.dat";
+  auto empty = dos::emptyRecords(kScratch, kRecord);
+  StagedRecordFile scratch(*empty, kScratch);
   paf::NotesFile notes(scratch);
-  NotePacker packer(notes, kTrialBlock + 1, set.notesFile, s.textChoices.longLines);
+  NotePacker packer(notes, kTrialBlock + 1, kScratch, longLines);
   if (pad.hasNotes()) {
     writeFilledBlock(notes, kTrialBlock, pad.lastBlockUsed);
     packer.continueAfter(kTrialBlock);
   } else {
     packer.startNewPad();
   }
-  TextReading reading = textReadingOf(s);
-  auto file = s.files.openText(set.textFile);
-  TextBytes bytes(*file);
-  TextReader text(bytes, reading, set.textFile);
-  double lines = 0;
-  packText(text, packer, lines, [] {});
-  file->close();
+  HeldLines lines(text.lines);
+  double lineCount = 0;
+  packText(lines, packer, lineCount, [] {});
   packer.finish();
 
   TextTrial trial;
@@ -78,7 +71,7 @@ TextTrial tryText(session::Session& s, const paf::PadEnd& pad) {
 const TextTrial& TextTrials::forPad(const paf::PadEnd& pad) {
   std::int32_t key = pad.hasNotes() ? pad.lastBlockUsed : -1;
   auto known = trials_.find(key);
-  if (known == trials_.end()) known = trials_.emplace(key, tryText(s_, pad)).first;
+  if (known == trials_.end()) known = trials_.emplace(key, tryText(text_, pad, longLines_)).first;
   return known->second;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "text/text_lines.h"
 #include "paf/note_pad_check.h"
 #include "session/session.h"
 
@@ -17,18 +18,19 @@ struct TextTrial {
   std::string added;             // the stored bytes after the pad's last character, trailing 0x00 dropped
 };
 
-// Tries the session's text file on a pad ending as `pad` does (a new pad when
-// it has no notes). Reads the text once; writes nothing.
-TextTrial tryText(session::Session& s, const paf::PadEnd& pad);
+// Tries the text on a pad ending as `pad` does (a new pad when it has no
+// notes); writes nothing.
+TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines);
 
 // Trials by how full the last block is (-1: a new pad), each worked out once.
 class TextTrials {
  public:
-  explicit TextTrials(session::Session& s) : s_(s) {}
+  TextTrials(const ImportText& text, session::LongLines longLines) : text_(text), longLines_(longLines) {}
   const TextTrial& forPad(const paf::PadEnd& pad);
 
  private:
-  session::Session& s_;
+  const ImportText& text_;
+  session::LongLines longLines_;
   std::map<std::int32_t, TextTrial> trials_;
 };
 

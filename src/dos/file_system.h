@@ -60,6 +60,14 @@ class TextFile {
   // Ctrl-Z here: readers that decode the text do that themselves.
   virtual std::size_t readBytes(char* buffer, std::size_t size) = 0;
   virtual std::uint64_t length() = 0;
+  // What the open file is: whether a regular file, its length, and when it
+  // was last changed (in the file system's own units; 0 where it keeps no time).
+  struct Status {
+    bool regular = true;
+    std::uint64_t length = 0;
+    std::int64_t changed = 0;
+  };
+  virtual Status status() { return {true, length(), 0}; }
   virtual void close() = 0;
 };
 

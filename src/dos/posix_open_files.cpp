@@ -182,6 +182,12 @@ class PosixTextFile : public BufferedTextFile {
   PosixTextFile(OpenedFile file, std::string name) : file_(file, std::move(name)) {}
 
   std::uint64_t length() override { return file_.length(); }
+  Status status() override {
+    struct stat status;
+    if (::fstat(file_.use(FileOp::Length), &status) != 0) throw posixFailure(FileOp::Length, file_.name(), errno);
+    std::int64_t changed = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return {S_ISREG(status.st_mode), static_cast<std::uint64_t>(status.st_size), changed};
+  }
   void close() override { file_.close(); }
 
  protected:

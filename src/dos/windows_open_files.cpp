@@ -170,6 +170,16 @@ class WindowsTextFile : public BufferedTextFile {
   WindowsTextFile(HANDLE handle, std::string name) : file_(handle, std::move(name)) {}
 
   std::uint64_t length() override { return file_.length(); }
+  Status status() override {
+    BY_HANDLE_FILE_INFORMATION information;
+    HANDLE handle = file_.use(FileOp::Length);
+    if (!::GetFileInformationByHandle(handle, &information))
+      throw windowsFailure(FileOp::Length, file_.name(), ::GetLastError());
+    bool regular = ::GetFileType(handle) == FILE_TYPE_DISK && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    auto wide = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    return {regular, wide(information.nFileSizeHigh, information.nFileSizeLow),
+            static_cast<std::int64_t>(wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime))};
+  }
   void close() override { file_.close(); }
 
  protected:

@@ -12,6 +12,10 @@
 #include "console/console.h"
 #include "dos/file_system.h"
 
+namespace append {
+struct ImportText;  // the text as an import takes it (text/text_lines.h)
+}
+
 namespace session {
 
 class Answers;  // session/answers.h
@@ -94,6 +98,8 @@ struct ImportRun {
   double lastWrittenRin = 0;  // the last of them
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
+  // The text as the run took it at its start: every individual gets these lines.
+  std::shared_ptr<const append::ImportText> text;
 };
 
 // How long lines are stored: kept whole where they fit beside what the note
@@ -165,6 +171,9 @@ struct Session {
   std::unique_ptr<PendingWrites> pendingWrites;
   // Not a session value either: the carry-over between individuals keeps it.
   TextChoices textChoices;
+  // The last survey of a text file, taken again while the file holds the same
+  // text; like the lock, no session value.
+  std::shared_ptr<const append::ImportText> surveyedText;
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
   // A run over a list of texts; like the batch, no session value.
   std::optional<ImportList> importList;

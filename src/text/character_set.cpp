@@ -177,13 +177,17 @@ std::size_t TextDecoder::asciiRun(std::string_view bytes) const {
   return run;
 }
 
-bool TextDecoder::passesThrough(std::string_view bytes) const {
-  if (ended_ || isUtf16(set_) || due_ > 0) return false;
-  for (char ch : bytes) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte == 0 || byte >= 0x80 || byte == kCtrlZ) return false;
+bool TextDecoder::takesAsciiAsItStands() const { return !ended_ && !isUtf16(set_) && due_ == 0; }
+
+bool TextDecoder::isPlainAscii(std::string_view bytes) {
+  unsigned char any = 0;
+  bool special = false;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    any |= byte;
+    special |= byte == 0 || byte == kCtrlZ;
   }
-  return true;
+  return any < 0x80 && !special;
 }
 
 void TextDecoder::finish(std::u32string& out) {

@@ -66,7 +66,12 @@ class TextDecoder {
   // Whether `bytes` would decode to themselves: ASCII without NUL or Ctrl-Z, and
   // no sequence pending. Such bytes may then be taken as characters directly,
   // after passedOver().
-  bool passesThrough(std::string_view bytes) const;
+  bool passesThrough(std::string_view bytes) const { return takesAsciiAsItStands() && isPlainAscii(bytes); }
+  // No sequence is pending: ASCII bytes next would decode to themselves.
+  bool takesAsciiAsItStands() const;
+  // ASCII without NUL or Ctrl-Z, which every character set but UTF-16 reads
+  // as the same characters; looked at without a branch per byte.
+  static bool isPlainAscii(std::string_view bytes);
   void passedOver() { started_ = true; }
   // The Ctrl-Z came: later bytes are no text.
   bool ended() const { return ended_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <memory>
 
 #include "console/cp437.h"
 
@@ -55,9 +56,11 @@ std::optional<std::string_view> plainForm(char32_t character) {
   return entry->plain;
 }
 
-StoredForm storedFormOf(char32_t character, Letters letters) {
+namespace {
+
+StoredForm lookedUpStoredForm(char32_t character, Letters letters) {
   if (character == '\t') return {Treatment::Tab, {}};
-  if (character >= 0x20 && character <= 0x7F) return {Treatment::AsItStands, {}};
+  if (isStoredAsItStands(character)) return {Treatment::AsItStands, {}};
   if (character < 0x20 || (character >= 0x80 && character < 0xA0)) return {Treatment::LeftOut, {}};
   if (letters == Letters::CodePage437)
     if (std::optional<unsigned char> byte = keptByte(character))
@@ -66,7 +69,45 @@ StoredForm storedFormOf(char32_t character, Letters letters) {
   return {Treatment::LeftOut, {}};
 }
 
+LetterCase lookedUpLetterCase(char32_t character);
+
+// The characters of the Latin, Greek, Cyrillic, punctuation and box-drawing
+// blocks, where nearly every character of a real text lies, answered from a
+// table made once from the lookups above, whatever forms they give.
+constexpr char32_t kDirect = 0x2580;
+
+struct DirectEntry {
+  StoredForm kept, plain;  // with the letters of code page 437, and in plain ASCII
+  LetterCase letter;
+};
+
+const DirectEntry* directTable() {
+  static const std::unique_ptr<DirectEntry[]> table = [] {
+    auto entries = std::make_unique<DirectEntry[]>(kDirect);
+    for (char32_t c = 0; c < kDirect; ++c)
+      entries[c] = {lookedUpStoredForm(c, Letters::CodePage437), lookedUpStoredForm(c, Letters::PlainAscii),
+                    lookedUpLetterCase(c)};
+    return entries;
+  }();
+  return table.get();
+}
+
+}  // namespace
+
+StoredForm storedFormOf(char32_t character, Letters letters) {
+  if (character >= kDirect) return lookedUpStoredForm(character, letters);
+  const DirectEntry& entry = directTable()[character];
+  return letters == Letters::CodePage437 ? entry.kept : entry.plain;
+}
+
 LetterCase letterCaseOf(char32_t character) {
+  if (character < kDirect) return directTable()[character].letter;
+  return lookedUpLetterCase(character);
+}
+
+namespace {
+
+LetterCase lookedUpLetterCase(char32_t character) {
   if (character < 0x80) {
     char c = static_cast<char>(character);
     if (!isAsciiLetter(c)) return LetterCase::NotALetter;
@@ -78,5 +119,7 @@ LetterCase letterCaseOf(char32_t character) {
     return LetterCase::NotALetter;
   return plain->front() <= 'Z' ? LetterCase::Upper : LetterCase::Lower;
 }
+
+}  // namespace
 
 }  // namespace append

@@ -28,6 +28,10 @@ struct StoredForm {
   std::string_view plain;  // for Kept and PlainForm
 };
 
+// The one rule for the characters a note pad stores as they stand; every
+// reader's fast path for plain text goes by it.
+constexpr bool isStoredAsItStands(char32_t character) { return character >= 0x20 && character <= 0x7F; }
+
 // How `character` (not a line end) is stored.
 StoredForm storedFormOf(char32_t character, Letters letters);
 

@@ -4,21 +4,28 @@
 
 namespace append {
 
-void failNotAText(const std::string& textFile) {
-  throw dos::Failure(dos::FileOp::Check, textFile, "not an ASCII text file", dos::Cause::NotText);
-}
-
-TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile) {
-  auto text = files.openText(textFile);
-  TextBytes bytes(*text);
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, TextIdentity* identity) {
+  TextBytes bytes(files, textFile);
   TextProfile profile = profileText(bytes);
-  text->close();
+  bytes.readToEnd();
+  bytes.close();
   if (!profile.characterSet) failNotAText(textFile);
+  if (identity) *identity = bytes.identity();
   return profile;
 }
 
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile) {
   return *textProfileOf(files, textFile).characterSet;
 }
+
+std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std::string& textFile,
+                                               const TextReading& reading) {
+  TextBytes bytes(files, textFile);
+  auto text = std::make_shared<const ImportText>(readImportText(bytes, reading, textFile));
+  bytes.close();
+  return text;
+}
+
+void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile) { TextBytes(files, textFile).close(); }
 
 }  // namespace append

@@ -1,22 +1,30 @@
 #pragma once
-// The character set of the text file, found by reading it through once.
+// The text file as an import takes it: its character set found by reading it
+// through once, and its lines read once per import in the reading chosen.
+#include <memory>
 #include <string>
 
-#include "text/character_set.h"
 #include "dos/file_system.h"
+#include "text/character_set.h"
+#include "text/text_lines.h"
 
 namespace append {
 
 // Fails, with the cause NotText (which the error routing sends the not-ASCII
-// way), for a file that is no text.
+// way), for a file that is no text or no regular file.
 CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFile);
 
 // The same, with what the look at the whole text found (its character set is
-// always there).
+// always there), and which text it looked at.
 struct TextProfile;
-TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile);
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, TextIdentity* identity = nullptr);
 
-// The same failure, for a text already profiled as none.
-[[noreturn]] void failNotAText(const std::string& textFile);
+// The whole text read once, its lines as `reading` stores them.
+std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std::string& textFile,
+                                               const TextReading& reading);
+
+// The text file opened again, as each individual of a run does: it must
+// still be a regular file.
+void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile);
 
 }  // namespace append

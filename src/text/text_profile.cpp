@@ -6,6 +6,7 @@
 
 #include "text/code_page_choice.h"
 #include "text/note_limits.h"
+#include "text/plain_forms.h"
 
 namespace append {
 
@@ -18,7 +19,7 @@ class CharacterTally {
   explicit CharacterTally(TextProfile& profile) : profile_(profile) {}
 
   void add(char32_t c) {
-    if (c >= 0x20 && c <= 0x7F) {  // most of any text: stored as it stands
+    if (isStoredAsItStands(c)) {  // most of any text
       ++lineLength_;
       afterCr_ = false;
       return;

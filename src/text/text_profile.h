@@ -29,6 +29,7 @@ struct TextProfile {
   // characters, and everything above 0x7F.
   std::uint64_t otherCharacters = 0;
 
+  bool operator==(const TextProfile&) const = default;
   // Every character is stored as it stands: nothing to tell the user.
   bool storedAsItStands() const { return otherCharacters == 0; }
 };

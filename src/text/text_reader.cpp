@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "text/plain_forms.h"
-#include "text/text_character_set.h"
+#include "text/text_lines.h"
 
 namespace append {
 
@@ -50,28 +50,10 @@ bool TextReader::readCharacter() {
   if (!read) return false;
   char32_t c = *read;
   ++characters_;
-  ++tally_.characters;
-  StoredForm form = storedFormOf(c, letters_);
   std::size_t before = stored_.size();
-  switch (form.treatment) {
-    case Treatment::AsItStands: stored_.push_back(static_cast<char>(c)); break;
-    case Treatment::Kept:
-      ++tally_.kept;
-      stored_.append(form.plain);
-      break;
-    case Treatment::PlainForm:
-      ++tally_.plainForms;
-      stored_.append(form.plain);
-      break;
-    case Treatment::Tab:
-      ++tally_.tabs;
-      stored_.append(tabWidth(column_), ' ');
-      break;
-    case Treatment::LeftOut:
-      ++tally_.leftOut;
-      if (firstLeftOut_ == 0) firstLeftOut_ = c;
-      break;
-  }
+  std::uint64_t leftOut = tally_.leftOut;
+  appendStoredForm(stored_, c, letters_, column_, tally_);
+  if (tally_.leftOut > leftOut && firstLeftOut_ == 0) firstLeftOut_ = c;
   column_ += stored_.size() - before;
   return true;
 }
@@ -107,7 +89,7 @@ bool TextReader::readPlainRun(std::size_t most) {
   if (lineEnded_) return false;
   const std::size_t limit = std::min(decoded_.size(), next_ + most);
   std::size_t end = next_;
-  while (end < limit && decoded_[end] >= 0x20 && decoded_[end] <= 0x7F) ++end;
+  while (end < limit && isStoredAsItStands(decoded_[end])) ++end;
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
   characters_ += end - next_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -235,13 +236,18 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
   writeFile("letter.txt", lettersOf(4));
   const auto original = database("PAF");
   std::mt19937 random(20261223);
+  int killed = 0;
   for (int round = 0; round < 4; ++round) {
     auto t = startAtOpening();
     setUp(*t, "PAF", "letter.txt");
     startAll(*t);
     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 250));
     t->sendSignal(SIGKILL);
-    ASSERT_TRUE(t->waitForExit()) << t->dump();
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    // The kill found the program running: it waits at the end for a key.
+    EXPECT_EQ(ending->signal, SIGKILL) << "round " << round << ": status " << ending->status;
+    ++killed;
     std::string printed;
     int status = notein({"--undo", "PAF"}, &printed);
     SCOPED_TRACE(printed);
@@ -250,6 +256,7 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
     EXPECT_EQ(database("PAF"), original) << "round " << round;
     expectSound("PAF");
   }
+  EXPECT_EQ(killed, 4);
 }
 
 // Something changed a record the import wrote: the undo refuses, says which,
@@ -266,6 +273,67 @@ TEST_F(TrustedRun, UndoRefusedWhenAWrittenRecordChangedSince) {
       << printed;
   EXPECT_EQ(database("PAF"), changed);
   EXPECT_TRUE(std::filesystem::exists(folder.file("PAF/NOTEIN.UND")));
+}
+
+// The text read once per run: saved over by an editor (a new file renamed
+// into place), emptied, or put aside for a pipe while a run of 8000
+// individuals is under way. Every pad that gets the text gets the text as it
+// was when the run began; a pipe at the text's name stops the run as a text
+// the program cannot read, with every pad before it whole.
+TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
+  enum class Change { RenamedOver, Emptied, Pipe };
+  const Change changes[] = {Change::RenamedOver, Change::Emptied, Change::Pipe};
+  const int kPeople = 8000;
+  const std::string marker = "of a letter written at the farm";
+  for (Change change : changes) {
+    SCOPED_TRACE(static_cast<int>(change));
+    std::filesystem::remove_all(folder.file("PAF"));
+    std::filesystem::remove(folder.file("letter.txt"));
+    makeDatabase("PAF", peopleDescription(kPeople));
+    writeFile("letter.txt", lettersOf(2));
+    auto t = startAtOpening();
+    setUp(*t, "PAF", "letter.txt");
+    startAll(*t);
+    ASSERT_TRUE(t->waitUntil([&] {
+      std::string rin = t->text(13, 44, 6);
+      return rin.find_first_not_of(' ') != std::string::npos && std::stoi(rin) >= 20;
+    })) << t->dump();
+    const std::string path = folder.file("letter.txt");
+    if (change == Change::RenamedOver) {
+      writeFile("letter.new", "A new text saved over the old one.\r\n");
+      std::filesystem::rename(folder.file("letter.new"), path);
+    } else if (change == Change::Emptied) {
+      std::filesystem::resize_file(path, 0);
+    } else {
+      ASSERT_EQ(::mkfifo(folder.file("letter.fifo").c_str(), 0644), 0);
+      std::filesystem::rename(folder.file("letter.fifo"), path);  // in place at once
+    }
+    std::string notes;
+    if (change == Change::Pipe) {
+      ASSERT_TRUE(t->waitForText(10, 15, "Your file seems to not be an ASCII text file.")) << t->dump();
+      ASSERT_TRUE(t->waitForText(20, 10, "The run stopped. The text was added to RIN 1 to ")) << t->dump();
+      std::string done = t->rowTrimmed(20);
+      int lastDone = std::stoi(done.substr(done.rfind(' ') + 1));
+      EXPECT_LT(lastDone, kPeople);
+      notes = bytesOf("PAF/notes2.dat");
+      std::size_t copies = 0;
+      for (std::size_t at = notes.find("Line 2 " + marker); at != std::string::npos; at = notes.find("Line 2 " + marker, at + 1))
+        ++copies;
+      EXPECT_EQ(copies, static_cast<std::size_t>(lastDone));
+      t->press("Q");
+      ASSERT_TRUE(t->waitForExit()) << t->dump();
+    } else {
+      finishAndEnd(*t);
+      notes = bytesOf("PAF/notes2.dat");
+      std::size_t copies = 0;
+      for (std::size_t at = notes.find("Line 2 " + marker); at != std::string::npos; at = notes.find("Line 2 " + marker, at + 1))
+        ++copies;
+      EXPECT_EQ(copies, static_cast<std::size_t>(kPeople));
+      EXPECT_NE(bytesOf("PAF/NOTEIN.LOG").find("lines stored 2 each"), std::string::npos);
+    }
+    EXPECT_EQ(notes.find("A new text"), std::string::npos);
+    expectSound("PAF");
+  }
 }
 
 }  // namespace

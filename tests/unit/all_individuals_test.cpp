@@ -8,6 +8,7 @@
 #include "console/virtual_console.h"
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
+#include "fault_loop.h"
 #include "note_chains.h"
 #include "screen_test.h"
 #include "journal/undo_journal.h"
@@ -63,8 +64,8 @@ class AllIndividualsTest : public ::testing::Test {
     s.settings.importMode = "A";
   }
   // A run over `individuals` without notes, in batches of `batch`, whose k-th
-  // record write fails; it stops at the R/Q wait.
-  void runFailingWrite(std::uint64_t k, int individuals, std::size_t batch) {
+  // record write fails; it stops at the R/Q wait. Whether the write failed.
+  bool runFailingWrite(std::uint64_t k, int individuals, std::size_t batch) {
     makeDatabase(memory, individuals, 0);
     dos::FaultFileSystem files(memory);
     files.failWrite(k);
@@ -73,6 +74,7 @@ class AllIndividualsTest : public ::testing::Test {
     s.batchIndividuals = batch;
     chooseAll(s);
     EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+    return files.injectedFailures() > 0;
   }
   // The writes of a run over `count` individuals in batches of one, the undo
   // journal's included, up to its last write to the database (the journal's
@@ -244,9 +246,10 @@ TEST_F(AllIndividualsTest, AFailureStopsTheRunAndSaysWhere) {
   makeDatabase(memory, 3, 0);
   const std::uint64_t firstDone = writesOfRun(1), secondDone = writesOfRun(2);
   ASSERT_GT(secondDone, firstDone);
+  FaultLoop loop = FaultLoop::over("the second individual's writes failing", firstDone + 1, secondDone);
   for (std::uint64_t k = firstDone + 1; k <= secondDone; ++k) {
     SCOPED_TRACE(k);
-    runFailingWrite(k, 3, 1);
+    loop.ran(k, runFailingWrite(k, 3, 1));
     EXPECT_EQ(notesRefOf(memory, 1), 1);
     EXPECT_EQ(notesRefOf(memory, 2), 0);
     EXPECT_EQ(notesRefOf(memory, 3), 0);
@@ -281,9 +284,10 @@ TEST_F(AllIndividualsTest, AFailureInABatchPutsTheWholeBatchBack) {
   }
   ASSERT_GT(writesOfFirstBatch, 0u);
   ASSERT_GT(writesOfRun, writesOfFirstBatch);
+  FaultLoop loop = FaultLoop::over("the second batch's writes failing", writesOfFirstBatch + 1, writesOfRun);
   for (std::uint64_t k = writesOfFirstBatch + 1; k <= writesOfRun; ++k) {
     SCOPED_TRACE(k);
-    runFailingWrite(k, 4, 2);
+    loop.ran(k, runFailingWrite(k, 4, 2));
     EXPECT_EQ(notesRefOf(memory, 1), 1);
     EXPECT_EQ(notesRefOf(memory, 2), 2);
     EXPECT_EQ(notesRefOf(memory, 3), 0);

@@ -4,8 +4,6 @@
 // the notes file sound.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "append_fixture.h"
 #include "append_oracle.h"
 #include "journal/undo_journal.h"
@@ -13,6 +11,7 @@
 #include "console/virtual_console.h"
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
+#include "fault_loop.h"
 #include "note_chains.h"
 #include "power_loss.h"
 
@@ -138,37 +137,37 @@ class AppendFaultTest : public ::testing::TestWithParam<FaultScenario> {
 };
 
 TEST_P(AppendFaultTest, EveryOperationFailingOnceOrForGood) {
-  int injected = 0;
-  for (std::uint64_t k = 1; k <= operations_; ++k) {
+  FaultLoop once = FaultLoop::toTheEnd("failing once", 1, operations_);
+  FaultLoop forGoodFrom = FaultLoop::toTheEnd("failing for good", 1, operations_);
+  for (std::uint64_t k = 1; k <= operations_ + 1; ++k) {
     for (bool forGood : {false, true}) {
       FaultRun run(GetParam());
       if (forGood) run.faults.failFrom(k); else run.faults.failOnce(k);
       run.run();
-      injected += static_cast<int>(run.faults.injectedFailures() > 0);
+      (forGood ? forGoodFrom : once).ran(k, run.faults.injectedFailures() > 0);
       // Once only: what was overwritten is put back, the header included.
       std::string verdict = judge(run.memory, !forGood);
       EXPECT_EQ(verdict, "") << (forGood ? "from " : "once at ") << run.faults.describe(k);
       EXPECT_EQ(run.memory.openCount(), 0u);
     }
   }
-  std::printf("[ faults   ] %s: %llu operations, %d failures injected\n", GetParam().name.c_str(),
-              static_cast<unsigned long long>(operations_), injected);
 }
 
 TEST_P(AppendFaultTest, PowerLossAfterEveryOperation) {
-  int crashes = 0, states = 0;
+  // The power goes when operation k + 1 is attempted; after the last, never.
+  FaultLoop loop = FaultLoop::toTheEnd("power loss", 0, operations_ - 1);
+  int states = 0;
   for (std::uint64_t k = 0; k <= operations_; ++k) {
     FaultRun run(GetParam());
     run.faults.crashAfter(k, dos::CrashLoss::none());
     run.run();
-    ++crashes;
+    loop.ran(k, run.faults.crashed());
     forEachPowerLoss(run.faults, run.memory, [&](dos::MemoryFileSystem& disk, std::uint64_t lost) {
       ++states;
       EXPECT_EQ(judge(disk, false), "") << "power lost after " << run.faults.describe(k) << ", lost writes " << lost;
     });
   }
-  std::printf("[ crashes  ] %s: %d crash points, %d disk states after a power loss\n", GetParam().name.c_str(),
-              crashes, states);
+  EXPECT_GT(states, static_cast<int>(operations_));
 }
 
 // The undo after a clean import puts back the files byte for byte, and only once.
@@ -187,11 +186,13 @@ TEST_P(AppendFaultTest, UndoPutsTheDatabaseBack) {
 // A power loss at any moment of the import, its journal included, and then
 // the undo: the files are as before the import, whatever the loss took.
 TEST_P(AppendFaultTest, UndoAfterAPowerLossAnywhereInTheImport) {
+  FaultLoop loop = FaultLoop::toTheEnd("power loss", 0, operations_ - 1);
   for (std::uint64_t k = 0; k <= operations_; ++k) {
     for (std::uint64_t seed = 0; seed < 4; ++seed) {
       FaultRun run(GetParam());
       run.faults.crashAfter(k, seed == 0 ? dos::CrashLoss::all() : dos::CrashLoss::seeded(seed));
       run.run();
+      loop.ran(k, run.faults.crashed());
       if (!run.faults.crashed()) run.faults.crashNow(dos::CrashLoss::seeded(seed));
       append::UndoOutcome undone = append::undoLastImport(run.memory, kDataDir, "later");
       EXPECT_EQ(imageOf(run.memory), before_) << "power lost after " << run.faults.describe(k) << ": "
@@ -214,14 +215,22 @@ TEST_P(AppendFaultTest, UndoCutOffAnywhereIsFinishedByTheNextUndo) {
     ASSERT_EQ(append::undoLastImport(counting, kDataDir, "later").status, 0);
     undoOperations = counting.operationCount();
   }
-  for (std::uint64_t k = 0; k <= undoOperations; ++k) {
+  // Failing once: operations 1 to the last; a power loss: when operation k + 1
+  // is attempted, so from k = 0 on. One past the last, neither happens.
+  FaultLoop failing = FaultLoop::toTheEnd("failing once", 1, undoOperations);
+  FaultLoop allLost = FaultLoop::toTheEnd("power loss losing every unflushed write", 0, undoOperations - 1);
+  FaultLoop noneLost = FaultLoop::toTheEnd("power loss losing no write", 0, undoOperations - 1);
+  for (std::uint64_t k = 0; k <= undoOperations + 1; ++k) {
     for (int way = 0; way < 3; ++way) {
+      if (way == 0 && k == 0) continue;  // there is no operation 0 to fail
       dos::MemoryFileSystem disk = clean.memory;
       dos::FaultFileSystem faults(disk);
       if (way == 0) faults.failOnce(k);
       if (way == 1) faults.crashAfter(k, dos::CrashLoss::all());
       if (way == 2) faults.crashAfter(k, dos::CrashLoss::none());
       append::undoLastImport(faults, kDataDir, "later");
+      if (way == 0) failing.ran(k, faults.injectedFailures() > 0);
+      if (way > 0) (way == 1 ? allLost : noneLost).ran(k, faults.crashed());
       if (way > 0 && !faults.crashed()) faults.crashNow();
       EXPECT_EQ(judge(disk, false), "") << "way " << way << " at " << faults.describe(k);
       append::UndoOutcome finished = append::undoLastImport(disk, kDataDir, "later");

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "database_builder.h"
 #include "dos/fault_file_system.h"
+#include "fault_loop.h"
 #include "journal/undo_restore.h"
 #include "note_chains.h"
 #include "power_loss.h"
@@ -81,11 +81,14 @@ TEST_P(GroupCommitCrashTest, EveryPadIsAsBeforeOrWholeAfterAPowerLossAnywhere) {
   for (int rin = 1; rin <= 4; ++rin) ASSERT_NE(before[rin - 1], after[rin - 1]) << rin;
   const std::uint64_t operations = clean.faults.operationCount();
 
+  // The power goes when operation k + 1 is attempted; after the last, never.
+  FaultLoop loop = FaultLoop::toTheEnd("power loss", 0, operations - 1);
   int states = 0;
   for (std::uint64_t k = 0; k <= operations; ++k) {
     BatchRun run(GetParam());
     run.faults.crashAfter(k, dos::CrashLoss::none());
     run.run();
+    loop.ran(k, run.faults.crashed());
     forEachPowerLoss(run.faults, run.memory, [&](dos::MemoryFileSystem& disk, std::uint64_t lost) {
       ++states;
       SCOPED_TRACE("power lost after " + run.faults.describe(k) + ", lost writes " + std::to_string(lost));
@@ -110,8 +113,7 @@ TEST_P(GroupCommitCrashTest, EveryPadIsAsBeforeOrWholeAfterAPowerLossAnywhere) {
       }
     });
   }
-  std::printf("[ crashes  ] batches of %zu: %llu crash points, %d disk states after a power loss\n", GetParam(),
-              static_cast<unsigned long long>(operations + 1), states);
+  EXPECT_GT(states, static_cast<int>(operations));
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupCommit, GroupCommitCrashTest, ::testing::Values(1, 2, 4),

@@ -3,6 +3,8 @@
 // for another copy's lock.
 #include <gtest/gtest.h>
 
+#include "append/text_choice.h"
+#include "text/text_character_set.h"
 #include "append/first_pass.h"
 #include "append/import_gate.h"
 #include "append/same_text.h"
@@ -49,7 +51,8 @@ class ImportGateTest : public ScreenTest {
   append::GateFindings inspect(dos::FileSystem& on) {
     auto indiv = on.openRecords(kDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
     auto notes = on.openRecords(kDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
-    append::TextTrials trials(s);
+    auto text = append::readTextFile(on, kText, append::textReadingOf(s));
+    append::TextTrials trials(*text, s.textChoices.longLines);
     return append::inspectImport(on, s.settings, *indiv, *notes, trials);
   }
   append::GateFindings inspect() { return inspect(files); }
@@ -171,7 +174,8 @@ TEST_F(ImportGateTest, TheSameTextOverSeveralBlocksWithTooFewAtHand) {
   paf::NotesFile notesFile(*notes);
   paf::PadEnd pad = paf::checkNotePad(notesFile, paf::readIndividual(*indiv, 2).notesRef, notes->length());
   ASSERT_GT(pad.blockCount, 16);
-  append::TextTrials trials(s);
+  auto read = append::readTextFile(files, kText, append::textReadingOf(s));
+  append::TextTrials trials(*read, s.textChoices.longLines);
   std::string_view lines = append::storedLinesOf(trials.forPad(pad).added, true);
   ASSERT_GT(lines.size(), 3 * 254u);
   const std::int32_t last[] = {pad.lastBlock};

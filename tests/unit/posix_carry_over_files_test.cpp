@@ -11,6 +11,7 @@
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "dos/posix_file_system.h"
+#include "fault_loop.h"
 #include "scratch_folder.h"
 #include "session/steps.h"
 
@@ -67,7 +68,8 @@ TEST(CarryOverUnderFailures, EveryFailingOperationLeavesNoRepeatFile) {
     operations = files.operationCount();
   }
   ASSERT_GE(operations, 4u);  // create, open, read, remove at the least
-  for (std::uint64_t k = 1; k <= operations; ++k) {
+  FaultLoop loop = FaultLoop::toTheEnd("failing once", 1, operations);
+  for (std::uint64_t k = 1; k <= operations + 1; ++k) {
     console::VirtualConsole screen;
     dos::MemoryFileSystem memory;
     dos::FaultFileSystem files(memory);
@@ -75,7 +77,12 @@ TEST(CarryOverUnderFailures, EveryFailingOperationLeavesNoRepeatFile) {
     session::Session s(screen, files);
     s.settings = someSession();
     SCOPED_TRACE(k);
-    EXPECT_THROW(session::CarryOver(s), dos::Failure);
+    if (k <= operations) {
+      EXPECT_THROW(session::CarryOver(s), dos::Failure);
+    } else {
+      EXPECT_NO_THROW(session::CarryOver(s));
+    }
+    loop.ran(k, files.injectedFailures() > 0);
     EXPECT_FALSE(memory.exists(kRepeatFile));
     EXPECT_EQ(memory.openCount(), 0u);
   }

@@ -164,6 +164,10 @@ class FaultTextFile : public TextFile {
     fs_.enter(Call::Length, name_);
     return inner_->length();
   }
+  Status status() override {
+    fs_.enter(Call::Length, name_);
+    return inner_->status();
+  }
   void close() override { fs_.forwardClose(name_, [this] { inner_->close(); }); }
 
  private:

@@ -73,9 +73,13 @@ class MemoryRecordFile : public RecordFile {
 
 class MemoryTextFile : public BufferedTextFile {
  public:
-  MemoryTextFile(MemoryFileSystem& fs, Bytes data) : fs_(fs), data_(std::move(data)) { ++fs_.openFiles_; }
+  MemoryTextFile(MemoryFileSystem& fs, const MemoryFileSystem::Entry& file)
+      : fs_(fs), data_(file.data), changed_(file.changed) {
+    ++fs_.openFiles_;
+  }
   ~MemoryTextFile() override { close(); }
   std::uint64_t length() override { return data_.size(); }
+  Status status() override { return {true, data_.size(), changed_}; }
   void close() override {
     if (open_) --fs_.openFiles_;
     open_ = false;
@@ -92,6 +96,7 @@ class MemoryTextFile : public BufferedTextFile {
  private:
   MemoryFileSystem& fs_;
   Bytes data_;
+  std::int64_t changed_;
   std::size_t position_ = 0;
   bool open_ = true;
 };
@@ -128,6 +133,7 @@ void MemoryFileSystem::setFile(const std::string& name, Bytes bytes) {
   std::string k = key(name);
   addDirectory(directoryOf(k));
   files_[k].data = std::move(bytes);
+  files_[k].changed = ++changes_;
 }
 
 void MemoryFileSystem::setFile(const std::string& name, std::string_view text) {
@@ -181,13 +187,13 @@ std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& na
 }
 
 std::unique_ptr<TextFile> MemoryFileSystem::openText(const std::string& name) {
-  return std::make_unique<MemoryTextFile>(*this, existing(name, FileOp::Open).data);
+  return std::make_unique<MemoryTextFile>(*this, existing(name, FileOp::Open));
 }
 
 void MemoryFileSystem::replaceFile(const std::string& name, std::string_view content) {
   needDirectory(name, FileOp::Create);
   std::string k = key(name);
-  files_[k] = Entry{Bytes(content.begin(), content.end()), false};
+  files_[k] = Entry{Bytes(content.begin(), content.end()), false, ++changes_};
 }
 
 void MemoryFileSystem::appendFile(const std::string& name, std::string_view content) {
@@ -195,6 +201,7 @@ void MemoryFileSystem::appendFile(const std::string& name, std::string_view cont
   Entry& file = files_[key(name)];
   if (file.readOnly) throw Failure(FileOp::Write, name, "read-only", Cause::AccessDenied);
   file.data.insert(file.data.end(), content.begin(), content.end());
+  file.changed = ++changes_;
 }
 
 void MemoryFileSystem::remove(const std::string& name) {

@@ -39,6 +39,7 @@ class MemoryFileSystem : public FileSystem {
   struct Entry {
     Bytes data;
     bool readOnly = false;
+    std::int64_t changed = 0;  // when it was last set or written, counted in changes
   };
   friend class MemoryRecordFile;
   friend class MemoryTextFile;
@@ -53,6 +54,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> directories_;
   std::set<std::string> locks_;
   std::size_t openFiles_ = 0;
+  std::int64_t changes_ = 0;
 };
 
 }  // namespace dos

@@ -1,0 +1,153 @@
+#include "text/text_lines.h"
+
+#include <cstring>
+
+#include "text/note_limits.h"
+#include "text/plain_forms.h"
+
+namespace append {
+
+namespace {
+
+// A note pad stores at most a line's room (253 characters) per counted line,
+// so the lines up to the limit never reach past this many characters; what
+// lies beyond is never stored and need not be held.
+constexpr std::size_t kHeldCharacters = static_cast<std::size_t>(kNoteLineLimit) * 256;
+
+// Where the next CR or LF lies from `from` on, or the end; each kind's next
+// place is looked for only once it has been passed.
+class LineEnds {
+ public:
+  LineEnds(std::string_view text, std::size_t from) : text_(text), lf_(find('\n', from)), cr_(find('\r', from)) {}
+  std::size_t next(std::size_t from) {
+    if (lf_ < from) lf_ = find('\n', from);
+    if (cr_ < from) cr_ = find('\r', from);
+    return std::min(lf_, cr_);
+  }
+
+ private:
+  std::size_t find(char c, std::size_t from) const {
+    const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+  }
+  std::string_view text_;
+  std::size_t lf_, cr_;
+};
+
+}  // namespace
+
+void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally) {
+  StoredForm form = storedFormOf(character, letters);
+  ++tally.characters;
+  switch (form.treatment) {
+    case Treatment::AsItStands: out.push_back(static_cast<char>(character)); break;
+    case Treatment::Kept:
+      ++tally.kept;
+      out.append(form.plain);
+      break;
+    case Treatment::PlainForm:
+      ++tally.plainForms;
+      out.append(form.plain);
+      break;
+    case Treatment::Tab:
+      ++tally.tabs;
+      out.append(tabWidth(column), ' ');
+      break;
+    case Treatment::LeftOut: ++tally.leftOut; break;
+  }
+}
+
+TextLineGatherer::TextLineGatherer(Letters letters) : letters_(letters) { startLine(); }
+
+void TextLineGatherer::startLine() {
+  lineHasCharacters_ = false;
+  holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
+  if (holding_) lines_.held.emplace_back();
+}
+
+void TextLineGatherer::lineEnd(char32_t character) {
+  bool secondHalfOfCrLf = character == '\n' && afterCr_;
+  afterCr_ = character == '\r';
+  if (secondHalfOfCrLf) return;
+  ++lines_.lineCount;
+  startLine();
+}
+
+void TextLineGatherer::addToLine(char32_t character) {
+  TextLine& line = lines_.held.back();
+  line.hasCharacters = lineHasCharacters_ = true;
+  if (heldCharacters_ >= kHeldCharacters) return;
+  std::size_t before = line.stored.size();
+  appendStoredForm(line.stored, character, letters_, before, line.tally);
+  heldCharacters_ += line.stored.size() - before;
+}
+
+void TextLineGatherer::addPlainRun(std::string_view run) {
+  TextLine& line = lines_.held.back();
+  line.hasCharacters = lineHasCharacters_ = true;
+  afterCr_ = false;
+  if (heldCharacters_ >= kHeldCharacters) return;
+  line.stored.append(run);
+  line.tally.characters += run.size();
+  heldCharacters_ += run.size();
+}
+
+void TextLineGatherer::addAscii(std::string_view characters) {
+  std::size_t at = 0;
+  // The held lines, a run of characters stored as they stand at a time.
+  while (holding_ && at < characters.size()) {
+    std::size_t end = at;
+    while (end < characters.size() && isStoredAsItStands(static_cast<unsigned char>(characters[end]))) ++end;
+    if (end > at) addPlainRun(characters.substr(at, end - at));
+    if (end < characters.size()) add(static_cast<unsigned char>(characters[end++]));
+    at = end;
+  }
+  // The rest is only counted, from one line end to the next.
+  LineEnds ends(characters, at);
+  while (at < characters.size()) {
+    std::size_t end = ends.next(at);
+    if (end > at) {
+      lineHasCharacters_ = true;
+      afterCr_ = false;
+    }
+    if (end == characters.size()) break;
+    lineEnd(static_cast<unsigned char>(characters[end]));
+    at = end + 1;
+  }
+}
+
+TextLines TextLineGatherer::finish() {
+  if (lineHasCharacters_) ++lines_.lineCount;
+  else if (holding_) lines_.held.pop_back();  // no line began after the last line end
+  holding_ = false;
+  return std::move(lines_);
+}
+
+ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile) {
+  TextDecoder decoder(reading.set);
+  TextLineGatherer lines(reading.letters);
+  std::u32string characters;
+  auto take = [&] {
+    for (char32_t c : characters) {
+      if (c == 0) failNotAText(textFile);
+      lines.add(c);
+    }
+  };
+  for (std::string_view piece = bytes.next(); !piece.empty() && !decoder.ended(); piece = bytes.next()) {
+    if (decoder.passesThrough(piece)) {  // most pieces of most texts: no decoding needed
+      decoder.passedOver();
+      lines.addAscii(piece);
+      continue;
+    }
+    characters.clear();
+    decoder.decode(piece, characters);
+    take();
+  }
+  characters.clear();
+  decoder.finish(characters);
+  take();
+  bytes.readToEnd();
+  return {textFile, reading, lines.finish(), bytes.identity()};
+}
+
+}  // namespace append

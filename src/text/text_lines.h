@@ -1,0 +1,81 @@
+#pragma once
+// The lines of a text as a note pad stores them, gathered in one pass over
+// the text: each character in its stored form (plain_forms.h), a tab as
+// blanks. Only what a note pad can take is held: the first lines up to the
+// line limit, and of those only as many characters as the limit lets a pad
+// store; every further line is only counted.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_bytes.h"
+#include "text/text_reading.h"
+
+namespace append {
+
+struct TextLine {
+  std::string stored;          // the stored characters (of a very long line, its start)
+  bool hasCharacters = false;  // a character stood before its end, even one that stores as nothing
+  ReadingTally tally;          // what its characters became
+};
+
+struct TextLines {
+  std::vector<TextLine> held;   // the first lines of the text
+  std::uint64_t lineCount = 0;  // every line of the text, empty ones included
+};
+
+// Appends the stored form of `character` (no line end) to `out`, kept or
+// in its plain form as `letters` says, and counts it in `tally`; `column`
+// counts the stored characters of its line before it.
+void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
+
+// Takes the characters of a text, in order, as its readers decode them.
+class TextLineGatherer {
+ public:
+  explicit TextLineGatherer(Letters letters);
+  // One character; CR LF, LF and CR each end a line.
+  void add(char32_t character) {
+    if (character == '\n' || character == '\r') return lineEnd(character);
+    afterCr_ = false;
+    if (!holding_) {
+      lineHasCharacters_ = true;
+      return;
+    }
+    addToLine(character);
+  }
+  // Characters without a NUL, a Ctrl-Z or any above 0x7F, as bytes.
+  void addAscii(std::string_view characters);
+  // Only lines are counted from here on.
+  bool holding() const { return holding_; }
+  // The text ended.
+  TextLines finish();
+
+ private:
+  void lineEnd(char32_t character);
+  void addToLine(char32_t character);
+  void addPlainRun(std::string_view run);
+  void startLine();
+
+  Letters letters_;
+  TextLines lines_;
+  bool holding_ = true;  // the line under way is held
+  bool lineHasCharacters_ = false;
+  bool afterCr_ = false;
+  std::size_t heldCharacters_ = 0;
+};
+
+// The text as an import takes it, read once in the chosen reading: the
+// lines a note pad stores, and which text it was.
+struct ImportText {
+  std::string textFile;  // its name, as the session gives it
+  TextReading reading;
+  TextLines lines;
+  TextIdentity identity;
+};
+
+// Reads the whole text. Fails, as no text (the not-ASCII route), at a NUL
+// before its end.
+ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
+
+}  // namespace append
