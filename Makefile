@@ -8,11 +8,14 @@ FUZZ_BUILD := build-fuzz
 # make check TEST=Regex: only the tests whose names match.
 TEST ?=
 CTEST = ctest -j $(JOBS) --progress --output-on-failure $(if $(TEST),-R '$(TEST)')
+# A build folder copied or moved with the tree still names the old source
+# folder in its cache: it goes before make looks at it, and is made afresh.
+$(shell sh scripts/stale-build $(BUILD) $(WIN_BUILD) $(FUZZ_BUILD))
 FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build windows demo check test test-fast test-sanitized test-windows bench clean fuzz fuzz-build fuzz-smoke
+.PHONY: all deps build windows demo check test test-fast test-sanitized test-windows bench clean fuzz fuzz-build fuzz-smoke dist dist-check
 
 all: build
 
@@ -38,6 +41,16 @@ windows: deps $(WIN_BUILD)/build.ninja
 demo: build
 	@sh scripts/demo
 
+# The Debian package and the Windows zip, in $(DIST): notein_VERSION_amd64.deb
+# and notein-VERSION-windows.zip, from the two builds.
+DIST := dist
+dist: build windows
+	@sh scripts/dist $(BUILD) $(WIN_BUILD) $(DIST)
+
+# The packages as a user gets them (part of make test).
+dist-check: dist
+	@sh scripts/check-dist $(BUILD) $(DIST)
+
 # Line tables are all the debug information a sanitizer's report needs, and
 # far quicker to build than the whole of it.
 $(FUZZ_BUILD)/build.ninja: | deps
@@ -51,9 +64,10 @@ fuzz-build: $(FUZZ_BUILD)/build.ninja
 
 # The whole of CI: the plain build and every test, the unit tests again under
 # the sanitizers, each fuzz target a few seconds from its seeds with a fixed
-# seed, and the Windows build's unit tests and the end-to-end tests against its
-# programs under wine.
+# seed, the Windows build's unit tests and the end-to-end tests against its
+# programs under wine, and the packages of make dist made from these builds.
 test: check test-sanitized fuzz-smoke test-windows
+	@$(MAKE) --no-print-directory dist-check
 
 # The developer's loop: the plain build and its tests.
 check: build
@@ -95,4 +109,4 @@ bench: build
 	@cd $(BUILD) && ./process-bench
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WIN_BUILD) $(DIST)

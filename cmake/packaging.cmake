@@ -12,5 +12,7 @@ if(NOT WIN32)
   if(NOTEIN_TESTS)
     # The manual pages are checked as mandoc reads them: warnings are faults.
     add_test(NAME manual_pages COMMAND mandoc -Tlint -Wwarning ${NOTEIN_MANUAL_PAGES})
+    # A copied or moved tree builds afresh.
+    add_test(NAME stale_build_folders COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/stale_build_test.sh ${CMAKE_SOURCE_DIR})
   endif()
 endif()
