@@ -52,6 +52,7 @@ class TextsRun : public ProgramRun {
   static void expectCharacterScreen(PtyTerminal& t, const std::string& set) {
     ASSERT_TRUE(t.waitForText(4, 5, "The text is read as ")) << t.dump();
     ASSERT_TRUE(t.waitUntil([&] { return t.rowTrimmed(23) == kKeysLine; })) << t.dump();
+    t.settle();  // drawn whole
     EXPECT_EQ(t.text(2, 29, 21), "*** CHARACTER SET ***");
     EXPECT_TRUE(t.allBright(2, 29, 21));
     EXPECT_EQ(t.rowTrimmed(4), "    The text is read as " + set + ".");
@@ -61,10 +62,12 @@ class TextsRun : public ProgramRun {
     expectCharacterScreen(t, set);
     t.press("p");
   }
-  // Waits until the screen shows `set` after a key, drawn to its last row.
-  static void waitForSet(PtyTerminal& t, const std::string& set) {
+  // Waits until the screen shows `set` after a key, with `line` as its first
+  // preview line.
+  static void waitForSet(PtyTerminal& t, const std::string& set, const std::string& line) {
     ASSERT_TRUE(t.waitUntil([&] {
-      return t.rowTrimmed(4) == "    The text is read as " + set + "." && t.rowTrimmed(23) == kKeysLine;
+      return t.rowTrimmed(4) == "    The text is read as " + set + "." && t.rowTrimmed(9) == "      line 1: " + line &&
+             t.rowTrimmed(23) == kKeysLine;
     })) << t.dump();
   }
 
@@ -282,7 +285,8 @@ TEST_F(TextsRun, Utf8WithOneLatinOneLine) {
             std::string::npos);
 }
 
-// N steps to the next set and redraws the lines; P goes on with the set shown.
+// N steps to the next set and redraws the lines; P goes on with the set
+// shown, and the import reads the text so.
 TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   writeFile("TEXT/pl.txt", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f\r\n");  // Windows-1250
   auto t = startAtOpening();
@@ -290,16 +294,18 @@ TEST_F(TextsRun, TheStepKeyChangesTheSet) {
   expectCharacterScreen(*t, "Windows-1250");
   EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, Lukasz ur. L\xa2" "dz");
   t->press("n");
-  waitForSet(*t, "ISO-8859-2");
-  EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, Lukasz ur. L\xa2" "d");
+  waitForSet(*t, "ISO-8859-2", "BERNAT, Lukasz ur. L\xa2" "d");
   t->press("n");
-  waitForSet(*t, "DOS code page 437");
-  EXPECT_EQ(t->rowTrimmed(9), "      line 1: BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f");
-  for (int i = 0; i < 8; ++i) t->press("n");  // round to the first
-  waitForSet(*t, "Windows-1250");
+  waitForSet(*t, "DOS code page 437", "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f");
+  for (int i = 0; i < 9; ++i) t->press("n");  // round past the first set
+  waitForSet(*t, "ISO-8859-2", "BERNAT, Lukasz ur. L\xa2" "d");
   t->press("p");
   importInto(*t, 4);
-  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "dz\n");
+  EXPECT_EQ(notesOf("PAF", 4), "\nBERNAT, Lukasz ur. L\xc3\xb3" "d\n");
+  std::ifstream log(folder.file("PAF/NOTEIN.LOG"));
+  std::string line;
+  std::getline(log, line);
+  EXPECT_NE(line.find("  left out 1  read as ISO-8859-2  "), std::string::npos) << line;
 }
 
 TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
@@ -310,6 +316,7 @@ TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
   t->press("a");
   ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(23) == "    <P>roceed, <N>ext set, <A>ll letters or <Q>uit ?"; }))
       << t->dump();
+  t->settle();
   EXPECT_EQ(t->rowTrimmed(9), "      line 1: Muller und Soren");
   t->press("p");
   importInto(*t, 2);
@@ -338,6 +345,7 @@ TEST_F(TextsRun, ChineseTextIsRefused) {
   auto t = startAtOpening();
   nameText(*t, "zh.txt");
   ASSERT_TRUE(t->waitForText(23, 5, "Press <Q> to quit.")) << t->dump();
+  t->settle();
   EXPECT_EQ(t->rowTrimmed(21), "    More than one character in ten would be left out:");
   EXPECT_EQ(t->rowTrimmed(22), "    the text cannot be stored faithfully.");
   EXPECT_EQ(t->rowTrimmed(16), "      U+674E on line 1:  1940");
