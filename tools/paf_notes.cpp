@@ -3,9 +3,10 @@
 // without notes.
 // paf-notes --check DIR: checks every note chain of the database; exits 0 when
 // the notes file is sound, 1 with one line per fault otherwise.
-// paf-notes --preview TEXTFILE: the lines TEXTFILE would give in the note pad
-// of an individual without notes, through the program's own import; nothing
-// is written.
+// paf-notes --preview [--wrap] TEXTFILE [DIR RIN]: the lines TEXTFILE would
+// add to the note pad of an individual without notes, or to that of RIN in
+// DIR, with its long lines wrapped as W at the survey does with --wrap,
+// through the program's own import; nothing is written.
 #include <iostream>
 
 #include "dos/native_file_system.h"

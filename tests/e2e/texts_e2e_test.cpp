@@ -20,6 +20,8 @@ namespace keys = console::keys;
 std::string familyDescription() {
   std::string d;
   for (int rin = 1; rin <= 5; ++rin) d += "individual " + std::to_string(rin) + " Baker / Person\n";
+  // RIN 6's pad ends 27 bytes into its block's second record.
+  d += "individual 6 Baker / Noted\n  note " + std::string(150, 'n') + "\n";
   return d;
 }
 
@@ -212,6 +214,35 @@ TEST_F(TextsRun, PreviewShowsWhatTheImportStores) {
   std::string out;
   EXPECT_EQ(runTool(programsUnderTest().pafNotes, {"--preview", folder.file("TEXT/table.txt")}, folder.path(), &out), 0) << out;
   EXPECT_EQ(out, "\nJohn Baker      1846    1910\n\"Jos\xc3\xa9\"\n");
+}
+
+// With a RIN, --preview shows what that pad receives: the cuts depend on how
+// full its last block is, and the preview makes them as the import does.
+TEST_F(TextsRun, PreviewOfAPadWithNotesMatchesTheImportByteForByte) {
+  std::string words;
+  while (words.size() < 230) words += "a letter from the old country ";
+  writeFile("TEXT/long.txt", words + "\r\nYours.\r\n");
+  std::string forPad, forNewPad;
+  const Command& pafNotes = programsUnderTest().pafNotes;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt"), folder.file("PAF"), "6"}, folder.path(), &forPad), 0)
+      << forPad;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt")}, folder.path(), &forNewPad), 0) << forNewPad;
+  EXPECT_NE(forPad, forNewPad);  // a new pad keeps the long line whole; this one cuts it
+  std::string before = notesOf("PAF", 6);
+  auto t = startAtOpening();
+  nameText(*t, "long.txt");
+  ASSERT_TRUE(t->waitForText(12, 15, "Your lines are more than 80 characters long !")) << t->dump();
+  t->press("p");
+  importInto(*t, 6);
+  EXPECT_EQ(notesOf("PAF", 6), before + forPad);
+
+  std::string wrapped;
+  ASSERT_EQ(runTool(pafNotes, {"--preview", "--wrap", folder.file("TEXT/long.txt"), folder.file("PAF"), "6"},
+                    folder.path(), &wrapped), 0) << wrapped;
+  for (const std::string& line : linesOf(wrapped)) EXPECT_LE(line.size(), 80u) << line;
+  std::string refused;
+  EXPECT_EQ(runTool(pafNotes, {"--preview", folder.file("TEXT/long.txt"), folder.file("PAF"), "60"}, folder.path(), &refused), 2);
+  EXPECT_NE(refused.find("RIN 60 is not in the database"), std::string::npos) << refused;
 }
 
 // The same names in every character set a family historian's files come in:

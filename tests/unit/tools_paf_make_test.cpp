@@ -213,13 +213,19 @@ TEST(Tools, PreviewShowsTheStoredLinesAndWritesNothing) {
   EXPECT_EQ(pafNotes({"--preview", (dir.root / "missing.txt").string()}).status, 2);
 }
 
+const char* const kNotesUsage =
+    "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview [--wrap] TEXTFILE [DIR RIN]\n";
+
 TEST(Tools, WrongCallsAndMissingFiles) {
   TempDir dir;
   std::string missing = (dir.root / "nothing").string();
   struct Case { ToolRun run; std::string err; };
   const Case cases[] = {
-      {pafNotes({}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n"},
-      {pafNotes({"--verbose", "x"}), "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n"},
+      {pafNotes({}), kNotesUsage},
+      {pafNotes({"--verbose", "x"}), kNotesUsage},
+      {pafNotes({"--preview"}), kNotesUsage},
+      {pafNotes({"--preview", "a.txt", "PAF"}), kNotesUsage},
+      {pafNotes({"--preview", "a.txt", "PAF", "six"}), "paf-notes: \"six\" is not a RIN\n"},
       {pafNotes({missing, "x1"}), "paf-notes: \"x1\" is not a RIN\n"},
       {pafMake({"only-one"}), "usage: paf-make DESCRIPTION DIR\n"},
   };

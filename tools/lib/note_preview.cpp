@@ -1,70 +1,43 @@
 #include "note_preview.h"
 
-#include <algorithm>
-
-#include "text/text_character_set.h"
-#include "append/text_import.h"
-#include "note_chains.h"
+#include "append/text_trial.h"
 #include "note_text.h"
+#include "paf/individual_file.h"
+#include "paf/notes_file.h"
+#include "text/text_character_set.h"
 
 namespace paftools {
 
 namespace {
 
-// A notes file in memory: records read as zeros past the end and grow the
-// bytes when written.
-class RecordsInMemory : public dos::RecordFile {
- public:
-  explicit RecordsInMemory(std::size_t recordLength) : recordLength_(recordLength) {}
-  std::size_t recordLength() const override { return recordLength_; }
-  dos::Bytes read(std::int64_t record) override {
-    dos::Bytes bytes(recordLength_, 0);
-    std::size_t at = offset(record);
-    if (at < bytes_.size())
-      std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), std::min(recordLength_, bytes_.size() - at),
-                  bytes.begin());
-    return bytes;
-  }
-  void write(std::int64_t record, const dos::Bytes& bytes) override {
-    std::size_t at = offset(record);
-    if (bytes_.size() < at + recordLength_) bytes_.resize(at + recordLength_, 0);
-    std::copy_n(bytes.begin(), recordLength_, bytes_.begin() + static_cast<std::ptrdiff_t>(at));
-  }
-  std::uint64_t length() override { return bytes_.size(); }
-  void truncate(std::uint64_t length) override { bytes_.resize(std::min<std::uint64_t>(length, bytes_.size())); }
-  void flush() override {}
-  void close() override {}
-
- private:
-  std::size_t offset(std::int64_t record) const {
-    if (record < 1) throw dos::Failure(dos::FileOp::Read, "notes2.dat", "record below 1");
-    return static_cast<std::size_t>(record - 1) * recordLength_;
-  }
-  std::size_t recordLength_;
-  dos::Bytes bytes_;
-};
+// Where the pad of `pad.rin` ends, read as the import reads it.
+paf::PadEnd padEndOf(dos::FileSystem& files, const PreviewPad& pad) {
+  std::string indivName = pad.dir + "indiv2.dat", notesName = pad.dir + "notes2.dat";
+  auto indiv = files.openRecords(indivName, paf::kIndividualRecordLength, dos::Access::Read);
+  double individuals = paf::individualCountFromLength(indiv->length());
+  if (pad.rin < 1 || pad.rin > individuals)
+    throw dos::Failure(dos::FileOp::Read, indivName, "RIN " + std::to_string(pad.rin) + " is not in the database");
+  std::int16_t notesRef = paf::readIndividual(*indiv, pad.rin).notesRef;
+  indiv->close();
+  auto records = files.openRecords(notesName, paf::kNotesRecordLength, dos::Access::Read);
+  paf::NotesFile notes(*records);
+  paf::PadEnd end = paf::checkNotePad(notes, notesRef, records->length());
+  records->close();
+  if (end.damaged())
+    throw dos::Failure(dos::FileOp::Check, notesName,
+                       "the note pad of RIN " + std::to_string(pad.rin) + " is damaged (paf-notes --check shows where)");
+  return end;
+}
 
 }  // namespace
 
-std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile) {
+std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile,
+                                          const std::optional<PreviewPad>& pad, session::LongLines longLines) {
+  paf::PadEnd end = pad ? padEndOf(files, *pad) : paf::PadEnd{};
   append::TextReading reading{append::textCharacterSet(files, textFile), append::Letters::CodePage437};
-  RecordsInMemory records(paf::kNotesRecordLength);
-  dos::Bytes header(paf::kNotesRecordLength, 0);
-  std::string empty = "0         ";  // highestBlock 0: no note block yet
-  std::copy(empty.begin(), empty.end(), header.begin());
-  records.write(1, header);
-  paf::NotesFile notes(records);
-
-  append::NotePacker packer(notes, 1, "notes2.dat");
-  packer.startNewPad();
-  auto text = files.openText(textFile);
-  append::TextBytes bytes(*text);
-  append::TextReader reader(bytes, reading, textFile);
-  double lineCount = 0;
-  append::packText(reader, packer, lineCount, [] {});
-  packer.finish();
-  text->close();
-  return decodeNoteText(walkChain(notes, 1, notes.readHighestBlock()).text).lines;
+  auto text = append::readTextFile(files, textFile, reading);
+  append::TextTrial trial = append::tryText(*text, end, longLines);
+  return decodeNoteText(dos::Bytes(trial.added.begin(), trial.added.end())).lines;
 }
 
 }  // namespace paftools

@@ -52,6 +52,33 @@ int notePad(const std::string& dir, const std::string& rinText, dos::FileSystem&
   return 1;
 }
 
+constexpr const char* kNotesUsage =
+    "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview [--wrap] TEXTFILE [DIR RIN]\n";
+
+// --preview [--wrap] TEXTFILE [DIR RIN]: --wrap as the survey's W.
+int preview(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> rest(args.begin() + 1, args.end());
+  session::LongLines longLines = session::LongLines::Kept;
+  if (!rest.empty() && rest[0] == "--wrap") {
+    longLines = session::LongLines::Wrapped;
+    rest.erase(rest.begin());
+  }
+  if (rest.size() != 1 && rest.size() != 3) {
+    err << kNotesUsage;
+    return 2;
+  }
+  std::optional<PreviewPad> pad;
+  if (rest.size() == 3) {
+    if (!wholeNumber(rest[2])) {
+      err << "paf-notes: \"" << rest[2] << "\" is not a RIN\n";
+      return 2;
+    }
+    pad = PreviewPad{directory(rest[1]), std::stoi(rest[2])};
+  }
+  for (const std::string& line : previewNoteLines(files, rest[0], pad, longLines)) out << utf8Line(line) << '\n';
+  return 0;
+}
+
 bool asksVersion(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--version"; }
 
 int printVersion(const char* program, std::ostream& out) {
@@ -89,12 +116,9 @@ int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, st
       for (const std::string& fault : faults) out << fault << '\n';
       return faults.empty() ? 0 : 1;
     }
-    if (args.size() == 2 && args[0] == "--preview") {
-      for (const std::string& line : previewNoteLines(files, args[1])) out << utf8Line(line) << '\n';
-      return 0;
-    }
+    if (!args.empty() && args[0] == "--preview") return preview(args, files, out, err);
     if (args.size() == 2 && args[0].rfind("--", 0) != 0) return notePad(args[0], args[1], files, out, err);
-    err << "usage: paf-notes DIR RIN\n       paf-notes --check DIR\n       paf-notes --preview TEXTFILE\n";
+    err << kNotesUsage;
   } catch (const dos::Failure& e) {
     err << "paf-notes: " << e.what() << '\n';
   }
