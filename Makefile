@@ -11,7 +11,8 @@ CTEST = ctest -j $(JOBS) --progress --output-on-failure $(if $(TEST),-R '$(TEST)
 # A build folder copied or moved with the tree still names the old source
 # folder in its cache: it goes before make looks at it, and is made afresh.
 $(shell sh scripts/stale-build $(BUILD) $(WIN_BUILD) $(FUZZ_BUILD))
-FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set
+FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_lines character_set import_log \
+  undo_journal
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 

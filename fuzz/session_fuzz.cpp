@@ -1,9 +1,11 @@
 // The whole session on in-memory files: a fuzzed database, text and key
 // script, from one of several starting steps, with an injected failure or a
-// power cut. After every run: a sound database is still sound, every note pad
-// keeps its old lines as its beginning, a pad the session never imported into
-// is unchanged, indiv2.dat changes only in notesRef bytes, the other files
-// not at all, and notes2.dat grows only by what imports can fill.
+// power cut at a point within the session's operations (learnt from the same
+// session run without it), which must fire. After every run: a sound database
+// is still sound, every note pad keeps its old lines as its beginning, a pad
+// the session never imported into is unchanged, indiv2.dat changes only in
+// notesRef bytes, the other files not at all, and notes2.dat grows only by
+// what imports can fill.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -85,14 +87,32 @@ void startSession(session::Session& s, const Case& c, Step& step) {
   }
 }
 
-void injectFault(dos::FaultFileSystem& faults, const Case& c) {
-  std::uint16_t point = fuzzing::controlWord(c, fuzzing::kFaultPoint) % 512 + 1;
+// What one session did: the RINs it imported for, its imports, the file
+// operations and record writes it made, and whether its fault fired.
+struct SessionRun {
+  std::set<std::int64_t> targets;
+  std::size_t imports = 0;
+  std::uint64_t operations = 0;
+  std::uint64_t writes = 0;
+  bool faultSet = false;
+  bool faultFired = false;
+};
+
+// The case's fault, at a point within the operations (or writes) of the same
+// session run without it, so that every fault the fuzzer sets fires. A
+// session that makes no operation or write gets none.
+bool injectFault(dos::FaultFileSystem& faults, const Case& c, const SessionRun& clean) {
+  std::uint16_t word = fuzzing::controlWord(c, fuzzing::kFaultPoint);
+  std::uint64_t ops = clean.operations, writes = clean.writes;
   switch (c.control[fuzzing::kFault] % 6) {
-    case 1: faults.failOnce(point); break;
-    case 2: faults.failFrom(point); break;
-    case 3: faults.failWrite(point % 16 + 1); break;
-    case 4: faults.crashAfter(point, dos::CrashLoss::seeded(fuzzing::lossSeed(c))); break;
-    default: break;  // 0 and 5: no fault
+    case 1: if (ops == 0) return false; faults.failOnce(word % ops + 1); return true;
+    case 2: if (ops == 0) return false; faults.failFrom(word % ops + 1); return true;
+    case 3: if (writes == 0) return false; faults.failWrite(word % writes + 1); return true;
+    case 4:
+      if (ops == 0) return false;
+      faults.crashAfter(word % ops, dos::CrashLoss::seeded(fuzzing::lossSeed(c)));
+      return true;
+    default: return false;  // 0 and 5: no fault
   }
 }
 
@@ -130,6 +150,36 @@ void checkPads(const Pads& before, const Pads& after, const std::set<std::int64_
   }
 }
 
+// One session over `memory` from the case's start with its keys; with the
+// case's fault when `clean` (the same session without it) is given.
+SessionRun runSession(dos::MemoryFileSystem& memory, const Case& c, const SessionRun* clean) {
+  SessionRun run;
+  dos::FaultFileSystem faults(memory);
+  if (clean) run.faultSet = injectFault(faults, c, *clean);
+  console::VirtualConsole screen;
+  for (std::uint8_t key : c.keys) screen.press(console::Key(1, static_cast<char>(key)));
+  session::Session s(screen, faults);
+  Step step = Step::End;
+  startSession(s, c, step);
+  try {
+    while (step != Step::End) {
+      if (step == Step::Append) {
+        noteImport(s, run.targets);
+        ++run.imports;
+      }
+      step = program::advance(s, step);
+    }
+  } catch (const console::ScriptExhausted&) {
+    // the key script ran out: the user walked away
+  }
+  s.databaseLock.reset();
+  run.operations = faults.operationCount();
+  run.writes = faults.writeCount();
+  run.faultFired = faults.injectedFailures() > 0 || faults.crashed();
+  if (run.faultSet && c.control[fuzzing::kFault] % 6 == 4) faults.crashNow(dos::CrashLoss::seeded(fuzzing::lossSeed(c)));
+  return run;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -143,30 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Pads before = readPads(memory, individuals);
   const dos::Bytes notesBefore = memory.bytes(fuzzing::kDataDir + "notes2.dat");
 
-  std::set<std::int64_t> targets;
-  std::size_t imports = 0;
+  // The session once without its fault, on a copy, to learn its length; then
+  // with the fault, which must fire.
+  SessionRun clean;
   {
-    dos::FaultFileSystem faults(memory);
-    injectFault(faults, c);
-    console::VirtualConsole screen;
-    for (std::uint8_t key : c.keys) screen.press(console::Key(1, static_cast<char>(key)));
-    session::Session s(screen, faults);
-    Step step = Step::End;
-    startSession(s, c, step);
-    try {
-      while (step != Step::End) {
-        if (step == Step::Append) {
-          noteImport(s, targets);
-          ++imports;
-        }
-        step = program::advance(s, step);
-      }
-    } catch (const console::ScriptExhausted&) {
-      // the key script ran out: the user walked away
-    }
-    s.databaseLock.reset();
-    if (c.control[fuzzing::kFault] % 6 == 4) faults.crashNow(dos::CrashLoss::seeded(fuzzing::lossSeed(c)));
+    dos::MemoryFileSystem copy = memory;
+    clean = runSession(copy, c, nullptr);
   }
+  SessionRun run = runSession(memory, c, &clean);
+  if (run.faultSet && !run.faultFired) finding("a fault set within the session's operations did not fire");
+  const std::set<std::int64_t>& targets = run.targets;
+  const std::size_t imports = run.imports;
 
   checkIndividuals(c.indiv, memory.bytes(fuzzing::kDataDir + "indiv2.dat"));
   if (memory.bytes(fuzzing::kTextName) != c.text) finding("the text file changed");

@@ -4,12 +4,18 @@
 #include <iostream>
 
 #include "console/native_console.h"
+#include "dos/last_catch.h"
 #include "dos/native_file_system.h"
 #include "program/command_line.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-  auto files = dos::nativeFileSystem();
-  if (auto status = program::runCommandLine({argv + 1, argv + argc}, *files, std::cout, std::cerr)) return *status;
-  return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });
+  // The console is given back before the last catch tells what stopped it.
+  return dos::withLastCatch("notein", std::cerr, [&] {
+    auto files = dos::nativeFileSystem();
+    const program::Answering answering{&std::cin, console::inputIsTerminal()};
+    if (auto status = program::runCommandLine({argv + 1, argv + argc}, *files, std::cout, std::cerr, answering))
+      return *status;
+    return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });
+  });
 }

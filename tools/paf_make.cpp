@@ -19,10 +19,13 @@
 // The full rules are in tools/lib/database_description.h.
 #include <iostream>
 
+#include "dos/last_catch.h"
 #include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
-  auto files = dos::nativeFileSystem();
-  return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+  return dos::withLastCatch("paf-make", std::cerr, [&] {
+    auto files = dos::nativeFileSystem();
+    return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+  });
 }

@@ -9,10 +9,13 @@
 // through the program's own import; nothing is written.
 #include <iostream>
 
+#include "dos/last_catch.h"
 #include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
-  auto files = dos::nativeFileSystem();
-  return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+  return dos::withLastCatch("paf-notes", std::cerr, [&] {
+    auto files = dos::nativeFileSystem();
+    return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+  });
 }

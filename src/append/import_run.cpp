@@ -39,7 +39,7 @@ std::string whatText(const Session& s) {
            console::plainNumberText(s.importList->highestRin);
   std::string rins = "RIN " + console::plainNumberText(s.run.firstRin);
   if (allIndividuals(set)) rins += " to " + console::plainNumberText(set.lastRin);
-  return set.textFile + "  " + rins;
+  return s.files.shownName(set.textFile) + "  " + rins;
 }
 
 std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefore) {
@@ -107,7 +107,7 @@ void endImportRun(Session& s, const std::string& ending) {
   const SessionSettings& set = s.settings;
   LogEntry entry;
   entry.stamp = run.stamp;
-  entry.textFile = set.textFile;
+  entry.textFile = s.files.shownName(set.textFile);
   entry.firstRin = run.firstRin;
   // An all-individuals run names the RINs it reached; one that ended before
   // it left its first RIN (refused or quit in the first pass) names them all.
@@ -136,7 +136,7 @@ void endImportRun(Session& s, const std::string& ending) {
   try {
     appendLogLine(s.files, set.dataDir, logLine(entry));
   } catch (const dos::Failure& failure) {
-    s.run.logFailure = dos::failureWords(failure);  // the finish screen says so
+    s.run.logFailure = dos::failureReason(failure);  // the finish screen says so
   }
 }
 

@@ -11,4 +11,8 @@ namespace console {
 // and restores the console on every way out. Returns the program's status.
 int runOnConsole(const std::function<int(Console&)>& program);
 
+// Whether standard input is a terminal (or the Windows console) a question
+// can be asked on.
+bool inputIsTerminal();
+
 }  // namespace console

@@ -230,6 +230,8 @@ class TerminalConsole final : public Console {
 
 }  // namespace
 
+bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 int runOnConsole(const std::function<int(Console&)>& program) {
   terminal_setup::chooseLocale();
   if (auto problem = terminal_setup::terminalProblem()) {

@@ -176,6 +176,11 @@ class WindowsConsole final : public Console {
 
 }  // namespace
 
+bool inputIsTerminal() {
+  DWORD mode = 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 int runOnConsole(const std::function<int(Console&)>& program) {
   if (auto problem = windows_setup::consoleProblem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());

@@ -46,6 +46,8 @@ std::string reasonOf(const Failure& failure) {
 
 }  // namespace
 
+std::string failureReason(const Failure& failure) { return reasonOf(failure); }
+
 std::string failureWords(const Failure& failure) {
   std::string file = fileOf(failure.name);
   if (failure.cause == Cause::NoBlockLeft) return file + " is full: " + reasonOf(failure);

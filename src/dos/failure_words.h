@@ -8,5 +8,7 @@
 namespace dos {
 
 std::string failureWords(const Failure& failure);
+// Only why: "the disk is full".
+std::string failureReason(const Failure& failure);
 
 }  // namespace dos

@@ -101,10 +101,17 @@ class FileSystem {
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
 
   // Adds `content` at the end of the file, making it when there is none, and
-  // returns when it is on the disk (a log; the text file of a record each).
+  // returns when it is on the disk (a log). Only into a regular file of that
+  // directory: a name that is a link (never followed), a directory, a pipe or
+  // a device, or a file with more than one hard link (whose other name may lie
+  // anywhere) fails, writing nothing.
   virtual void appendFile(const std::string& name, std::string_view content) = 0;
 
   virtual void remove(const std::string& name) = 0;
+
+  // The name as this platform writes names, for what the user reads (the
+  // log): each separator the platform's own. By default the DOS name.
+  virtual std::string shownName(const std::string& name) const { return name; }
 
   // Takes the exclusive lock of an existing file without waiting: nothing when
   // another holder (another copy of the program, or another lock taken here)

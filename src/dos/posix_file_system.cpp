@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,11 +120,25 @@ void PosixFileSystem::replaceFile(const std::string& name, std::string_view cont
   places_[name] = file.path;
 }
 
+std::string PosixFileSystem::shownName(const std::string& name) const {
+  std::string shown = name;
+  for (char& c : shown)
+    if (c == '\\') c = '/';
+  return shown;
+}
+
 void PosixFileSystem::appendFile(const std::string& name, std::string_view content) {
   PosixName found = findPosixName(currentDirectory_, name, FileOp::Create);
   int descriptor = ::open(found.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (descriptor < 0 && errno == ELOOP) throw Failure(FileOp::Write, name, "it is a symbolic link, which is never followed");
+  if (descriptor < 0 && errno == EISDIR) throw Failure(FileOp::Write, name, "it is a directory");
   if (descriptor < 0) throw posixFailure(FileOp::Open, name, errno);
   try {
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0) throw posixFailure(FileOp::Open, name, errno);
+    if (!S_ISREG(info.st_mode)) throw Failure(FileOp::Write, name, "it is no regular file");
+    if (info.st_nlink != 1)
+      throw Failure(FileOp::Write, name, "it has another name (a hard link)");
     writeAll(descriptor, content, name);
     if (::fdatasync(descriptor) != 0) throw posixFailure(FileOp::Flush, name, errno);
   } catch (const Failure&) {

@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
                                           Access access) override;
   std::optional<std::uint64_t> probeLength(const std::string& name, Access access) override;
   std::unique_ptr<TextFile> openText(const std::string& name) override;
+  std::string shownName(const std::string& name) const override;
   // Removes the old file or link (never following a link) and creates the new
   // one exclusively, so no link can redirect the write. The content is not
   // forced to the disk: these are short-lived files.

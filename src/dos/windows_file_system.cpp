@@ -89,12 +89,29 @@ void WindowsFileSystem::replaceFile(const std::string& name, std::string_view co
   }
 }
 
+std::string WindowsFileSystem::shownName(const std::string& name) const {
+  std::string shown = name;
+  for (char& c : shown)
+    if (c == '/') c = '\\';
+  return shown;
+}
+
 void WindowsFileSystem::appendFile(const std::string& name, std::string_view content) {
   std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
   HANDLE handle = ::CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Open, name, ::GetLastError());
   try {
+    // The reparse point itself was opened, never what it names: a link or a
+    // junction is refused here, as are devices and files of several names.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle, &info)) throw windowsFailure(FileOp::Open, name, ::GetLastError());
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+      throw Failure(FileOp::Write, name, "it is a symbolic link, which is never followed");
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(handle) != FILE_TYPE_DISK)
+      throw Failure(FileOp::Write, name, "it is no regular file");
+    if (info.nNumberOfLinks != 1)
+      throw Failure(FileOp::Write, name, "it has another name (a hard link)");
     writeAll(handle, content, name);
     if (!::FlushFileBuffers(handle)) throw windowsFailure(FileOp::Flush, name, ::GetLastError());
   } catch (const Failure&) {

@@ -21,6 +21,7 @@ class WindowsFileSystem : public FileSystem {
   // one exclusively, so no link can redirect the write.
   void replaceFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
+  std::string shownName(const std::string& name) const override;
   void remove(const std::string& name) override;
   // An exclusive LockFileEx on one byte far past any data, so that it bars
   // only other locks, never reading or writing the file.

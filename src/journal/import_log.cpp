@@ -1,6 +1,9 @@
 #include "journal/import_log.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "journal/log_reader.h"
 
 #include "console/screen.h"
 
@@ -37,18 +40,27 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
   files.appendFile(dataDir + kLogFileName, line + "\r\n");
 }
 
-std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp) {
+std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                       const std::string& textFile) {
   const std::string name = dataDir + kLogFileName;
-  if (!files.probeLength(name, dos::Access::Read)) return std::nullopt;
+  if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return std::nullopt;
   auto log = files.openText(name);
   std::optional<std::string> found;
-  while (!log->atEnd()) {
-    std::string line = log->readLine();
-    bool undo = line.compare(stamp.size(), std::strlen(kUndoLogMark), kUndoLogMark) == 0;
-    if (!stamp.empty() && line.rfind(stamp, 0) == 0 && !undo) found = line;
-  }
+  LogLineReader reader([&](std::string_view line) {
+    if (isImportLine(line, stamp, textFile)) found = std::string(line);
+  });
+  // Pieces of up to 1 MB: a log of any length goes through in few reads.
+  const std::uint64_t length = log->length();
+  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, std::uint64_t{1} << 20)), '\0');
+  while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
+  reader.finish();
   log->close();
   return found;
+}
+
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile) {
+  const std::string prefix = stamp + "  " + textFile + "  ";
+  return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace append

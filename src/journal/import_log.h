@@ -3,6 +3,7 @@
 // its end, saying what went where.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/file_system.h"
@@ -36,8 +37,12 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
 // What an undo's line says after its date and time.
 inline constexpr const char* kUndoLogMark = "  undo of the import of ";
 
-// The last line of the log for the import that began at `stamp`, if any (an
-// undo's line is not one).
-std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp);
+// The last line of the log for the import of `textFile` that began at
+// `stamp`, if any (an undo's line is not one). Any line the log holds is read
+// safely (log_reader.h).
+std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                       const std::string& textFile);
+// Whether `line` is the log line of that import.
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile);
 
 }  // namespace append

@@ -37,7 +37,7 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
 std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   std::optional<std::string> logged;
   try {
-    logged = findLogLine(files, dataDir, start.stamp);
+    logged = findLogLine(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
   } catch (const dos::Failure&) {
     // passed over: the journal says enough to go on
   }

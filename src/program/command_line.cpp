@@ -2,10 +2,9 @@
 
 #include "notein_version.h"
 
-#include "journal/undo_restore.h"
 #include "program/command_line_import.h"
 #include "program/import_call.h"
-#include "session/session.h"
+#include "program/undo_call.h"
 
 namespace program {
 
@@ -13,7 +12,9 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: notein              add a text file to PAF notes, screen by screen\n"
-    "       notein --undo DIR   take back the last import into the database in DIR\n"
+    "       notein --undo DIR   show the last import into the database in DIR, ask,\n"
+    "                           and take it back (--yes: without asking; --no-wait:\n"
+    "                           refuse at once while another copy writes)\n"
     "       notein --help       this text\n"
     "       notein --version    the version\n"
     "\n"
@@ -36,8 +37,10 @@ constexpr const char* kHelp =
     "makes REPEAT.$$$ for a moment between two imports and between two\n"
     "individuals.\n"
     "\n"
-    "Exit status: 0 done; 1 an undo refused, nothing to undo, or standard output\n"
-    "that could not be written; 2 a wrong call.\n";
+    "Exit status: 0 done; 1 an undo refused, nothing to undo, answered N, or\n"
+    "standard output that could not be written; 2 a wrong call, or an undo\n"
+    "without a terminal to ask on and without --yes; 3 stopped on an unexpected\n"
+    "fault.\n";
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
 
@@ -53,7 +56,7 @@ int written(std::ostream& out, std::ostream& err, int status) {
 }  // namespace
 
 std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out,
-                                  std::ostream& err) {
+                                  std::ostream& err, const Answering& answering) {
   if (args.empty()) return std::nullopt;
   if (args.size() == 1 && args[0] == "--help") {
     out << kHelp;
@@ -63,11 +66,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
     out << build_version::versionLine("notein");
     return written(out, err, 0);
   }
-  if (args.size() == 2 && args[0] == "--undo" && !args[1].empty()) {
-    append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(args[1]), session::clockText());
-    for (const std::string& line : outcome.lines) out << line << '\n';
-    return written(out, err, outcome.status);
-  }
+  if (args[0] == "--undo") return written(out, err, runUndoCall(args, files, out, err, answering));
   if (args[0] == "--import") {
     auto call = readImportCall({args.begin() + 1, args.end()});
     if (auto* wrong = std::get_if<std::string>(&call)) {

@@ -6,6 +6,20 @@ namespace session {
 
 using console::LineEnd;
 
+namespace {
+
+// The foot of the screen, when the run's line could not be added to the log.
+void showLogFailure(Session& s) {
+  if (s.run.logFailure.empty()) return;
+  std::string words = "NOTEIN.LOG could not be written: " + s.run.logFailure + ".";
+  const auto width = static_cast<std::size_t>(console::kColumns - 1);
+  if (words.size() > width) words.resize(width);
+  s.screen.setColour(console::Colour::Normal);
+  console::writeAt(s.screen, 22, 1, words, LineEnd::Ends);
+}
+
+}  // namespace
+
 Step FinishStep(Session& s, Step entry) {
   console::Console& c = s.screen;
   if (entry == Step::FinishTitled) {
@@ -22,6 +36,7 @@ Step FinishStep(Session& s, Step entry) {
     console::writeAt(c, 5, 11, "You have just added an ASCII Text file to your PAF notes", LineEnd::Ends);
     console::writeAt(c, 6, 30, "using NOTEIN.EXE", LineEnd::Ends);
   }
+  showLogFailure(s);
   console::ShowHotKeys(c, 8, 20, {"Would you like to add another file [", "Y", "/N] ? "}, LineEnd::Keeps);
   console::Key key = console::WaitKey(c);
   if (console::isKey(key, 'Y')) return Step::CarryOverMenu;
@@ -41,6 +56,7 @@ Step TerminatedScreen(Session& s) {
     console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE and added text to your PAF notes.", LineEnd::Ends);
     std::string rins = rinsWithText(s.run);
     if (!rins.empty()) console::writeAt(c, 6, 11, "The last import added it to " + rins + ".", LineEnd::Ends);
+    showLogFailure(s);
     return Step::End;
   }
   console::writeAt(c, 5, 11, "You have just used NOTEIN.EXE but have not entered any text", LineEnd::Ends);

@@ -85,7 +85,7 @@ struct ImportRun {
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it
-  std::string logFailure;     // why its line could not be added to NOTEIN.LOG, in words; empty when it was
+  std::string logFailure;     // why its line could not be added to NOTEIN.LOG ("the disk is full"); empty when it was
   bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual

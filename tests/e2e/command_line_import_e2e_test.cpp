@@ -149,7 +149,7 @@ class CommandLineImport : public ProgramRun {
   }
 
   // The undo answers for itself where it can be told to.
-  Ran undo() { return notein({"--undo", "PAF"}); }
+  Ran undo() { return notein({"--undo", "PAF", "--yes"}); }
 
   void expectSound(const std::string& directory) {
     std::string report;

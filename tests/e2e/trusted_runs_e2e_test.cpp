@@ -219,13 +219,13 @@ TEST_F(TrustedRun, UndoAfterOneImportAndAfterAWholeRun) {
     finishAndEnd(*t);
     ASSERT_NE(database("PAF"), before);
     std::string printed;
-    EXPECT_EQ(notein({"--undo", "PAF"}, &printed), 0) << printed;
+    EXPECT_EQ(notein({"--undo", "PAF", "--yes"}, &printed), 0) << printed;
     EXPECT_NE(printed.find(all ? "RIN 1 to 30" : "RIN 6  lines stored 5"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Undone: indiv2.dat and notes2.dat are as they were before that import."),
               std::string::npos);
     EXPECT_EQ(database("PAF"), before);
     expectSound("PAF");
-    EXPECT_EQ(notein({"--undo", "PAF"}, &printed), 1) << printed;
+    EXPECT_EQ(notein({"--undo", "PAF", "--yes"}, &printed), 1) << printed;
   }
 }
 
@@ -249,7 +249,7 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
     EXPECT_EQ(ending->signal, SIGKILL) << "round " << round << ": status " << ending->status;
     ++killed;
     std::string printed;
-    int status = notein({"--undo", "PAF"}, &printed);
+    int status = notein({"--undo", "PAF", "--yes"}, &printed);
     SCOPED_TRACE(printed);
     EXPECT_TRUE(status == 0 || printed.find("Nothing to undo") != std::string::npos);
     EXPECT_EQ(printed.find("undo of the import"), std::string::npos);  // the import's own line, or the journal's
@@ -267,7 +267,7 @@ TEST_F(TrustedRun, UndoRefusedWhenAWrittenRecordChangedSince) {
   putBytes("PAF/notes2.dat", 256 * static_cast<std::size_t>(block) + 10, "EDITED");
   auto changed = database("PAF");
   std::string printed;
-  EXPECT_EQ(notein({"--undo", "PAF"}, &printed), 1);
+  EXPECT_EQ(notein({"--undo", "PAF", "--yes"}, &printed), 1);
   EXPECT_NE(printed.find("Not undone: note block " + std::to_string(block) + " of notes2.dat has changed since that import"),
             std::string::npos)
       << printed;

@@ -38,8 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{{"--help"}, 0, "Usage: notein              add a text file to PAF notes", ""},
                       Call{{"--version"}, 0, build_version::versionLine("notein"), ""},
                       Call{{"--undo", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
-                      Call{{"--undo"}, 2, "", "notein: wrong call"},
-                      Call{{"--undo", ""}, 2, "", "notein: wrong call"},
+                      Call{{"--undo"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", ""}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "PAF", "--frob"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "PAF", "PAF"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "NOWHERE"}, 1, "Nothing to undo: there is no folder NOWHERE.", ""},
                       Call{{"--help", "--version"}, 2, "", "notein: wrong call"},
                       Call{{"-x"}, 2, "", "notein: wrong call"},
                       Call{{"PAF"}, 2, "", "notein: wrong call"}));

@@ -3,12 +3,15 @@
 // its writes is taken back as far as its sealed batches reach.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "journal/journal_records.h"
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
 #include "database_builder.h"
 #include "dos/memory_file_system.h"
 #include "note_chains.h"
+#include "program/undo_call.h"
 #include "screen_test.h"
 
 namespace {
@@ -246,6 +249,44 @@ TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
     append::JournalContents journal = append::readJournalBytes(c.bytes);
     EXPECT_EQ(journal.batches.size(), c.batches);
     EXPECT_EQ(!journal.damage.empty(), c.damaged) << journal.damage;
+  }
+}
+
+// notein --undo shows the import, then asks on a terminal; --yes answers for
+// a script; without either it refuses with status 2.
+TEST(UndoCall, ShowsAsksAndAnswers) {
+  struct Case {
+    std::vector<std::string> args;
+    bool terminal;
+    std::string answer;
+    int status;
+    bool undone;
+    std::string errStart;
+  };
+  const Case cases[] = {
+      {{"--undo", "PAF", "--yes"}, false, "", 0, true, ""},
+      {{"--undo", "--yes", "PAF"}, true, "", 0, true, ""},
+      {{"--undo", "PAF"}, true, "y\n", 0, true, ""},
+      {{"--undo", "PAF"}, true, "N\n", 1, false, ""},
+      {{"--undo", "PAF"}, true, "", 1, false, ""},
+      {{"--undo", "PAF"}, false, "y\n", 2, false, "notein: --undo asks before it takes an import back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + (c.terminal ? " on a terminal answering " + c.answer : " without a terminal"));
+    Copy copy;
+    copy.import(1);
+    const std::vector<dos::Bytes> imported = copy.image();
+    std::istringstream in(c.answer);
+    std::ostringstream out, err;
+    dos::MemoryFileSystem& files = copy.memory;
+    EXPECT_EQ(program::runUndoCall(c.args, files, out, err, {&in, c.terminal}), c.status);
+    EXPECT_EQ(out.str().rfind("The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1  lines stored ", 0), 0u)
+        << out.str();
+    const bool asks = c.terminal && c.args.size() == 2;
+    EXPECT_EQ(out.str().find("Undo this import ? [Y/N] ") != std::string::npos, asks);
+    EXPECT_EQ(err.str().substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(copy.image(), c.undone ? copy.before : imported);
+    EXPECT_EQ(copy.memory.exists(kJournal), !c.undone);
   }
 }
 

@@ -113,6 +113,7 @@ class FaultFileSystem : public FileSystem {
   void replaceFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
+  std::string shownName(const std::string& name) const override { return inner_.shownName(name); }
   // A failed or cut-off attempt takes no lock.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
   std::string workingDirectory() override { return inner_.workingDirectory(); }

@@ -198,6 +198,7 @@ void MemoryFileSystem::replaceFile(const std::string& name, std::string_view con
 
 void MemoryFileSystem::appendFile(const std::string& name, std::string_view content) {
   needDirectory(name, FileOp::Create);
+  if (directories_.count(key(name))) throw Failure(FileOp::Write, name, "it is a directory");
   Entry& file = files_[key(name)];
   if (file.readOnly) throw Failure(FileOp::Write, name, "read-only", Cause::AccessDenied);
   file.data.insert(file.data.end(), content.begin(), content.end());

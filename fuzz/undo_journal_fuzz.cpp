@@ -1,0 +1,66 @@
+// The journal reader and the undo on any NOTEIN.UND beside a small database.
+// With the first byte odd, every record's digest is made to check first, so
+// that the reading goes past the digests into the records' fields. Neither
+// may fail but as a failure of a file; what the reader keeps is consistent;
+// and an undo leaves the notes sound.
+#include <cstdio>
+#include <cstdlib>
+
+#include "database_builder.h"
+#include "dos/memory_file_system.h"
+#include "journal/journal_records.h"
+#include "journal/undo_journal.h"
+#include "journal/undo_restore.h"
+#include "note_chains.h"
+
+namespace {
+
+void fail(const char* finding) {
+  std::fprintf(stderr, "journal finding: %s\n", finding);
+  std::abort();
+}
+
+void sealEveryRecord(dos::Bytes& bytes) {
+  for (std::size_t at = 0; at + append::kJournalRecordLength <= bytes.size(); at += append::kJournalRecordLength) {
+    std::uint64_t digest = append::bytesDigest(std::span<const std::uint8_t>(bytes).subspan(at, 312));
+    for (int i = 0; i < 8; ++i) bytes[at + 312 + i] = static_cast<std::uint8_t>(digest >> (8 * i));
+  }
+}
+
+paftools::Database database() {
+  paftools::DatabaseBuilder builder;
+  for (int rin = 1; rin <= 4; ++rin) {
+    paftools::Person p;
+    p.surname = "Smith";
+    p.givenName = "Ann";
+    if (rin % 2 == 0) p.notes = {"Kept from before."};
+    builder.add(p);
+  }
+  return builder.build();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || size > 64 * append::kJournalRecordLength) return 0;
+  dos::Bytes journal(data + 1, data + size);
+  if (data[0] & 1) sealEveryRecord(journal);
+  append::JournalContents read = append::readJournalBytes(journal);
+  for (std::size_t b = 0; b < read.batches.size(); ++b) {
+    if (read.batches[b].seal.number != b + 1) fail("batches out of order");
+    if (read.batches[b].seal.writes != read.batches[b].writes.size()) fail("a batch not as its seal counts");
+  }
+  if (read.finalSeal && read.finalSeal->batches != read.batches.size() && read.damage.empty())
+    fail("a run's seal not as its batches");
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  paftools::DatabaseBuilder::write(database(), files, "PAF\\");
+  files.setFile("PAF\\NOTEIN.UND", journal);
+  try {
+    append::undoLastImport(files, "PAF\\", "later");
+  } catch (const dos::Failure&) {
+    return 0;
+  }
+  if (!paftools::checkNotes(files, "PAF\\").empty()) fail("an undo left the notes unsound");
+  return 0;
+}

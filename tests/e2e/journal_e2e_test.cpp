@@ -1,0 +1,207 @@
+// The undo journal and the log through the real program: a journal cut, one
+// byte flipped or taken from another copy is refused with every file as it
+// was; an import started while the undo waits for the lock is the one taken
+// back; no line of NOTEIN.LOG can stop the undo; a log that is no file of its
+// own is never written through, the finish screen says so, and the undo works
+// from the journal alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "program_run.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kRecord = 320;  // one journal record
+
+// `count` individuals; every third one has a note.
+std::string people(int count) {
+  std::string d;
+  for (int rin = 1; rin <= count; ++rin) {
+    d += "individual " + std::to_string(rin) + " Family / Person\n";
+    if (rin % 3 == 0) d += "  note Kept from before.\n";
+  }
+  return d;
+}
+
+std::string linesOfText(int count, const std::string& what) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) text += what + " line " + std::to_string(line) + "\r\n";
+  return text;
+}
+
+class JournalRun : public ProgramRun {
+ protected:
+  int notein(const std::vector<std::string>& args, std::string* printed) {
+    return runTool(programsUnderTest().notein, args, folder.path(), printed);
+  }
+  void writeBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(folder.file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  void importWhole(const std::string& database, const std::string& text, const std::string& rin) {
+    auto t = startAtOpening();
+    importInto(*t, text, rin, database);
+    finishAndQuit(*t);
+  }
+  // An undo that must go through: the database as `before` afterwards.
+  std::string expectUndone(const std::string& database, const std::map<std::string, std::string>& before) {
+    std::string printed;
+    EXPECT_EQ(notein({"--undo", database, "--yes"}, &printed), 0) << printed.substr(0, 2000);
+    EXPECT_EQ(databaseFiles(database), before);
+    expectSound(database);
+    return printed;
+  }
+  void expectSound(const std::string& database) {
+    std::string report;
+    EXPECT_EQ(checkNotes(database, &report), 0) << report;
+  }
+  // An undo that must refuse: it changes none of the four files nor the journal.
+  void expectRefused(const std::string& database, const std::string& says) {
+    const auto files = databaseFiles(database);
+    const std::string journal = bytesOf(database + "/NOTEIN.UND");
+    std::string printed;
+    EXPECT_EQ(notein({"--undo", database, "--yes"}, &printed), 1) << printed;
+    EXPECT_NE(printed.find("Not undone: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find(says), std::string::npos) << printed;
+    EXPECT_EQ(databaseFiles(database), files);
+    EXPECT_EQ(bytesOf(database + "/NOTEIN.UND"), journal);
+    expectSound(database);
+  }
+};
+
+// 2000 individuals in two batches. The journal cut after its first batch,
+// or with one byte flipped in a record of the second: refused; the journal
+// put back whole: undone.
+TEST_F(JournalRun, ATwoBatchJournalCutOrFlippedIsRefused) {
+  makeDatabase("PAF", people(2000));
+  writeFile("letter.txt", linesOfText(2, "Letter"));
+  const auto before = databaseFiles("PAF");
+  importWhole("PAF", "letter.txt", "all");
+  const std::string journal = bytesOf("PAF/NOTEIN.UND");
+  std::size_t firstSeal = 0;
+  for (std::size_t at = 0; at + kRecord <= journal.size() && !firstSeal; at += kRecord)
+    if (journal[at + 4] == 'E') firstSeal = at + kRecord;
+  ASSERT_GT(firstSeal, 0u);
+  ASSERT_GT(journal.size(), firstSeal + 2 * kRecord) << "one batch only";
+
+  writeBytes("PAF/NOTEIN.UND", journal.substr(0, firstSeal));
+  expectRefused("PAF", "the journal ends after batch 1 without the seal of the run's end");
+  std::string flipped = journal;
+  flipped[firstSeal + kRecord + 100] ^= 0x01;
+  writeBytes("PAF/NOTEIN.UND", flipped);
+  expectRefused("PAF", "does not check");
+
+  writeBytes("PAF/NOTEIN.UND", journal);
+  expectUndone("PAF", before);
+}
+
+// Two identical copies; the same text into RIN 4 of one and RIN 6 of the
+// other; the second's journal beside the first: refused.
+TEST_F(JournalRun, AJournalOfAnotherCopyIsRefused) {
+  makeDatabase("PAF", people(30));
+  makeDatabase("COPY", people(30));
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  importWhole("PAF", "letter.txt", "4");
+  importWhole("COPY", "letter.txt", "6");
+  std::filesystem::copy_file(folder.file("COPY/NOTEIN.UND"), folder.file("PAF/NOTEIN.UND"),
+                             std::filesystem::copy_options::overwrite_existing);
+  expectRefused("PAF", "the journal is not this database's");
+}
+
+// An undo started while another copy waits at its line-limit screen waits
+// for it, and then takes back that copy's import, the last one.
+TEST_F(JournalRun, AnImportStartedWhileTheUndoWaitsIsTheOneTakenBack) {
+  makeDatabase("PAF", people(30));
+  writeFile("short.txt", linesOfText(3, "Short"));
+  writeFile("long.txt", linesOfText(800, "Long"));
+  importWhole("PAF", "short.txt", "2");
+  const std::string rin2 = notesOf("PAF", 2), rin3 = notesOf("PAF", 3);
+  auto other = startAtOpening();
+  importInto(*other, "long.txt", "3");
+  ASSERT_TRUE(other->waitForText(6, 1, "Press any key to continue ")) << other->dump();
+  int status = -1;
+  std::string printed;
+  std::thread undo([&] { status = notein({"--undo", "PAF", "--yes"}, &printed); });
+  std::this_thread::sleep_for(700ms);
+  other->send(" ");
+  finishAndQuit(*other);
+  undo.join();
+  EXPECT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("waiting for it to finish"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("long.txt  RIN 3"), std::string::npos) << printed;
+  EXPECT_EQ(notesOf("PAF", 3), rin3);
+  EXPECT_EQ(notesOf("PAF", 2), rin2);
+  expectSound("PAF");
+}
+
+// A short line, a blank line, a line of 600 MB (a hole in the file, so the
+// test stays small on disk) and a torn line in NOTEIN.LOG: the undo finds
+// the import's line and takes it back.
+TEST_F(JournalRun, NoLineOfTheLogStopsTheUndo) {
+  makeDatabase("PAF", people(30));
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  const auto before = databaseFiles("PAF");
+  importWhole("PAF", "letter.txt", "4");
+  const std::string log = bytesOf("PAF/NOTEIN.LOG");
+  const std::string line = log.substr(0, log.find("\r\n"));
+  {
+    std::ofstream out(folder.file("PAF/NOTEIN.LOG"), std::ios::binary | std::ios::app);
+    out << "2026\r\n\r\n";
+  }
+  const auto path = folder.file("PAF/NOTEIN.LOG");
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) + (std::uintmax_t{600} << 20));
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << "\r\n2026-12";
+  }
+  const std::string printed = expectUndone("PAF", before);
+  EXPECT_EQ(printed.rfind("The last import: " + line + "\n", 0), 0u) << printed.substr(0, 2000);
+  std::filesystem::remove(path);
+}
+
+// NOTEIN.LOG as a symbolic link, a hard link and a directory: nothing is
+// written through it, the finish screen says so at its foot, and the undo
+// works from the journal alone.
+TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& log, const std::filesystem::path& outside)> make;
+  };
+  const Case cases[] = {
+      {"symlink", [](const auto& log, const auto& outside) { std::filesystem::create_symlink(outside, log); }},
+      {"hardlink", [](const auto& log, const auto& outside) { std::filesystem::create_hard_link(outside, log); }},
+      {"directory", [](const auto& log, const auto&) { std::filesystem::create_directory(log); }},
+  };
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Wine shows a POSIX symbolic link to a Windows program as the file it names.
+    if (programsUnderTest().underWine && std::string(c.name) == "symlink") continue;
+    const std::string database = std::string("PAF_") + c.name;
+    makeDatabase(database, people(12));
+    const auto before = databaseFiles(database);
+    writeFile(database + "-outside.log", "kept\r\n");
+    c.make(folder.file(database + "/NOTEIN.LOG"), folder.file(database + "-outside.log"));
+    auto t = startAtOpening();
+    importInto(*t, "letter.txt", "4", database);
+    ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t->dump();
+    // The rows come to the terminal from the top: the foot may follow the question.
+    EXPECT_TRUE(t->waitForText(22, 1, "NOTEIN.LOG could not be written: ")) << t->dump();
+    t->send("N");
+    ASSERT_TRUE(t->waitForExit());
+    EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+    expectSound(database);
+    const std::string printed = expectUndone(database, before);
+    EXPECT_NE(printed.find("not in NOTEIN.LOG"), std::string::npos) << printed;
+    EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,60 @@
+// NOTEIN.LOG is read whatever it holds: any line end, blank, torn and foreign
+// lines, and lines too long to be this program's, passed over unheld.
+#include <gtest/gtest.h>
+
+#include "dos/memory_file_system.h"
+#include "journal/import_log.h"
+#include "journal/log_reader.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& bytes, std::size_t piece) {
+  std::vector<std::string> lines;
+  append::LogLineReader reader([&](std::string_view line) { lines.emplace_back(line); });
+  for (std::size_t at = 0; at < bytes.size(); at += piece) reader.feed(std::string_view(bytes).substr(at, piece));
+  reader.finish();
+  return lines;
+}
+
+TEST(LogReader, EveryLineEndBlankTornAndTooLongLines) {
+  const std::string longest(append::kLongestLogLine, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"LF and CR", "one\ntwo\rthree", {"one", "two", "three"}},
+      {"blank lines", "\r\n\r\none\r\n\n", {"", "", "one", ""}},
+      {"a torn last line", "one\r\n2026-12", {"one", "2026-12"}},
+      {"the longest line kept", longest + "\r\nnext\r\n", {longest, "next"}},
+      {"a longer one passed over", longest + "y\r\nnext\r\n", {"next"}},
+      {"a longer last one passed over", "first\n" + longest + "yz", {"first"}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      if (piece == 1 && c.bytes.size() > 100000) continue;
+      std::vector<std::string> lines = linesOf(c.bytes, piece);
+      EXPECT_EQ(lines.size(), c.lines.size());
+      EXPECT_TRUE(lines == c.lines);
+    }
+  }
+}
+
+// Short, blank and foreign lines around the import's own line, and an undo's
+// line for the same import: the import's line is found.
+TEST(LogReader, TheImportsLineAmongAnyOthers) {
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  const std::string line = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished";
+  files.setFile("PAF\\NOTEIN.LOG", "\r\n2026\r\n" + line + "\r\n\x1a\xff garbage\r\n2026-12-23 17:06:00  undo of the "
+                                   "import of 2026-12-23 17:05:02  LETTER.TXT  RIN 4\r\n\r\n2026-12-23 17:05");
+  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line);
+  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "OTHER.TXT"), std::nullopt);
+  EXPECT_EQ(append::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);
+}
+
+}  // namespace
