@@ -59,8 +59,8 @@ void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength
   std::optional<UndoJournal> journal;
   if (!run.journalBegun) {
     StartRecord start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
+    run.journalBegun = true;  // from here on a journal may be there, to be removed if it holds no batch
     journal.emplace(UndoJournal::begin(s.files, dir, start));
-    run.journalBegun = true;
   } else {
     journal.emplace(UndoJournal::resume(s.files, dir));
   }

@@ -210,6 +210,7 @@ class AccentedNameSearch : public SelectTest {
     db.add({.surname = "Garc\xA1" "a", .givenName = "Jos\x82"});          // 4
     db.add({.surname = "M\x9ALLER", .givenName = "Hans"});                // 5: the same name in capitals
     db.add({.surname = "Smith", .givenName = "Jose"});                   // 6
+    db.add({.surname = "Strau\xE1", .givenName = "Karl"});               // 7: ß
   }
 };
 
@@ -227,6 +228,8 @@ TEST_F(AccentedNameSearch, ANameIsFoundInAnyCaseAndWithoutItsAccents) {
       {"\x94" "berg", "", 2, "\x99" "BERG, \x8Fsa "},     // öberg
       {"B\x90RARD", "REN\x90", 3, "B\x90RARD, Ren\x82 "},  // BÉRARD, RENÉ: the last letter is kept
       {"garcia", "Jos\x82", 4, "GARC\xA1" "A, Jos\x82 "},   // í has no capital in the code page
+      {"oberg", "asa", 2, "\x99" "BERG, \x8Fsa "},
+      {"STRAUSS", "", 7, "STRAU\xE1, Karl "},                   // ß spelled out
   };
   for (const Case& c : cases) {
     screen.clear();

@@ -9,6 +9,7 @@
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
 #include "database_builder.h"
+#include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "note_chains.h"
 #include "program/undo_call.h"
@@ -196,6 +197,28 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
       << joined(outcome);
   EXPECT_EQ(copy.image(), copy.before);
   EXPECT_FALSE(copy.memory.exists(kJournal));
+}
+
+// A run whose journal cannot be written (the disk full at its first or second
+// write) never writes the database, and leaves no journal behind.
+TEST(UndoJournal, ARunRefusedBeforeItsFirstWriteLeavesNoJournal) {
+  for (std::uint64_t k : {1, 2}) {
+    SCOPED_TRACE(k);
+    Copy copy;
+    dos::FaultFileSystem faults(copy.memory);
+    faults.failWrite(k);
+    console::VirtualConsole screen;
+    session::Session s(screen, faults);
+    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    s.settings.importMode = "S";
+    s.settings.currentRin = 1;
+    screen.press({"N"});
+    runUntilWaiting(s, Step::Append);
+    EXPECT_EQ(copy.image(), copy.before);
+    EXPECT_FALSE(copy.memory.exists(kJournal));
+    EXPECT_NE(copy.memory.text("PAF\\NOTEIN.LOG").find("stopped: NOTEIN.UND could not be written"), std::string::npos)
+        << copy.memory.text("PAF\\NOTEIN.LOG");
+  }
 }
 
 // Journals with nothing in them are removed by the undo.
