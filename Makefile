@@ -43,9 +43,10 @@ demo: build
 	@sh scripts/demo
 
 # The Debian package and the Windows zip, in $(DIST): notein_VERSION_amd64.deb
-# and notein-VERSION-windows.zip, from the two builds.
+# and notein-VERSION-windows.zip, from the programs of the two builds.
 DIST := dist
-dist: build windows
+dist: deps $(BUILD)/build.ninja windows
+	@cmake --build $(BUILD) -j $(JOBS) --target notein paf-make paf-notes
 	@sh scripts/dist $(BUILD) $(WIN_BUILD) $(DIST)
 
 # The packages as a user gets them (part of make test).

@@ -236,6 +236,7 @@ std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::R
   s.run.gatedHold = s.lockHold;
   if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
   padOfRin = found.padOfRin;
+  s.run.padEnds = std::move(found.padEnds);
   return session::allIndividuals(s.settings) ? askForAll(s, found) : askForOne(s, found);
 }
 

@@ -62,6 +62,10 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
     found.damaged.push_back(rinText(rin));
     if (!found.damagedPad) found.damagedPad = pad;
   }
+  if (all) {
+    found.padEnds.reserve(scan.pads.size());
+    for (const paf::PadEnd& pad : scan.pads) found.padEnds.push_back(pad.damaged() ? -1 : pad.lastBlock);
+  }
   const std::int64_t ownRin = paf::rinRecord(settings.currentRin) - 1;
   if (ownRin >= 1 && ownRin <= scan.lastRin) found.padOfRin = scan.pad(ownRin);
   if (!found.databaseDamaged()) {

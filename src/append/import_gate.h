@@ -43,6 +43,9 @@ struct GateFindings {
   std::int64_t blocksSameText = 0;        // of those, for the pads in sameText
   std::int64_t blocksLeft = 0;            // up to the last block a notes file can hold
   paf::PadEnd padOfRin;                   // currentRin's pad as it stands
+  // All individuals: the last block of every pad, by RIN from 1 (0 for no
+  // notes, -1 for a damaged pad).
+  std::vector<std::int32_t> padEnds;
 
   bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
   bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }

@@ -124,8 +124,23 @@ struct Refusal {
   bool headerUndercounts = false;
 };
 
+// currentRin's pad by where the run's first pass found it ending (only its
+// end matters to the import); nothing when the pass did not see it whole.
+std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
+  const std::vector<std::int32_t>& ends = s.run.padEnds;
+  const double rin = s.settings.currentRin;
+  if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
+  std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
+  if (lastBlock < 0) return std::nullopt;
+  paf::PadEnd pad;
+  pad.firstBlock = lastBlock;
+  pad.lastBlock = lastBlock;
+  return pad;
+}
+
 paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
                         Refusal& refusal) {
+  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s)) return *found;
   paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
                                       notes.records().length());
   if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;

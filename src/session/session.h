@@ -82,6 +82,11 @@ struct ImportRun {
   // The hold of the lock (Session::lockHold) the first pass looked at the
   // database under; 0 before it has. No write follows a look under another.
   std::uint64_t gatedHold = 0;
+  // All individuals: each pad's last block as the first pass found it, by
+  // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
+  // walked twice in a run. Under the lock only the run writes, and a pad's
+  // end changes only by its own import.
+  std::vector<std::int32_t> padEnds;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   bool journalBegun = false;  // NOTEIN.UND holds this run's start
   std::uint64_t journalBatches = 0;  // batches sealed in it

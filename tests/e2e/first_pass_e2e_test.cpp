@@ -157,7 +157,8 @@ TEST_P(LinksPastTheEnd, RefuseEveryImport) {
   const auto before = databaseFiles("PAF");
   auto t = copyIn("");
   importInto(*t, "letter.txt", c.rin);
-  ASSERT_TRUE(t->waitForText(13, 10, "Nothing was written. paf-notes --check shows where.")) << t->dump();
+  ASSERT_TRUE(t->waitForText(15, 25, "<R>estart or <Q>uit ?")) << t->dump();
+  EXPECT_EQ(t->rowTrimmed(13), "         Nothing was written. paf-notes --check shows where.");
   EXPECT_EQ(t->rowTrimmed(10), "         The note pad of RIN # " + std::to_string(damagedRin) + "  is damaged:");
   EXPECT_EQ(t->rowTrimmed(11), "         its chain of note blocks links past the end of notes2.dat.");
   quitAtRestartWait(*t, 15);
@@ -230,7 +231,8 @@ TEST_F(FirstPass, AnUnmakeableRepeatFileRefusesFirst) {
     else std::filesystem::create_directories(blocked);
     auto t = copyIn("other");
     importInto(*t, "letter.txt", c.rin);
-    ASSERT_TRUE(t->waitForText(10, 10, "REPEAT.$$$ cannot be made and removed in the working directory")) << t->dump();
+    ASSERT_TRUE(t->waitForText(15, 25, "<R>estart or <Q>uit ?")) << t->dump();
+    EXPECT_EQ(t->rowTrimmed(10), "         REPEAT.$$$ cannot be made and removed in the working directory");
     // The directory's name, or as much of its end as fits.
     std::string named = t->rowTrimmed(11).substr(9);
     if (named.rfind("...", 0) == 0) named.erase(0, 3);
