@@ -90,7 +90,7 @@ NotePacker::Cut NotePacker::cutOf(std::string_view head, std::size_t room) const
   std::size_t width = wrapped ? kCutAt : room;
   if (head.size() <= width) return {head.size(), 0};
   // A blank in the first place would leave nothing before it: it does not count.
-  std::size_t blank = head.substr(0, wrapped ? kCutAt + 1 : kCutAt).find_last_of(' ');
+  std::size_t blank = head.substr(0, kCutAt).find_last_of(' ');
   if (blank != std::string_view::npos && blank > 0) return {blank, 1};
   if (wrapped) {
     // One word longer than the width: whole, up to its end, where it fits.

@@ -30,10 +30,9 @@ class NotePacker {
   // characters (the blank is not stored; one in the first place, which would
   // leave nothing before it, does not count), or at its 80th character when
   // it has no blank there; true then, and what is left is the next piece, to be
-  // stored by the next call as a line of its own. Wrapped, a rest of more than
-  // 80 characters is cut so at its last blank among its first 81 (the piece
-  // then holds at most 80), and a word longer than that is kept whole up to
-  // its end where it fits.
+  // stored by the next call as a line of its own. Wrapped, every rest of more
+  // than 80 characters is cut so, whether it fits or not, except that a first
+  // word of 80 characters or more is kept whole up to its end where it fits.
   bool storePiece(LineSource& line);
   // End of input: the last record, highestBlock, the zeroed second record and
   // the final link 0.

@@ -234,8 +234,8 @@ TEST_F(AppendTest, ASingleHugeLineStopsAtTheLimitInPieces) {
 }
 
 // Lines wrapped as the survey's W asks: each stored piece holds at most 80
-// characters, cut at its last blank by column 81, whatever is pending; only a
-// word longer than that is kept whole.
+// characters, cut at its last blank at or before column 80, whatever is
+// pending; only a word longer than that is kept whole.
 TEST_F(AppendTest, WrappedLinesHoldAtMost80CharactersCutAtBlanks) {
   struct Case {
     std::string name;
@@ -245,10 +245,14 @@ TEST_F(AppendTest, WrappedLinesHoldAtMost80CharactersCutAtBlanks) {
       {"ShortLinesAsTheyCome", {"abcdef", repeat('x', 80)}, {"abcdef", repeat('x', 80)}},
       // Kept whole without W (it fits), wrapped with it.
       {"FittingLineWrapped", {"abcdef", words(40)}, {"abcdef", words(16), words(16), words(8)}},
-      // A blank as the 81st character: the first 80 are one line.
+      // A word of 80 characters, then a blank: that word is one line.
       {"BlankAfterThe80th", {repeat('b', 80) + " " + repeat('c', 10)}, {repeat('b', 80), repeat('c', 10)}},
-      {"CutAtTheLastBlank", {repeat('b', 70) + " " + repeat('c', 9) + " " + repeat('d', 20)},
-       {repeat('b', 70) + " " + repeat('c', 9), repeat('d', 20)}},
+      // The blank at column 81 is past the width: the cut is at the one before.
+      {"BlankAt81IsPastTheWidth", {repeat('b', 70) + " " + repeat('c', 9) + " " + repeat('d', 5)},
+       {repeat('b', 70), repeat('c', 9) + " " + repeat('d', 5)}},
+      // The last blank at or before column 80 is the one in column 80.
+      {"CutAtTheLastBlank", {repeat('b', 70) + " " + repeat('c', 8) + " " + repeat('d', 20)},
+       {repeat('b', 70) + " " + repeat('c', 8), repeat('d', 20)}},
       // A word longer than 80: whole, then the words after it wrapped again.
       {"LongWordKeptWhole", {"see " + repeat('u', 100) + " " + words(20)},
        {"see", repeat('u', 100), words(16), words(4)}},
