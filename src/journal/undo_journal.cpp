@@ -38,6 +38,9 @@ class JournalScanner {
       return;
     }
     if (!decoded) {
+      // A record of this journal written whole (its digest there) and
+      // changed since: no cut-off write leaves one.
+      if (wholeButChanged(index, bytes)) return damage("record " + std::to_string(index + 1) + " does not check");
       firstBad_ = index;
       return;
     }
@@ -53,6 +56,16 @@ class JournalScanner {
   }
 
  private:
+  bool wholeButChanged(std::uint64_t index, std::span<const std::uint8_t> bytes) const {
+    if (bytes.size() != kJournalRecordLength || !std::equal(bytes.begin(), bytes.begin() + 4, "NUND")) return false;
+    auto number = [&](std::size_t at) {
+      std::uint64_t value = 0;
+      for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+      return value;
+    };
+    return number(8) == runId_ && number(16) == index && number(kJournalRecordLength - 8) != 0;
+  }
+
   void damage(const std::string& words) {
     if (contents_.damage.empty()) contents_.damage = words;
   }

@@ -1,7 +1,6 @@
 #include "text/text_profile.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "text/code_page_choice.h"
@@ -103,14 +102,6 @@ std::optional<CharacterSet> markedCharacterSet(std::string_view head) {
   return std::nullopt;
 }
 
-// Counts the bytes 0x80-0xFF of a piece, up to a Ctrl-Z.
-void countHighBytes(std::string_view piece, std::array<std::uint64_t, 128>& counts) {
-  for (char ch : piece.substr(0, piece.find('\x1A'))) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x80) ++counts[byte - 0x80u];
-  }
-}
-
 // A NUL byte before the Ctrl-Z that ends the text.
 bool holdsNulByte(std::string_view piece) {
   return piece.substr(0, piece.find('\x1A')).find('\0') != std::string_view::npos;
@@ -137,11 +128,11 @@ TextProfile profileText(TextBytes& bytes) {
     return std::all_of(readings.begin(), readings.end(), [](const auto& r) { return r->decoder.ended() || r->noText; });
   };
 
-  std::array<std::uint64_t, 128> highBytes{};
+  WindowsPunctuation punctuation;
   std::string_view piece = head;
   while (!piece.empty() && !ended()) {
     if (!utf16 && holdsNulByte(piece)) return {};
-    countHighBytes(piece, highBytes);
+    punctuation.add(piece.substr(0, piece.find('\x1A')));
     for (auto& reading : readings) reading->read(piece);
     piece = bytes.next();
   }
@@ -150,7 +141,7 @@ TextProfile profileText(TextBytes& bytes) {
 
   Reading* chosen = readings.front().get();  // the marked set, or UTF-8
   if (!marked && !mostlyUtf8(chosen->decoder)) chosen = readings[1].get();  // Windows-1252
-  if (!marked && !mostlyUtf8(readings.front()->decoder) && !onlyWindowsPunctuation(highBytes)) {
+  if (!marked && !mostlyUtf8(readings.front()->decoder) && !punctuation.onlyPunctuation()) {
     std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
     for (std::size_t i = 1; i < readings.size(); ++i) singleByte.emplace_back(readings[i]->set, &readings[i]->words);
     CharacterSet set = chooseCodePage(singleByte);

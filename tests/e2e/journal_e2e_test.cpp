@@ -203,5 +203,23 @@ TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
   }
 }
 
+// A text folder typed without its closing separator: the log names the
+// text with the platform's separator throughout.
+TEST_F(JournalRun, TheLogNamesTheTextWithThePlatformsSeparator) {
+  makeDatabase("PAF", people(6));
+  writeFile("letters/de.txt", linesOfText(2, "Letter"));
+  auto t = startAtOpening();
+  t->send("C" + folder.file("PAF") + "/\r" + folder.file("letters") + "\rde.txt\r\r");
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+  t->send("S2\r");
+  ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+  t->send("Y");
+  finishAndQuit(*t);
+  const char separator = programsUnderTest().underWine ? '\\' : '/';
+  const std::string log = bytesOf("PAF/NOTEIN.LOG");
+  EXPECT_NE(log.find(std::string("letters") + separator + "de.txt  RIN 2  "), std::string::npos) << log;
+  EXPECT_EQ(log.find(std::string("letters") + (separator == '/' ? '\\' : '/') + "de.txt"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -195,6 +195,32 @@ TEST_F(PosixFiles, ReplacingALinkReplacesTheLinkNotItsTarget) {
   EXPECT_FALSE(fs::exists(root / "MADE-BY-LINK"));
 }
 
+// A log is added to only as a regular file of one name: a symbolic link (to
+// a file or to nothing), a hard link, a directory and a pipe are refused,
+// and nothing is written through them.
+TEST_F(PosixFiles, AnAddedLineGoesOnlyIntoARegularFileOfItsOwn) {
+  put("OUTSIDE.LOG", "kept\r\n");
+  fs::create_symlink(root / "OUTSIDE.LOG", root / "LINKED.LOG");
+  fs::create_symlink(root / "NOWHERE.LOG", root / "DANGLING.LOG");
+  fs::create_hard_link(root / "OUTSIDE.LOG", root / "HARD.LOG");
+  fs::create_directory(root / "DIRECTORY.LOG");
+  ASSERT_EQ(::mkfifo((root / "PIPE.LOG").c_str(), 0600), 0);
+  for (const char* name : {"LINKED.LOG", "DANGLING.LOG", "HARD.LOG", "DIRECTORY.LOG", "PIPE.LOG"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(files.appendFile(name, "line\r\n"), dos::Failure);
+  }
+  EXPECT_EQ(contents("OUTSIDE.LOG"), "kept\r\n");
+  EXPECT_FALSE(fs::exists(root / "NOWHERE.LOG"));
+  files.appendFile("OWN.LOG", "one\r\n");
+  files.appendFile("own.log", "two\r\n");
+  EXPECT_EQ(contents("OWN.LOG"), "one\r\ntwo\r\n");
+}
+
+TEST_F(PosixFiles, NamesAreShownWithTheSlash) {
+  EXPECT_EQ(files.shownName("/home/ann/letters\\de.txt"), "/home/ann/letters/de.txt");
+  EXPECT_EQ(files.shownName("PAF\\NOTES\\x.txt"), "PAF/NOTES/x.txt");
+}
+
 TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
   PosixFileSystem files;
   EXPECT_EQ(files.probeLength("C:no-such-file-here.dat", Access::Read), std::nullopt);

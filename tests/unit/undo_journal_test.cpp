@@ -121,6 +121,8 @@ TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
       {"a byte flipped in batch 2",
        [](dos::Bytes& bytes) { bytes[(records(bytes) - 3) * append::kJournalRecordLength + 60] ^= 1; },
        "does not check"},
+      {"a byte flipped in the run's seal",
+       [](dos::Bytes& bytes) { bytes[bytes.size() - append::kJournalRecordLength + 30] ^= 0x04; }, "does not check"},
       {"a byte flipped in its start", [](dos::Bytes& bytes) { bytes[50] ^= 0x20; }, "its first record does not check"},
       {"the run's seal counting three batches",
        [](dos::Bytes& bytes) {
