@@ -71,7 +71,7 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
   try {
     StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
     CommitPlan plan = planCommit(append);
-    journalCommit(s, plan, indivFile.length(), notesFile.length(), batch.firstRin, batch.lastRin);
+    journalCommit(s, set, plan, indivFile.length(), notesFile.length(), batch.firstRin, batch.lastRin);
     commitAppend(append, plan);
     s.run.written += static_cast<double>(batch.individuals);
     s.run.lastWrittenRin = batch.lastRin;
@@ -90,19 +90,18 @@ void settleBatch(session::Session& s) noexcept {
     return;
   }
   const double firstRin = batch.firstRin;
-  const session::SessionSettings kept = s.settings;
-  s.settings = batch.settings;  // for the journal, see Batch
+  // The batch's own files: a failure between two individuals may leave the
+  // session's reset (see Batch).
+  const session::SessionSettings& set = batch.settings;
   try {
-    auto indiv = s.files.openRecords(s.settings.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = s.files.openRecords(s.settings.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+    auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
     commitBatch(s, *indiv, *notes);
     notes->close();
     indiv->close();
-    s.settings = kept;
   } catch (const dos::Failure&) {
     // passed over: the failure that stopped the run is the one that goes on
     s.pendingWrites.reset();
-    s.settings = kept;
     s.settings.currentRin = firstRin;
   }
 }

@@ -32,8 +32,7 @@ std::string listText(const session::ImportList& list) {
   return list.file + " (" + std::to_string(list.texts) + (list.texts == 1 ? " text)" : " texts)");
 }
 
-std::string whatText(const Session& s) {
-  const SessionSettings& set = s.settings;
+std::string whatText(const Session& s, const SessionSettings& set) {
   if (s.importList)
     return listText(*s.importList) + "  RIN " + console::plainNumberText(s.importList->lowestRin) + " to " +
            console::plainNumberText(s.importList->highestRin);
@@ -51,14 +50,14 @@ std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefor
 
 }  // namespace
 
-void journalCommit(Session& s, const CommitPlan& plan, std::uint64_t indivLength, std::uint64_t notesLengthBefore,
-                   double firstRin, double lastRin) {
+void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& plan, std::uint64_t indivLength,
+                   std::uint64_t notesLengthBefore, double firstRin, double lastRin) {
   ImportRun& run = s.run;
-  const std::string& dir = s.settings.dataDir;
+  const std::string& dir = batch.dataDir;
   const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
   std::optional<UndoJournal> journal;
   if (!run.journalBegun) {
-    StartRecord start{run.stamp, whatText(s), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
+    StartRecord start{run.stamp, whatText(s, batch), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
     run.journalBegun = true;  // from here on a journal may be there, to be removed if it holds no batch
     journal.emplace(UndoJournal::begin(s.files, dir, start));
   } else {

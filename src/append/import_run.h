@@ -14,9 +14,11 @@ void beginImportRun(session::Session& s);
 
 // Before a commit's first write: its batch in NOTEIN.UND, on the disk. The
 // run's first batch begins a new journal.
-// The batch covers RIN `firstRin` to `lastRin`.
-void journalCommit(session::Session& s, const CommitPlan& plan, std::uint64_t indivLength,
-                   std::uint64_t notesLengthBefore, double firstRin, double lastRin);
+// The batch covers RIN `firstRin` to `lastRin`; `batch` are the session
+// values as it began (its database, its text), which the session's own may
+// no longer be.
+void journalCommit(session::Session& s, const session::SessionSettings& batch, const CommitPlan& plan,
+                   std::uint64_t indivLength, std::uint64_t notesLengthBefore, double firstRin, double lastRin);
 
 // The run's line in NOTEIN.LOG, ending with `ending` ("finished", or how it
 // stopped); the run is over afterwards, and what it did stays in s.run for

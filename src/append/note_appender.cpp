@@ -65,13 +65,14 @@ ImportFiles openImportFiles(Session& s) {
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
   if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s));
+  ReadingShare share(s.screen);
+  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
   const ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile);
+    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
     TextReading reading{*again.characterSet, text->reading.letters};
     chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading);
+    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
 }

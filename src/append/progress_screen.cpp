@@ -1,5 +1,8 @@
 #include "append/progress_screen.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "text/note_limits.h"
 #include "console/screen.h"
 #include "session/answers.h"
@@ -47,6 +50,33 @@ void showLineLimit(session::Session& s) {
   console::ShowHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
   console::writeAt(c, 6, 1, "Press any key to continue ", LineEnd::Ends);
   session::askKey(s, session::Question::LineLimit, rin);
+}
+
+ReadingShare::ReadingShare(console::Console& c, Clock clock) : c_(c), clock_(std::move(clock)), start_(clock_()) {}
+
+ReadingShare::~ReadingShare() {
+  if (shownAt_ < 0) return;
+  try {
+    console::BlankAt(c_, kRow, kColumn, 30);
+    c_.refresh();
+  } catch (...) {
+    // passed over: the screen's own failure shows at its next use
+  }
+}
+
+void ReadingShare::operator()(std::uint64_t read, std::uint64_t length) {
+  std::int64_t now = clock_();
+  if (now - start_ < kQuiet || (shownAt_ >= 0 && now - shownAt_ < kEvery)) return;
+  shownAt_ = now;
+  std::uint64_t share = length == 0 ? 100 : std::min<std::uint64_t>(100, read * 100 / length);
+  console::writeAt(c_, kRow, kColumn, "Reading the text:" + console::numberText(static_cast<double>(share)) + "%",
+                   LineEnd::Keeps);
+  c_.refresh();
+}
+
+std::int64_t ReadingShare::steadyMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void showNoIndividuals(session::Session& s) {

@@ -1,5 +1,8 @@
 #pragma once
 // What the user sees while the text goes into a note pad.
+#include <cstdint>
+#include <functional>
+
 #include "session/session.h"
 
 namespace append {
@@ -15,5 +18,29 @@ void showFinishingProgress(console::Console& c, const session::SessionSettings& 
 void showLineLimit(session::Session& s);
 // All-individuals mode on a database without a single individual record.
 void showNoIndividuals(session::Session& s);
+
+// A long reading of the text shows that it is working: from half a second
+// on, the share of the file read, at most every 50 ms; the row is blanked
+// again when the reading ends.
+class ReadingShare {
+ public:
+  using Clock = std::function<std::int64_t()>;  // milliseconds
+  explicit ReadingShare(console::Console& c, Clock clock = steadyMilliseconds);
+  ~ReadingShare();
+  ReadingShare(const ReadingShare&) = delete;
+  ReadingShare& operator=(const ReadingShare&) = delete;
+
+  void operator()(std::uint64_t read, std::uint64_t length);
+  static std::int64_t steadyMilliseconds();
+
+  static constexpr int kRow = 17, kColumn = 26;
+  static constexpr std::int64_t kQuiet = 500, kEvery = 50;
+
+ private:
+  console::Console& c_;
+  Clock clock_;
+  std::int64_t start_;
+  std::int64_t shownAt_ = -1;
+};
 
 }  // namespace append

@@ -1,5 +1,6 @@
 #include "append/append.h"
 #include "append/character_set_screen.h"
+#include "append/progress_screen.h"
 #include "append/text_choice.h"
 #include "text/note_limits.h"
 #include "text/text_character_set.h"
@@ -61,7 +62,10 @@ std::optional<session::LongLines> longLineNote(session::Session& s) {
 
 Step TextFileSurvey(session::Session& s) {
   TextIdentity surveyed;
-  TextProfile profile = textProfileOf(s.files, s.settings.textFile, &surveyed);
+  TextProfile profile = [&] {
+    ReadingShare share(s.screen);
+    return textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
+  }();
   std::uint64_t size = surveyed.length;
   chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
   // Which text was surveyed: an import reads it again only once it changed.

@@ -1,5 +1,7 @@
 #include "text/character_set.h"
 
+#include "text/ascii_scan.h"
+
 #include <array>
 
 #include "console/cp437.h"
@@ -179,16 +181,7 @@ std::size_t TextDecoder::asciiRun(std::string_view bytes) const {
 
 bool TextDecoder::takesAsciiAsItStands() const { return !ended_ && !isUtf16(set_) && due_ == 0; }
 
-bool TextDecoder::isPlainAscii(std::string_view bytes) {
-  unsigned char any = 0;
-  bool special = false;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    any |= byte;
-    special |= byte == 0 || byte == kCtrlZ;
-  }
-  return any < 0x80 && !special;
-}
+bool TextDecoder::isPlainAscii(std::string_view bytes) { return isPlainAsciiBytes(bytes); }
 
 void TextDecoder::finish(std::u32string& out) {
   if (ended_) return;

@@ -77,16 +77,29 @@ std::int64_t WordEvidence::score() const {
   return score_ + best;
 }
 
-bool onlyWindowsPunctuation(std::span<const std::uint64_t, 128> highBytes) {
-  // „ … ‹ ‘ ’ “ ” • – — ›
-  constexpr unsigned char kPunctuation[] = {0x84, 0x85, 0x8B, 0x91, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x9B};
-  std::uint64_t punctuation = 0, all = 0;
-  for (std::size_t i = 0; i < highBytes.size(); ++i) {
-    all += highBytes[i];
-    if (std::find(std::begin(kPunctuation), std::end(kPunctuation), 0x80 + i) != std::end(kPunctuation))
-      punctuation += highBytes[i];
+namespace {
+
+bool isAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// „ … ‹ ‘ “ ” ›: never inside a word.
+bool isQuoteOrEllipsis(unsigned char c) {
+  return c == 0x84 || c == 0x85 || c == 0x8B || c == 0x91 || c == 0x93 || c == 0x94 || c == 0x9B;
+}
+// ’ • – — may stand inside a word ("don’t", "knew—a").
+bool isInWordPunctuation(unsigned char c) { return c == 0x92 || c == 0x95 || c == 0x96 || c == 0x97; }
+
+}  // namespace
+
+void WindowsPunctuation::add(std::string_view bytes) {
+  for (char ch : bytes) {
+    auto byte = static_cast<unsigned char>(ch);
+    if (isQuoteOrEllipsis(last_) && isAsciiLetter(before_) && isAsciiLetter(byte)) insideWord_ = true;
+    if (byte >= 0x80) {
+      ++high_;
+      if (isQuoteOrEllipsis(byte) || isInWordPunctuation(byte)) ++punctuation_;
+    }
+    before_ = last_;
+    last_ = byte;
   }
-  return all > 0 && punctuation == all;
 }
 
 CharacterSet chooseCodePage(std::span<const std::pair<CharacterSet, const WordEvidence*>> readings) {

@@ -23,6 +23,7 @@
 // (quotes, dashes, the ellipsis) is Windows-1252 whatever the counts say.
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,9 +68,20 @@ class WordEvidence {
   std::vector<std::pair<char32_t, std::uint64_t>> letters_;  // of counted words, by letter
 };
 
-// The bytes above 0x7F are all Windows-1252 punctuation: `highBytes` counts
-// each byte 0x80-0xFF of the text.
-bool onlyWindowsPunctuation(std::span<const std::uint64_t, 128> highBytes);
+// Whether the bytes above 0x7F of a text are all Windows-1252 punctuation:
+// quotes, dashes, the ellipsis. A quote or the ellipsis between two ASCII
+// letters is none ("J\x94rg" is the J\u00f6rg of code page 437).
+class WindowsPunctuation {
+ public:
+  // The next bytes of the text (up to its Ctrl-Z).
+  void add(std::string_view bytes);
+  bool onlyPunctuation() const { return high_ > 0 && high_ == punctuation_ && !insideWord_; }
+
+ private:
+  std::uint64_t high_ = 0, punctuation_ = 0;
+  bool insideWord_ = false;
+  unsigned char before_ = ' ', last_ = ' ';  // the two bytes before the next
+};
 
 // The set whose reading counts most; `readings` in the order of kUnmarkedSets.
 CharacterSet chooseCodePage(std::span<const std::pair<CharacterSet, const WordEvidence*>> readings);

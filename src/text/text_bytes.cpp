@@ -84,6 +84,7 @@ std::string_view TextBytes::next(std::size_t most) {
   }
   digest_.add(piece);
   position_ += piece.size();
+  if (progress_) progress_(position_);
   return piece;
 }
 

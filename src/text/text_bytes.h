@@ -4,6 +4,7 @@
 // the text that was read, to tell later whether the file still holds it.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,9 @@ class TextBytes {
   // Back to the first byte, the file opened once more.
   void restart();
   std::uint64_t position() const { return position_; }
+  // Called with the bytes read so far after each piece, for a screen that
+  // shows how far a long reading has come.
+  void onRead(std::function<void(std::uint64_t)> progress) { progress_ = std::move(progress); }
   // The text read so far.
   TextIdentity identity() const { return {status_.length, status_.changed, digest_.value()}; }
   void close();
@@ -74,6 +78,7 @@ class TextBytes {
   dos::ReadBuffer piece_{kFirstPieceSize, kPieceSize};
   ByteDigest digest_;
   std::uint64_t position_ = 0;
+  std::function<void(std::uint64_t)> progress_;
 };
 
 // The text-file failure for a text that is no longer a regular file, or that

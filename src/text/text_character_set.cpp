@@ -4,8 +4,20 @@
 
 namespace append {
 
-TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, TextIdentity* identity) {
+namespace {
+
+void follow(TextBytes& bytes, const ReadProgress& progress) {
+  if (!progress) return;
+  std::uint64_t length = bytes.identity().length;
+  bytes.onRead([progress, length](std::uint64_t read) { progress(read, length); });
+}
+
+}  // namespace
+
+TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, TextIdentity* identity,
+                          const ReadProgress& progress) {
   TextBytes bytes(files, textFile);
+  follow(bytes, progress);
   TextProfile profile = profileText(bytes);
   bytes.readToEnd();
   bytes.close();
@@ -19,8 +31,9 @@ CharacterSet textCharacterSet(dos::FileSystem& files, const std::string& textFil
 }
 
 std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std::string& textFile,
-                                               const TextReading& reading) {
+                                               const TextReading& reading, const ReadProgress& progress) {
   TextBytes bytes(files, textFile);
+  follow(bytes, progress);
   auto text = std::make_shared<const ImportText>(readImportText(bytes, reading, textFile));
   bytes.close();
   return text;

@@ -14,27 +14,21 @@ namespace {
 // lies beyond is never stored and need not be held.
 constexpr std::size_t kHeldCharacters = static_cast<std::size_t>(kNoteLineLimit) * 256;
 
-// Where the next CR or LF lies from `from` on, or the end; each kind's next
-// place is looked for only once it has been passed.
-class LineEnds {
- public:
-  LineEnds(std::string_view text, std::size_t from) : text_(text), lf_(find('\n', from)), cr_(find('\r', from)) {}
-  std::size_t next(std::size_t from) {
-    if (lf_ < from) lf_ = find('\n', from);
-    if (cr_ < from) cr_ = find('\r', from);
-    return std::min(lf_, cr_);
-  }
-
- private:
-  std::size_t find(char c, std::size_t from) const {
-    const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
-  }
-  std::string_view text_;
-  std::size_t lf_, cr_;
-};
-
 }  // namespace
+
+LineEndFinder::LineEndFinder(std::string_view text, std::size_t from)
+    : text_(text), lf_(find('\n', from)), cr_(find('\r', from)) {}
+
+std::size_t LineEndFinder::next(std::size_t from) {
+  if (lf_ < from) lf_ = find('\n', from);
+  if (cr_ < from) cr_ = find('\r', from);
+  return std::min(lf_, cr_);
+}
+
+std::size_t LineEndFinder::find(char c, std::size_t from) const {
+  const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+}
 
 void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally) {
   StoredForm form = storedFormOf(character, letters);
@@ -102,16 +96,19 @@ void TextLineGatherer::addAscii(std::string_view characters) {
     if (end < characters.size()) add(static_cast<unsigned char>(characters[end++]));
     at = end;
   }
-  // The rest is only counted, from one line end to the next.
-  LineEnds ends(characters, at);
-  while (at < characters.size()) {
+  if (at < characters.size()) countLines(characters.substr(at));
+}
+
+void TextLineGatherer::countLines(std::string_view bytes) {
+  LineEndFinder ends(bytes, 0);
+  for (std::size_t at = 0; at < bytes.size();) {
     std::size_t end = ends.next(at);
     if (end > at) {
       lineHasCharacters_ = true;
       afterCr_ = false;
     }
-    if (end == characters.size()) break;
-    lineEnd(static_cast<unsigned char>(characters[end]));
+    if (end == bytes.size()) break;
+    lineEnd(static_cast<unsigned char>(bytes[end]));
     at = end + 1;
   }
 }
@@ -133,7 +130,17 @@ ImportText readImportText(TextBytes& bytes, const TextReading& reading, const st
       lines.add(c);
     }
   };
-  for (std::string_view piece = bytes.next(); !piece.empty() && !decoder.ended(); piece = bytes.next()) {
+  const bool byteLineEnds = reading.set != CharacterSet::Utf16LittleEndian && reading.set != CharacterSet::Utf16BigEndian;
+  bool ended = false;
+  for (std::string_view piece = bytes.next(); !piece.empty() && !decoder.ended() && !ended; piece = bytes.next()) {
+    if (byteLineEnds && !lines.holding() && decoder.takesAsciiAsItStands()) {
+      // Past the lines held only line ends count, found in the bytes themselves.
+      std::string_view text = piece.substr(0, piece.find('\x1A'));
+      if (text.find('\0') != std::string_view::npos) failNotAText(textFile);
+      lines.countLines(text);
+      ended = text.size() < piece.size();
+      continue;
+    }
     if (decoder.passesThrough(piece)) {  // most pieces of most texts: no decoding needed
       decoder.passedOver();
       lines.addAscii(piece);

@@ -25,6 +25,19 @@ struct TextLines {
   std::uint64_t lineCount = 0;  // every line of the text, empty ones included
 };
 
+// Where the next CR or LF of a text lies from a place on, or its end; each
+// kind's next place is looked for only once it has been passed.
+class LineEndFinder {
+ public:
+  LineEndFinder(std::string_view text, std::size_t from);
+  std::size_t next(std::size_t from);
+
+ private:
+  std::size_t find(char c, std::size_t from) const;
+  std::string_view text_;
+  std::size_t lf_, cr_;
+};
+
 // Appends the stored form of `character` (no line end) to `out`, kept or
 // in its plain form as `letters` says, and counts it in `tally`; `column`
 // counts the stored characters of its line before it.
@@ -46,6 +59,9 @@ class TextLineGatherer {
   }
   // Characters without a NUL, a Ctrl-Z or any above 0x7F, as bytes.
   void addAscii(std::string_view characters);
+  // Once no line is held: bytes in which only CR and LF are line ends and
+  // every other byte is part of a character (UTF-8 or a single-byte set).
+  void countLines(std::string_view bytes);
   // Only lines are counted from here on.
   bool holding() const { return holding_; }
   // The text ended.

@@ -1,16 +1,23 @@
 #include "text/text_profile.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
 #include <memory>
 
+#include "text/ascii_scan.h"
 #include "text/code_page_choice.h"
 #include "text/note_limits.h"
 #include "text/plain_forms.h"
+#include "text/text_lines.h"
 
 namespace append {
 
 namespace {
+
+// A text that reads as UTF-8 is read only that way until a byte breaks it;
+// its bytes are kept up to this many, so that the single-byte sets can then
+// read it from its start without reading the file again.
+constexpr std::size_t kKeptForSingleByteSets = 1 << 20;
 
 // What one reading of the text shows: its line lengths and whether any
 // character will not be stored as it stands.
@@ -34,6 +41,26 @@ class CharacterTally {
     ++lineLength_;
     ++profile_.otherCharacters;
   }
+  void addPlainRun(std::size_t length) {
+    lineLength_ += length;
+    afterCr_ = false;
+  }
+  // ASCII without NUL or Ctrl-Z, taken from one line end to the next rather
+  // than a character at a time.
+  void addAscii(std::string_view piece) {
+    AsciiCounts counts = countAscii(piece);
+    profile_.otherCharacters += counts.controls - counts.lineFeeds - counts.carriageReturns;
+    LineEndFinder ends(piece, 0);
+    for (std::size_t at = 0; at < piece.size();) {
+      std::size_t end = ends.next(at);
+      if (end > at) addPlainRun(end - at);
+      if (end == piece.size()) break;
+      bool secondHalfOfCrLf = piece[end] == '\n' && afterCr_;
+      afterCr_ = piece[end] == '\r';
+      if (!secondHalfOfCrLf) endLine();
+      at = end + 1;
+    }
+  }
   void finish() {
     if (lineLength_ > 0) endLine();
   }
@@ -49,40 +76,92 @@ class CharacterTally {
   bool afterCr_ = false;
 };
 
+bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// ASCII characters for the word count: only a word that also holds a letter
+// above 0x7F counts, so after the first character that ends a word only the
+// letters at the end, which may begin such a word, need to be seen.
+template <class Characters>
+void addAsciiWords(WordEvidence& words, const Characters& characters, std::size_t from, std::size_t to) {
+  std::size_t at = from;
+  for (; at < to; ++at) {
+    words.add(static_cast<char32_t>(characters[at]));
+    if (!isAsciiLetter(static_cast<char32_t>(characters[at]))) break;
+  }
+  if (at >= to) return;
+  std::size_t trailing = to;
+  while (trailing > at + 1 && isAsciiLetter(static_cast<char32_t>(characters[trailing - 1]))) --trailing;
+  for (; trailing < to; ++trailing) words.add(static_cast<char32_t>(characters[trailing]));
+}
+
 // One way of reading the text, followed through the whole of it.
 struct Reading {
-  explicit Reading(CharacterSet set) : set(set), decoder(set), tally(profile) {}
+  explicit Reading(CharacterSet set) : set(set), decoder(set), tally(profile), weighsWords(isSingleByte(set)) {}
 
   CharacterSet set;
   TextDecoder decoder;
   TextProfile profile;
   CharacterTally tally;
   WordEvidence words;
+  // Only the single-byte sets are chosen between by their words.
+  bool weighsWords;
   bool noText = false;  // a NUL character
+  std::u32string characters;  // of one piece, kept to save allocations
 
-  void take(std::u32string_view characters) {
-    for (char32_t c : characters) {
-      if (c == 0) noText = true;
-      tally.add(c);
-      words.add(c);
+  bool over() const { return decoder.ended() || noText; }
+
+  void take(const std::u32string& decoded) {
+    const std::size_t size = decoded.size();
+    for (std::size_t at = 0; at < size;) {
+      char32_t c = decoded[at];
+      if (!isStoredAsItStands(c)) {
+        if (c == 0) noText = true;
+        tally.add(c);
+        if (weighsWords) words.add(c);
+        ++at;
+        continue;
+      }
+      std::size_t end = at + 1;
+      while (end < size && isStoredAsItStands(decoded[end])) ++end;
+      tally.addPlainRun(end - at);
+      if (weighsWords) addAsciiWords(words, decoded, at, end);
+      at = end;
     }
   }
-  void read(std::string_view bytes) {
-    if (decoder.passesThrough(bytes)) {  // most pieces of most texts: no decoding needed
+  // `ascii`: the bytes are plain ASCII (TextDecoder::isPlainAscii).
+  void read(std::string_view bytes, bool ascii) {
+    if (ascii && decoder.takesAsciiAsItStands()) {  // most pieces of most texts: no decoding needed
       decoder.passedOver();
-      for (char c : bytes) {
-        tally.add(static_cast<unsigned char>(c));
-        words.add(static_cast<unsigned char>(c));
-      }
+      tally.addAscii(bytes);
+      if (weighsWords) addAsciiWords(words, bytes, 0, bytes.size());
       return;
     }
+    if (set == CharacterSet::Utf8) return readMixed(bytes);
     characters.clear();
     decoder.decode(bytes, characters);
     take(characters);
   }
-  std::u32string characters;  // of one piece, kept to save allocations
+  // UTF-8 with letters above 0x7F here and there: its ASCII runs are taken as
+  // bytes, only the rest is decoded.
+  void readMixed(std::string_view bytes) {
+    while (!bytes.empty()) {
+      std::size_t run = decoder.takesAsciiAsItStands() ? plainAsciiPrefix(bytes) : 0;
+      if (run > 0) {
+        decoder.passedOver();
+        std::string_view ascii = bytes.substr(0, run);
+        tally.addAscii(ascii);
+        bytes.remove_prefix(run);
+        continue;
+      }
+      std::size_t other = std::max<std::size_t>(1, highPrefix(bytes));
+      characters.clear();
+      decoder.decode(bytes.substr(0, other), characters);
+      take(characters);
+      bytes.remove_prefix(other);
+    }
+  }
   void finish() {
-    std::u32string characters;
+    characters.clear();
     decoder.finish(characters);
     take(characters);
     tally.finish();
@@ -103,65 +182,112 @@ std::optional<CharacterSet> markedCharacterSet(std::string_view head) {
   return std::nullopt;
 }
 
-// Counts the bytes 0x80-0xFF of a piece, up to a Ctrl-Z.
-void countHighBytes(std::string_view piece, std::array<std::uint64_t, 128>& counts) {
-  for (char ch : piece.substr(0, piece.find('\x1A'))) {
-    auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x80) ++counts[byte - 0x80u];
-  }
-}
-
 // A NUL byte before the Ctrl-Z that ends the text.
 bool holdsNulByte(std::string_view piece) {
   return piece.substr(0, piece.find('\x1A')).find('\0') != std::string_view::npos;
 }
 
+// The whole text read the way a byte-order mark names or, without one, as
+// UTF-8 and, from the first byte that breaks UTF-8 on, in every single-byte
+// set as well (from the text's start).
+class Survey {
+ public:
+  explicit Survey(TextBytes& bytes) : bytes_(bytes) {}
+
+  TextProfile run() {
+    // The first three bytes decide whether a byte-order mark names the set.
+    std::string head;
+    for (std::string_view piece = bytes_.next(); !piece.empty(); piece = bytes_.next()) {
+      head.append(piece);
+      if (head.size() >= 3) break;
+    }
+    marked_ = markedCharacterSet(head);
+    readings_.push_back(std::make_unique<Reading>(marked_.value_or(CharacterSet::Utf8)));
+    bool utf16 = marked_ && *marked_ != CharacterSet::Utf8;
+    for (std::string_view piece = head; !piece.empty() && !over(); piece = bytes_.next()) {
+      if (!utf16 && holdsNulByte(piece)) return {};
+      feed(piece, !utf16 && TextDecoder::isPlainAscii(piece));
+    }
+    readings_.front()->finish();
+    if (waiting()) {
+      if (!readings_.front()->decoder.wellFormed()) readAsSingleBytes();  // it broke at the very end
+    }
+    for (std::size_t r = 1; r < readings_.size(); ++r) readings_[r]->finish();
+    if (readings_.front()->noText) return {};
+
+    Reading* chosen = readings_.front().get();  // the marked set, or UTF-8
+    if (!marked_ && !mostlyUtf8(chosen->decoder)) chosen = readings_[1].get();  // Windows-1252
+    if (!marked_ && !mostlyUtf8(readings_.front()->decoder) && !punctuation_.onlyPunctuation()) {
+      std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
+      for (std::size_t i = 1; i < readings_.size(); ++i)
+        singleByte.emplace_back(readings_[i]->set, &readings_[i]->words);
+      CharacterSet set = chooseCodePage(singleByte);
+      for (auto& reading : readings_)
+        if (reading->set == set) chosen = reading.get();
+    }
+    TextProfile profile = chosen->profile;
+    profile.characterSet = chosen->set;
+    profile.marked = marked_.has_value();
+    return profile;
+  }
+
+ private:
+  // No byte-order mark, and UTF-8 has not broken yet.
+  bool waiting() const { return !marked_ && readings_.size() == 1; }
+  bool over() const {
+    return std::all_of(readings_.begin(), readings_.end(), [](const auto& r) { return r->over(); });
+  }
+
+  void feed(std::string_view piece, bool ascii) {
+    if (waiting()) {
+      if (kept_.size() + piece.size() <= kKeptForSingleByteSets) kept_.append(piece);
+      else keptAll_ = false;
+    }
+    readings_.front()->read(piece, ascii);
+    if (waiting()) {
+      if (!readings_.front()->decoder.wellFormed()) readAsSingleBytes();
+      return;
+    }
+    feedSingleBytes(piece, ascii);
+  }
+
+  void feedSingleBytes(std::string_view piece, bool ascii) {
+    punctuation_.add(piece.substr(0, piece.find('\x1A')));
+    for (std::size_t r = 1; r < readings_.size(); ++r) readings_[r]->read(piece, ascii);
+  }
+
+  // UTF-8 broke: the single-byte sets read the text so far, from what was
+  // kept or, past that, from the file once more.
+  void readAsSingleBytes() {
+    for (CharacterSet set : kUnmarkedSets)
+      if (set != CharacterSet::Utf8) readings_.push_back(std::make_unique<Reading>(set));
+    auto again = [&](std::string_view bytes) { feedSingleBytes(bytes, TextDecoder::isPlainAscii(bytes)); };
+    if (keptAll_) {
+      for (std::size_t at = 0; at < kept_.size(); at += TextBytes::kPieceSize)
+        again(std::string_view(kept_).substr(at, TextBytes::kPieceSize));
+    } else {
+      std::uint64_t upTo = bytes_.position();
+      bytes_.restart();
+      while (bytes_.position() < upTo) {
+        std::string_view piece = bytes_.next(static_cast<std::size_t>(upTo - bytes_.position()));
+        if (piece.empty()) break;
+        again(piece);
+      }
+    }
+    kept_ = std::string();
+  }
+
+  TextBytes& bytes_;
+  std::optional<CharacterSet> marked_;
+  std::vector<std::unique_ptr<Reading>> readings_;
+  WindowsPunctuation punctuation_;
+  std::string kept_;
+  bool keptAll_ = true;
+};
+
 }  // namespace
 
-TextProfile profileText(TextBytes& bytes) {
-  // The first three bytes decide whether a byte-order mark names the set.
-  std::string head;
-  for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
-    head.append(piece);
-    if (head.size() >= 3) break;
-  }
-  std::optional<CharacterSet> marked = markedCharacterSet(head);
-  std::vector<std::unique_ptr<Reading>> readings;
-  if (marked) {
-    readings.push_back(std::make_unique<Reading>(*marked));
-  } else {
-    for (CharacterSet set : kUnmarkedSets) readings.push_back(std::make_unique<Reading>(set));
-  }
-  bool utf16 = marked && *marked != CharacterSet::Utf8;
-  auto ended = [&] {
-    return std::all_of(readings.begin(), readings.end(), [](const auto& r) { return r->decoder.ended() || r->noText; });
-  };
-
-  std::array<std::uint64_t, 128> highBytes{};
-  std::string_view piece = head;
-  while (!piece.empty() && !ended()) {
-    if (!utf16 && holdsNulByte(piece)) return {};
-    countHighBytes(piece, highBytes);
-    for (auto& reading : readings) reading->read(piece);
-    piece = bytes.next();
-  }
-  for (auto& reading : readings) reading->finish();
-  if (readings.front()->noText) return {};
-
-  Reading* chosen = readings.front().get();  // the marked set, or UTF-8
-  if (!marked && !mostlyUtf8(chosen->decoder)) chosen = readings[1].get();  // Windows-1252
-  if (!marked && !mostlyUtf8(readings.front()->decoder) && !onlyWindowsPunctuation(highBytes)) {
-    std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
-    for (std::size_t i = 1; i < readings.size(); ++i) singleByte.emplace_back(readings[i]->set, &readings[i]->words);
-    CharacterSet set = chooseCodePage(singleByte);
-    for (auto& reading : readings)
-      if (reading->set == set) chosen = reading.get();
-  }
-  TextProfile profile = chosen->profile;
-  profile.characterSet = chosen->set;
-  profile.marked = marked.has_value();
-  return profile;
-}
+TextProfile profileText(TextBytes& bytes) { return Survey(bytes).run(); }
 
 TextProfile profileText(std::string_view bytes) {
   TextBytes source(bytes);

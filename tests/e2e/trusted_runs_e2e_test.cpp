@@ -276,14 +276,17 @@ TEST_F(TrustedRun, UndoRefusedWhenAWrittenRecordChangedSince) {
 }
 
 // The text read once per run: saved over by an editor (a new file renamed
-// into place), emptied, or put aside for a pipe while a run of 8000
-// individuals is under way. Every pad that gets the text gets the text as it
-// was when the run began; a pipe at the text's name stops the run as a text
-// the program cannot read, with every pad before it whole.
+// into place), emptied, or put aside for a pipe while an all-individuals run
+// is under way. Every pad that gets the text gets the text as it was when the
+// run began; a pipe at the text's name stops the run as a text the program
+// cannot read, with every pad before it whole. (Windows has no pipes of this
+// kind, and its programs under wine take the run more slowly.)
 TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
   enum class Change { RenamedOver, Emptied, Pipe };
-  const Change changes[] = {Change::RenamedOver, Change::Emptied, Change::Pipe};
-  const int kPeople = 8000;
+  const bool wine = programsUnderTest().underWine;
+  std::vector<Change> changes = {Change::RenamedOver, Change::Emptied};
+  if (!wine) changes.push_back(Change::Pipe);
+  const int kPeople = wine ? 1500 : 8000;
   const std::string marker = "of a letter written at the farm";
   for (Change change : changes) {
     SCOPED_TRACE(static_cast<int>(change));

@@ -210,6 +210,8 @@ const CodePageCase kCodePageCases[] = {
     // Code pages 850 and 865 hold the Danish letters alike: the earlier is chosen.
     {"DanishDos", U"M\u00d8LLER, S\u00f8ren i Bj\u00f8rn p\u00e5 \u00c6r\u00f8", CharacterSet::CodePage850},
     {"PolishDos", U"BERNAT, \u0141ukasz ur. \u0141\u00f3d\u017a; Pawe\u0142 \u017bUROWSKI", CharacterSet::CodePage852},
+    // Only ö, whose byte is Windows-1252's closing quote: inside words it is no quote.
+    {"GermanDosWithOnlyO", U"J\u00f6rg K\u00f6hler aus B\u00f6blingen", CharacterSet::CodePage437},
     {"WindowsPunctuationOnly", U"She said \u201cyes\u201d\u2026 He was\u2014as everyone knew\u2014a kind man, 1850\u20131921.",
      CharacterSet::Windows1252},
     {"GermanWindows", U"Gr\u00fc\u00dfe aus M\u00fcnchen, sch\u00f6ne Tr\u00e4ume", CharacterSet::Windows1252},

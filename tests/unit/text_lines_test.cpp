@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "dos/memory_file_system.h"
+#include "text/text_character_set.h"
 #include "text/text_lines.h"
 #include "text/text_profile.h"
 #include "text/text_reader.h"
@@ -122,6 +124,23 @@ TEST(TextLines, EachLineCountsWhatItsCharactersBecame) {
     EXPECT_EQ(sum.leftOut, read.leftOut);
     EXPECT_EQ(sum.tabs, read.tabs);
   }
+}
+
+// A text that reads as UTF-8 for more than the bytes kept for the
+// single-byte sets, then breaks: those sets read it again from its start,
+// from the file or from memory, and one of them is chosen.
+TEST(TextLines, UTF8ThatBreaksLateIsReadAgainInTheSingleByteSets) {
+  std::string text = repeated("plain words\r\n", 100000) + "caf\xE9\r\n";
+  dos::MemoryFileSystem files;
+  files.setFile("C:\\LATE.TXT", text);
+  append::TextIdentity identity;
+  append::TextProfile fromFile = append::textProfileOf(files, "C:\\LATE.TXT", &identity);
+  append::TextProfile fromMemory = append::profileText(text);
+  EXPECT_EQ(fromFile.characterSet, append::CharacterSet::Windows1252);
+  EXPECT_EQ(fromMemory.characterSet, append::CharacterSet::Windows1252);
+  EXPECT_EQ(fromFile.otherCharacters, 1u);
+  EXPECT_EQ(fromMemory.otherCharacters, 1u);
+  EXPECT_EQ(identity.length, text.size());
 }
 
 }  // namespace
