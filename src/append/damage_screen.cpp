@@ -68,12 +68,15 @@ void showDamagedPad(session::Session& s, const paf::PadEnd& pad) {
   showNothingWritten(s);
 }
 
-void showUndercountingHeader(session::Session& s) {
+void showUndercountingHeader(session::Session& s, const std::vector<double>& rins) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   clearMessageRows(c);
   console::writeAt(c, 10, kColumn, "The header of notes2.dat is damaged: it counts fewer note blocks", LineEnd::Ends);
   console::writeAt(c, 11, kColumn, "than the note pads use, and a new note would overwrite one of them.", LineEnd::Ends);
+  if (!rins.empty())
+    console::writeAt(c, 12, kColumn, rinListRows("Note pads with blocks past its count: ", rins, ".", kWidth, 1).front(),
+                     LineEnd::Ends);
   showNothingWritten(s);
 }
 

@@ -13,8 +13,9 @@ namespace append {
 
 // "The note pad of RIN # 25  is damaged:" and the damage in words.
 void showDamagedPad(session::Session& s, const paf::PadEnd& pad);
-// "The header of notes2.dat is damaged: ..."
-void showUndercountingHeader(session::Session& s);
+// "The header of notes2.dat is damaged: ...", and the RINs whose note pads
+// hold blocks above its count, when known.
+void showUndercountingHeader(session::Session& s, const std::vector<double>& rins = {});
 // The first of `rins` whose chain names a block past the end of notes2.dat,
 // its pad `first`, as a damaged pad; and the others.
 void showLinksPastEnd(session::Session& s, const paf::PadEnd& first, const std::vector<double>& rins);

@@ -122,7 +122,7 @@ bool addAgain(Session& s) {
 // What refuses the import before any question, if anything.
 std::optional<Step> refusalFirst(Session& s, const GateFindings& found) {
   if (found.headerUndercounts) {
-    showUndercountingHeader(s);
+    showUndercountingHeader(s, found.aboveCount);
     return refuse(s, "the notes header counts too few blocks");
   }
   if (!found.linksPastEnd.empty()) {

@@ -42,6 +42,8 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
 
   found.headerUndercounts = scan.headerUndercounts();
+  for (std::size_t i = 0; found.headerUndercounts && i < scan.pads.size(); ++i)
+    if (scan.pads[i].highestHeld > scan.highestBlock) found.aboveCount.push_back(static_cast<double>(i) + 1);
   for (std::int64_t rin : paf::rinsLinkingPastEnd(scan)) {
     if (found.linksPastEnd.empty()) found.firstPastEnd = scan.pad(rin);
     found.linksPastEnd.push_back(static_cast<double>(rin));

@@ -31,6 +31,7 @@ namespace append {
 struct GateFindings {
   // What refuses every import before any question.
   bool headerUndercounts = false;
+  std::vector<double> aboveCount;          // RINs whose chain holds a block above highestBlock
   std::vector<double> linksPastEnd;        // RINs whose chain names a block past the end of notes2.dat
   paf::PadEnd firstPastEnd;                // the pad of the first of them
   std::optional<dos::Failure> repeatFile;  // REPEAT.$$$ could not be made or removed

@@ -37,26 +37,26 @@ std::string joinPath(const std::string& directory, const std::string& entry) {
   return directory == "/" ? "/" + entry : directory + "/" + entry;
 }
 
-// A name part as DOS compares it: letters in capitals, an accented letter as
-// its code page 437 capital where there is one.
-std::string dosFolded(std::string_view part) {
-  std::string folded = dosUpper(part);
+// A name part as DOS compares it: as the code page 437 bytes it is typed in
+// (a name in UTF-8, the system's or the command line's, as those bytes),
+// letters in capitals, an accented letter as its capital where there is one.
+std::string comparisonForm(std::string_view part) {
+  std::string folded = dosUpper(console::cp437::upperHalfFromUtf8(part).value_or(std::string(part)));
   for (char& c : folded) c = static_cast<char>(console::cp437::capitalOf(static_cast<unsigned char>(c)));
   return folded;
 }
 
-// Whether a directory entry is the part typed in code page 437: its UTF-8
-// spelling or its raw bytes, in any case.
-bool entryMatches(const std::string& entryName, const std::string& wanted) {
-  if (dosFolded(entryName) == wanted) return true;
-  std::optional<std::string> typed = console::cp437::upperHalfFromUtf8(entryName);
-  return typed && dosFolded(*typed) == wanted;
+// Of two entries that both match: the one in the system's UTF-8 spelling, then
+// the first in byte order.
+bool before(const std::string& entry, const std::string& other) {
+  bool utf8 = console::cp437::isWellFormedUtf8(entry), otherUtf8 = console::cp437::isWellFormedUtf8(other);
+  return utf8 != otherUtf8 ? utf8 : entry < other;
 }
 
 // The entry of `directory` that `part` (typed in code page 437) names: itself
 // when it exists as typed, in its UTF-8 spelling first, then as the raw
-// bytes; else the entry equal to it in DOS upper case (the first in byte
-// order, should several differ only in case). Nothing when there is none.
+// bytes; else the entry equal to it in DOS upper case (should several differ
+// only in case, as `before` orders them). Nothing when there is none.
 std::optional<std::string> findEntry(const std::string& directory, const std::string& part,
                                      const std::string& name, FileOp op) {
   for (const std::string& spelling : spellings(part)) {
@@ -66,12 +66,12 @@ std::optional<std::string> findEntry(const std::string& directory, const std::st
   }
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return std::nullopt;
-  const std::string wanted = dosFolded(part);
+  const std::string wanted = comparisonForm(part);
   std::optional<std::string> match;
   while (const dirent* entry = ::readdir(listing)) {
     std::string entryName = entry->d_name;
     if (entryName == "." || entryName == "..") continue;
-    if (entryMatches(entryName, wanted) && (!match || entryName < *match)) match = entryName;
+    if (comparisonForm(entryName) == wanted && (!match || before(entryName, *match))) match = entryName;
   }
   ::closedir(listing);
   return match;

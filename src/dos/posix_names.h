@@ -3,7 +3,9 @@
 // directory (or the root), each part taken as typed when an entry of that name
 // exists and otherwise matched case-insensitively against its directory, as a
 // database copied from a DOS disk holds INDIV2.DAT where the user types
-// indiv2.dat.
+// indiv2.dat. Names are typed in code page 437: a part with accented letters
+// is looked for in its UTF-8 spelling (the system's) before its raw bytes, and
+// a new entry takes the UTF-8 spelling.
 #include <string>
 
 #include "dos/failure.h"

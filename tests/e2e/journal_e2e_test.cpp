@@ -203,6 +203,34 @@ TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
   }
 }
 
+// notein --undo on a terminal shows the import and asks; N keeps it, Y takes
+// it back.
+TEST_F(JournalRun, TheUndoAsksOnATerminal) {
+  makeDatabase("PAF", people(6));
+  writeFile("letter.txt", linesOfText(2, "Letter"));
+  const auto before = databaseFiles("PAF");
+  importWhole("PAF", "letter.txt", "2");
+  const auto imported = databaseFiles("PAF");
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    Launch launch;
+    launch.arguments = {"--undo", "PAF"};
+    auto t = start(launch);
+    ASSERT_TRUE(t->waitUntil([&] { return t->dump().find("Undo this import ? [Y/N]") != std::string::npos; }))
+        << t->dump();
+    EXPECT_NE(t->dump().find("The last import: "), std::string::npos) << t->dump();
+    const std::string separator = programsUnderTest().underWine ? "\\" : "/";
+    EXPECT_NE(t->dump().find(separator + "letter.txt  RIN 2"), std::string::npos) << t->dump();
+    EXPECT_EQ(t->dump().find(separator + separator + "letter.txt"), std::string::npos) << t->dump();
+    t->send(std::string(answer) + "\r");
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_EQ(ending->status, *answer == 'y' ? 0 : 1);
+    EXPECT_EQ(databaseFiles("PAF"), *answer == 'y' ? before : imported);
+  }
+  expectSound("PAF");
+}
+
 // A text folder typed without its closing separator: the log names the
 // text with the platform's separator throughout.
 TEST_F(JournalRun, TheLogNamesTheTextWithThePlatformsSeparator) {

@@ -94,6 +94,7 @@ TEST_P(GateDamage, IsFoundForOneIndividualAndForAll) {
     append::GateFindings found = inspect();
     EXPECT_EQ(found.linksPastEnd, c.pastEnd ? std::vector<double>{4} : std::vector<double>{});
     EXPECT_EQ(found.headerUndercounts, c.undercounts);
+    EXPECT_EQ(found.aboveCount, (c.undercounts ? std::vector<double>{2, 5} : std::vector<double>{}));
     EXPECT_EQ(found.databaseDamaged(), c.pastEnd || c.undercounts);
     EXPECT_EQ(found.damaged, rin == "all" ? c.damagedInRun : std::vector<double>{});
     EXPECT_FALSE(found.repeatFile);
@@ -141,6 +142,19 @@ TEST_F(ImportGateTest, AChainPastTheEndRefusesEveryImport) {
     EXPECT_FALSE(files.locked(kDir + "indiv2.dat"));
     FullReset(s);
   }
+}
+
+// A header that counts too few blocks names the pads that hold blocks above it.
+TEST_F(ImportGateTest, AnUndercountingHeaderNamesThePadsAboveItsCount) {
+  paftools::DatabaseBuilder db = sixPeople();
+  db.setHighestBlockText("1");
+  write(db);
+  const auto before = database();
+  choose("3");
+  EXPECT_EQ(runFrom(Step::Append), Step::RestartWait);
+  EXPECT_EQ(screen.rowTrimmed(10), "         The header of notes2.dat is damaged: it counts fewer note blocks");
+  EXPECT_EQ(screen.rowTrimmed(12), "         Note pads with blocks past its count: RIN 5.");
+  EXPECT_EQ(database(), before);
 }
 
 // Pads this program made for individuals without notes end with the text

@@ -99,6 +99,12 @@ TEST_F(PosixFiles, ANameWithAccentedLettersFindsItsUtf8SpellingFirstThenItsRawBy
   put("\xC3\x96rebro/Notes.txt", "in an accented directory\n");
   EXPECT_EQ(lines("\x94rebro\\notes.txt"), std::vector<std::string>{"in an accented directory"});
   EXPECT_EQ(files.probeLength("M\x81ller.txt", Access::Read), std::nullopt);
+  // A name given in UTF-8 (from the command line) compares the same way, and
+  // only its own letters match: ä is not å.
+  EXPECT_EQ(lines("Briefe/M\xC3\x9CLLER.TXT"), std::vector<std::string>{"utf8"});
+  put("Post/M\xC3\xA5ller.txt", "aa\n");
+  EXPECT_EQ(files.probeLength("Post/M\xC3\xA4ller.txt", Access::Read), std::nullopt);
+  EXPECT_EQ(lines("post/M\xC3\x85LLER.txt"), std::vector<std::string>{"aa"});
 }
 
 TEST_F(PosixFiles, ANewFileTypedWithAccentedLettersIsCreatedInUtf8AndAUtf8NameStaysAsItIs) {
@@ -219,6 +225,7 @@ TEST_F(PosixFiles, AnAddedLineGoesOnlyIntoARegularFileOfItsOwn) {
 TEST_F(PosixFiles, NamesAreShownWithTheSlash) {
   EXPECT_EQ(files.shownName("/home/ann/letters\\de.txt"), "/home/ann/letters/de.txt");
   EXPECT_EQ(files.shownName("PAF\\NOTES\\x.txt"), "PAF/NOTES/x.txt");
+  EXPECT_EQ(files.shownName("/home/ann/letters/\\de.txt"), "/home/ann/letters/de.txt");
 }
 
 TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {

@@ -1,6 +1,7 @@
 // The look at the text file before the import: the size warning and the long-line note.
 #include <gtest/gtest.h>
 
+#include "append/text_choice.h"
 #include "append_fixture.h"
 #include "session/error_route.h"
 
@@ -217,6 +218,27 @@ TEST_F(SurveyTest, NStepsThroughTheSets) {
   EXPECT_EQ(s.textChoice.characterSet, "ISO-8859-2");
   EXPECT_EQ(s.textChoice.textFile, s.settings.textFile);
   EXPECT_FALSE(s.textChoice.plainAsciiOnly);
+}
+
+// The reading chosen holds for its text file over a carry-over's reset, and
+// for no other file.
+TEST_F(SurveyTest, TheChoiceHoldsForItsTextFile) {
+  const std::string polish = "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f\r\n";  // Windows-1250
+  setText(polish);
+  screen.press({"n", "a", "p"});
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
+  std::string textFile = s.settings.textFile;
+  session::FullReset(s);
+  s.settings.textFile = textFile;
+  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Iso8859_2, append::Letters::PlainAscii}));
+  files.setFile(textFile + "2", polish);
+  s.settings.textFile = textFile + "2";
+  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Windows1250, append::Letters::CodePage437}));
+  // A survey that shows no screen records what it found.
+  s.settings.textFile = textFile;
+  setText("plain\r\n");
+  EXPECT_EQ(survey(), Step::SpecificOrAll);
+  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Utf8, append::Letters::CodePage437}));
 }
 
 // A switches to plain ASCII only and back; the choice goes with P.
