@@ -47,11 +47,17 @@ class CommandLineImport {
   }
 
   Outcome run() {
+    Outcome outcome;
     try {
-      return runToEnd();
+      outcome = runToEnd();
     } catch (const Unanswered& question) {
-      return refusedAtQuestion(question.what());
+      outcome = refusedAtQuestion(question.what());
     }
+    // As the finish screen says it at its foot: the import stands, and the
+    // undo works from its journal alone.
+    if (!s_.run.logFailure.empty())
+      err_ << "notein: NOTEIN.LOG could not be written: " << s_.run.logFailure << ".\n";
+    return outcome;
   }
 
  private:
