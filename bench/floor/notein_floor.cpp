@@ -10,12 +10,19 @@
 //
 //   notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]
 //
+// Two floors of the text's reading, each a plain read of TEXT_FILE:
+//
+//   notein-floor --utf8-read TEXT_FILE     read through, checking it is UTF-8
+//   notein-floor --first-lines TEXT_FILE   its first 704 lines split off, the
+//                                          line ends of the rest counted
+//
 // The database must hold individuals without notes; it is changed in place.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,9 +109,76 @@ void commit(const std::string& dir, Pending& batch, int indiv, int notes, bool g
   batch = Pending{};
 }
 
+// Reads the file 64 KB at a time, handing each piece to `take`.
+template <class Take>
+void readPieces(const std::string& path, Take take) {
+  std::vector<char> buffer(65536);
+  int in = openOrFail(path, O_RDONLY);
+  for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;)
+    take(buffer.data(), static_cast<std::size_t>(got));
+  ::close(in);
+}
+
+// Well-formed UTF-8, ASCII eight bytes at a time.
+int utf8Read(const std::string& path) {
+  int due = 0;
+  bool wellFormed = true;
+  readPieces(path, [&](const char* data, std::size_t size) {
+    std::size_t at = 0;
+    while (at < size) {
+      if (due == 0 && at + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+          at += 8;
+          continue;
+        }
+      }
+      auto byte = static_cast<unsigned char>(data[at++]);
+      if (due > 0) {
+        if ((byte & 0xC0) != 0x80) wellFormed = false;
+        --due;
+      } else if (byte >= 0xF0) {
+        due = 3;
+      } else if (byte >= 0xE0) {
+        due = 2;
+      } else if (byte >= 0xC0) {
+        due = 1;
+      } else if (byte >= 0x80) {
+        wellFormed = false;
+      }
+    }
+  });
+  std::printf("%s\n", wellFormed ? "UTF-8" : "not UTF-8");
+  return 0;
+}
+
+// The first 704 lines as strings, then a count of the line ends after them.
+int firstLines(const std::string& path) {
+  std::vector<std::string> lines(1);
+  std::size_t rest = 0;
+  readPieces(path, [&](const char* data, std::size_t size) {
+    std::size_t at = 0;
+    while (lines.size() <= 704 && at < size) {
+      const char* end = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+      std::size_t stop = end ? static_cast<std::size_t>(end - data) : size;
+      lines.back().append(data + at, stop - at);
+      if (end) lines.emplace_back();
+      at = end ? stop + 1 : size;
+    }
+    for (const char* next = data + at; (next = static_cast<const char*>(std::memchr(next, '\n', data + size - next)));
+         ++next)
+      ++rest;
+  });
+  std::printf("%zu lines and %zu more\n", lines.size(), rest);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--utf8-read") == 0) return utf8Read(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--first-lines") == 0) return firstLines(argv[2]);
   if (argc < 4) {
     std::fprintf(stderr, "usage: notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]\n");
     return 2;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,44 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+// "2.81 s (2.60-3.40)": the median with the least and the most.
+std::string spread(const std::vector<double>& values, double scale, const char* unit) {
+  if (values.empty()) return "-";
+  auto [least, most] = std::minmax_element(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f %s (%.2f-%.2f)", median(values) * scale, unit, *least * scale, *most * scale);
+  return text;
+}
+
+constexpr int kTextRepeats = 5;
+constexpr std::size_t kLargeText = 20u << 20;  // bytes
+
+// A letter of about `bytes` bytes: lines of eight words (none long), in UTF-8 with an
+// accented word now and then, or in plain ASCII.
+void writeLargeText(const std::string& path, std::size_t bytes, bool accented) {
+  const char* const plain[] = {"the", "farm", "parish", "letter", "family", "bible", "written", "year", "of", "our", "lord", "and"};
+  const char* const marked[] = {"caf\xC3\xA9", "M\xC3\xBCller", "Jos\xC3\xA9", "Zo\xC3\xAB", "Stra\xC3\x9F" "e", "K\xC3\xB6ln"};
+  std::ofstream out(path, std::ios::binary);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  std::string line;
+  for (std::size_t written = 0; written < bytes; written += line.size()) {
+    line.clear();
+    for (int word = 0; word < 8; ++word) {
+      if (word) line += ' ';
+      line += accented && next() % 4 == 0 ? marked[next() % 6] : plain[next() % 12];
+    }
+    line += "\r\n";
+    out << line;
+  }
+}
+
+struct TextRun {
+  double survey = 0;  // Y at the data question to the size warning
+  double import = 0;  // Y at the individual to the line limit's screen
+  long peakKb = 0;
+};
 
 // RIN 1 is Zed Jones, every other individual John Smith: "SMITH, Zed" walks
 // both name trees and then scans every individual without a match.
@@ -111,6 +150,45 @@ RunResult programRun(const e2e::Launch& launch) {
   need(t.waitForExit(20s).has_value(), "the program's end", &t);
   result.terminalBytes = t.output().size();
   return result;
+}
+
+// The program through the survey of `textName` (a large one) and its import
+// into RIN 1, up to the line limit's screen.
+TextRun programTextRun(const e2e::Launch& launch, const std::string& textName) {
+  e2e::PtyTerminal t(launch);
+  need(t.waitForText(23, 15, "Press <C>ontinue, any other key aborts."), "opening screen", &t);
+  t.press("C");
+  need(t.waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : "), "setup", &t);
+  t.typeLine("PAF");
+  t.typeLine("");
+  t.typeLine(textName);
+  need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
+  TextRun run;
+  auto start = Clock::now();
+  t.press("Y");
+  need(t.waitForText(9, 30, "*** WARNING ***", 120s), "size warning", &t);
+  run.survey = seconds(Clock::now() - start);
+  t.press("P");
+  need(t.waitUntil([&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos ||
+                                t.rowTrimmed(23).find("roceed") != std::string::npos; }, 120s),
+       "the character-set screen or the question", &t);
+  if (t.rowTrimmed(23).find("roceed") != std::string::npos) t.press("P");
+  need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 120s), "specific or all", &t);
+  t.press("S");
+  need(t.waitForText(3, 10, "1> RIN if known, else [ENTER]  : ", 10s), "selection form", &t);
+  t.typeLine("1");
+  need(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ", 10s), "candidate", &t);
+  start = Clock::now();
+  t.press("Y");
+  need(t.waitUntil([&] { return t.rowTrimmed(2).find("You have reached the limit of") != std::string::npos; }, 120s),
+       "the line limit", &t);
+  run.import = seconds(Clock::now() - start);
+  run.peakKb = t.peakMemoryKb();
+  t.press(" ");
+  need(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 30s), "finish question", &t);
+  t.press("N");
+  need(t.waitForExit(20s).has_value(), "the program's end", &t);
+  return run;
 }
 
 // The floor program to its end: wall time and peak memory (as it reports it).
@@ -277,20 +355,63 @@ int main() {
     for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
+    // The survey and the one-individual import of large texts, each beside
+    // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
+    struct TextCase {
+      std::string name, file;
+      bool accented;
+      std::vector<double> survey, import, utf8Floor, linesFloor;
+      long peakKb = 0;
+    };
+    std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}, 0},
+                                   {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}, 0}};
+    const char* textsWanted = std::getenv("PROCESS_BENCH_TEXTS");
+    if (!textsWanted || std::atoi(textsWanted) != 0) {
+      const std::string textRoot = root + "/texts";
+      buildDatabase(textRoot, 3);
+      for (TextCase& text : texts) writeLargeText(textRoot + "/" + text.file, kLargeText, text.accented);
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+        for (TextCase& text : texts) {
+          freshCopy(textRoot, work);
+          fs::copy(textRoot + "/" + text.file, work + "/" + text.file);
+          TextRun run = programTextRun(launchIn(work, programBinary()), text.file);
+          text.survey.push_back(run.survey);
+          text.import.push_back(run.import);
+          text.peakKb = std::max(text.peakKb, run.peakKb);
+          text.utf8Floor.push_back(floorRun({FLOOR_BINARY, "--utf8-read", text.file}, work).wall);
+          text.linesFloor.push_back(floorRun({FLOOR_BINARY, "--first-lines", text.file}, work).wall);
+        }
+      }
+    }
+
     const double floorWall = rows[1].result.wall, floorCalls = rows[1].callsPerIndividual;
     std::printf("\nWhole-process benchmark: all-individuals run over %d individuals, a one-block text "
                 "(median of %d runs, a fresh copy each); system calls counted over %d individuals; %u cores\n\n",
                 kLargeRun, kRepeats, kCountedRun, std::thread::hardware_concurrency());
-    std::printf("| run | wall time | x no-flush floor | system calls / individual | x floor | terminal bytes | peak memory |\n");
+    std::printf("| run | wall time: median (min-max) | x no-flush floor | system calls / individual | x floor | terminal bytes | peak memory |\n");
     std::printf("| --- | --- | --- | --- | --- | --- | --- |\n");
-    for (const Row& row : rows) {
+    for (std::size_t kind = 0; kind < rows.size(); ++kind) {
+      const Row& row = rows[kind];
       std::string calls = row.callsPerIndividual < 0 ? "no strace" : std::to_string(row.callsPerIndividual).substr(0, 5);
       std::string callsRatio =
           row.callsPerIndividual < 0 ? "-" : std::to_string(row.callsPerIndividual / floorCalls).substr(0, 4);
       std::string bytes = row.result.terminalBytes ? std::to_string(row.result.terminalBytes / 1024) + " KB" : "-";
-      std::printf("| %s | %.2f s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), row.result.wall,
+      std::printf("| %s | %s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), spread(walls[kind], 1, "s").c_str(),
                   row.result.wall / floorWall, calls.c_str(), callsRatio.c_str(), bytes.c_str(),
                   static_cast<double>(row.result.peakKb) / 1024);
+    }
+    if (!texts.front().survey.empty()) {
+      std::printf("\n| large text (median of %d, min-max) | the program | its floor | x floor | peak memory |\n", kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- |\n");
+      for (const TextCase& text : texts) {
+        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB |\n", text.name.c_str(),
+                    spread(text.survey, 1000, "ms").c_str(), spread(text.utf8Floor, 1000, "ms").c_str(),
+                    median(text.survey) / median(text.utf8Floor), static_cast<double>(text.peakKb) / 1024);
+        std::printf("| import of the %s into one individual, Y to the limit screen (floor: its first 704 lines "
+                    "and the line ends of the rest) | %s | %s | %.2f | %.1f MB |\n",
+                    text.name.c_str(), spread(text.import, 1000, "ms").c_str(), spread(text.linesFloor, 1000, "ms").c_str(),
+                    median(text.import) / median(text.linesFloor), static_cast<double>(text.peakKb) / 1024);
+      }
     }
     std::printf("\n| name scan of %d individuals | time |\n| --- | --- |\n", kLargeRun);
     std::printf("| the program's scan (a search with a scan less one without) | %.2f ms |\n", scan * 1000);

@@ -47,11 +47,17 @@ class CommandLineImport {
   }
 
   Outcome run() {
+    Outcome outcome;
     try {
-      return runToEnd();
+      outcome = runToEnd();
     } catch (const Unanswered& question) {
-      return refusedAtQuestion(question.what());
+      outcome = refusedAtQuestion(question.what());
     }
+    // As the finish screen says it at its foot: the import stands, and the
+    // undo works from its journal alone.
+    if (!s_.run.logFailure.empty())
+      err_ << "notein: NOTEIN.LOG could not be written: " << s_.run.logFailure << ".\n";
+    return outcome;
   }
 
  private:
@@ -153,7 +159,8 @@ class CommandLineImport {
       if (auto wrong = checkListed(one)) return {wrong->status, call_.listFile + " line " + std::to_string(one.line) + ": " + wrong->line};
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
-      list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice});
+      list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
+                               s_.textChoices});
     }
     // The first text goes first; the run takes the others in their turn.
     session::ListedImport first = list.toFollow.front();
@@ -165,7 +172,8 @@ class CommandLineImport {
     v.textDir = first.textDir;
     v.textName = first.textName;
     v.textFile = v.textDir + v.textName;
-    s_.textChoice = first.choice;
+    s_.textChoice = first.reading;
+    s_.textChoices = first.choices;
     answers_.aboutText(v.textFile);
     return import(Step::Append);
   }

@@ -38,8 +38,9 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
     case Question::NoIndividuals: return "P";
     case Question::LongLines:
       if (call_.longLines) return "P";
-      throw Unanswered(text + " has lines over 80 characters, which PAF may not show well: --long-lines stores "
-                              "them as they are");
+      if (call_.wrap) return "W";
+      throw Unanswered(text + " has lines over 80 characters, which PAF may not show well: --wrap wraps them at "
+                              "80, --long-lines stores them as they are");
     case Question::CharacterSet: {
       constexpr std::string_view kPlainOnly = ", plain ASCII only";
       const bool plainOnly = shown.ends_with(kPlainOnly);

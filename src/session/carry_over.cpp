@@ -124,7 +124,8 @@ Step nextIndividual(Session& s) {
   v.textDir = next.textDir;
   v.textName = next.textName;
   v.textFile = v.textDir + v.textName;
-  s.textChoice = next.choice;
+  s.textChoice = next.reading;
+  s.textChoices = next.choices;
   return Step::CarryOver;
 }
 

@@ -127,7 +127,8 @@ struct TextChoice {
 struct ListedImport {
   double rin = 0;
   std::string textDir, textName;  // as the setup keeps them
-  TextChoice choice;              // how it is read, as its survey chose
+  TextChoice reading;             // how it is read, as its survey chose
+  TextChoices choices;            // what its survey chose for its long lines
 };
 
 // A run that adds a list of texts, each to one RIN, as one import: one lock,

@@ -130,9 +130,14 @@ class CommandLineImport : public ProgramRun {
  protected:
   ScratchDirectory screens;  // the same database, imported into through the screens
 
-  void SetUp() override {
-    makeDemoFolder(folder);
-    makeDemoFolder(screens);
+  void SetUp() override { freshDemo(); }
+
+  // The demo's database and texts, made afresh in both folders.
+  void freshDemo() {
+    for (const ScratchDirectory* each : {&folder, &screens}) {
+      for (const char* made : {"PAF", "TEXT", "LETTER.TXT"}) fs::remove_all(each->file(made));
+      makeDemoFolder(*each);
+    }
     original = databaseBytes(folder.file("PAF"));
   }
 
@@ -157,14 +162,7 @@ class CommandLineImport : public ProgramRun {
 TEST_F(CommandLineImport, StoresWhatTheScreensStoreAndOneUndoTakesItBack) {
   for (const Choice& choice : choices()) {
     SCOPED_TRACE(choice.name);
-    TearDown();
-    fs::remove_all(folder.file("PAF"));
-    fs::remove_all(screens.file("PAF"));
-    fs::remove(folder.file("LETTER.TXT"));
-    fs::remove(screens.file("LETTER.TXT"));
-    fs::remove_all(folder.file("TEXT"));
-    fs::remove_all(screens.file("TEXT"));
-    SetUp();
+    freshDemo();
 
     std::vector<Step> steps = screensUpTo("LETTER.TXT");
     steps.insert(steps.end(), choice.screens.begin(), choice.screens.end());
@@ -188,6 +186,63 @@ TEST_F(CommandLineImport, StoresWhatTheScreensStoreAndOneUndoTakesItBack) {
     Ran undone = undo();
     EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
     EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+    expectSound(folder.file("PAF"));
+  }
+}
+
+// The questions of the survey and the line limit: each flag stores what its
+// key stores on the screens, and without it the call is refused, naming it.
+TEST_F(CommandLineImport, EachQuestionsFlagStoresWhatItsKeyStores) {
+  std::string paragraph;
+  for (int word = 0; word < 100; ++word) paragraph += "word" + std::to_string(word) + " ";
+  std::string manyLines;
+  for (int line = 1; line <= 800; ++line) manyLines += "Line " + std::to_string(line) + "\r\n";
+  const std::string longLines = "Dear Joan,\r\n" + paragraph + "\r\nYours.\r\n";
+  const std::string accented = "Caf\xe9 in M\xfcnchen, \xe0 bient\xf4t.\r\n";
+  const Step longLineNote{15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit ", ""};
+  const Step characterSet{2, 29, "*** CHARACTER SET ***", ""};
+  const Step lineLimit{6, 1, "Press any key to continue ", " "};
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string flag;
+    std::vector<Step> survey;     // the survey's screens and their keys
+    std::vector<Step> afterPick;  // screens after the individual was picked
+  };
+  auto with = [](Step step, std::string keys) {
+    step.keys = std::move(keys);
+    return step;
+  };
+  const std::vector<Case> cases = {
+      {"wrap", longLines, "--wrap", {with(longLineNote, "W")}, {}},
+      {"long-lines", longLines, "--long-lines", {with(longLineNote, "P")}, {}},
+      {"ascii", accented, "--ascii", {with(characterSet, "AP")}, {}},
+      {"truncate", manyLines, "--truncate", {}, {lineLimit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile("Q.TXT", c.text);
+    std::ofstream(screens.file("Q.TXT"), std::ios::binary) << c.text;
+    freshDemo();
+
+    Ran refused = import({"PAF", "Q.TXT", "--rin", "25"});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.out.find(c.flag), std::string::npos) << refused.out;
+    EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+
+    std::vector<Step> steps = screensUpTo("Q.TXT");
+    steps.insert(steps.end(), c.survey.begin(), c.survey.end());
+    steps.push_back({10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "S"});
+    steps.push_back({3, 10, "1> RIN if known, else [ENTER]  : ", "25\r"});
+    steps.push_back({10, 16, "Is this the individual you want [Y/N] ? ", "Y"});
+    steps.insert(steps.end(), c.afterPick.begin(), c.afterPick.end());
+    steps.push_back(kFinishNo);
+    runScreens(screens.path(), steps);
+
+    Ran ran = import({"PAF", "Q.TXT", "--rin", "25", c.flag});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(databaseBytes(folder.file("PAF")), databaseBytes(screens.file("PAF")));
+    EXPECT_NE(databaseBytes(folder.file("PAF")), original);
     expectSound(folder.file("PAF"));
   }
 }
