@@ -126,13 +126,19 @@ CommitPlan planCommit(const StagedAppend& append) {
 
 namespace {
 
-// Fresh blocks that follow one another go in one write.
+// Fresh blocks that follow one another go in one write of up to 256 KB: a
+// few writes for a batch of megabytes, and no second copy of all of it.
+// Nothing refers to them before the header is written, so a write cut short
+// leaves nothing but unused blocks.
+constexpr std::size_t kFreshWrite = 256 << 10;
+
 void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
     auto end = block;
     std::size_t size = 0;
-    for (std::int64_t next = first; end != fresh.end() && end->record == next; ++end, ++next) size += end->after.size();
+    for (std::int64_t next = first; end != fresh.end() && end->record == next && size < kFreshWrite; ++end, ++next)
+      size += end->after.size();
     dos::Bytes run;
     run.reserve(size);  // written once, not grown
     for (; block != end; ++block) run.insert(run.end(), block->after.begin(), block->after.end());

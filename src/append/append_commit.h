@@ -42,7 +42,7 @@ CommitPlan planCommit(const StagedAppend& append);
 
 // Writes the planned records in three phases, each flushed before the next:
 //  1. the fresh blocks past the old highestBlock, which nothing refers to yet
-//     (blocks that follow one another in one write);
+//     (blocks that follow one another in one write of up to 256 KB);
 //  2. the notes header with the raised highestBlock;
 //  3. the one write per note pad that makes the new text part of it: its old
 //     last block whole (its text and its nextBlock in a single 256-byte
