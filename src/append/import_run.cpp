@@ -10,15 +10,46 @@
 
 namespace append {
 
-using session::ImportRun;
+using RunRecord = session::ImportRun;
 using session::Session;
 using session::SessionSettings;
 using session::allIndividuals;
 
+bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
+  if (lock_) return true;
+  lock_ = files.tryLock(indivFile);
+  if (lock_) holds_ += 1;
+  return lock_ != nullptr;
+}
+
+Batch& ImportRun::batch(const SessionSettings& settings) {
+  if (!batch_) batch_ = beginBatch(settings);
+  return *batch_;
+}
+
+void ImportRun::commit(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes) {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();  // ended, whether or not its commit fails
+  commitBatch(s, batch, indiv, notes);
+}
+
+void ImportRun::settle(Session& s) noexcept {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();
+  settleBatch(s, batch);
+}
+
+void ImportRun::end(Session& s) noexcept {
+  settle(s);
+  lock_.reset();
+}
+
 void beginImportRun(Session& s) {
-  ImportRun& run = s.run;
+  RunRecord& run = s.run;
   if (run.active) return;
-  run = ImportRun{};
+  run = RunRecord{};
   run.active = true;
   run.stamp = s.clock();
   run.firstRin = s.settings.currentRin;
@@ -52,7 +83,7 @@ std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefor
 
 void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& plan, std::uint64_t indivLength,
                    std::uint64_t notesLengthBefore, double firstRin, double lastRin) {
-  ImportRun& run = s.run;
+  RunRecord& run = s.run;
   const std::string& dir = batch.dataDir;
   const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
   std::optional<UndoJournal> journal;
@@ -81,7 +112,7 @@ RunEnding endingOf(const std::string& ending) {
 // Passed over when it cannot be written: the undo then takes the run for
 // one cut off, as far as its sealed batches reach.
 void endJournal(Session& s, const std::string& ending) {
-  ImportRun& run = s.run;
+  RunRecord& run = s.run;
   if (!run.journalBegun) return;
   try {
     if (run.journalBatches == 0) {
@@ -102,7 +133,7 @@ void endImportRun(Session& s, const std::string& ending) {
   if (!s.run.active) return;
   s.run.active = false;  // what it did stays for the screens that follow
   s.run.ending = ending;
-  const ImportRun& run = s.run;
+  const RunRecord& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;
   entry.stamp = run.stamp;

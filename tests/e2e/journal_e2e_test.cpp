@@ -200,6 +200,12 @@ TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
     const std::string printed = expectUndone(database, before);
     EXPECT_NE(printed.find("not in NOTEIN.LOG"), std::string::npos) << printed;
     EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+    // An import from the command line says so too, and stands.
+    std::string imported;
+    EXPECT_EQ(notein({"--import", database, "letter.txt", "--rin", "5"}, &imported), 0) << imported;
+    EXPECT_NE(imported.find("notein: NOTEIN.LOG could not be written: "), std::string::npos) << imported;
+    EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+    expectSound(database);
   }
 }
 

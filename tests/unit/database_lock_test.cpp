@@ -70,18 +70,18 @@ TEST_F(DatabaseLockTest, HeldThroughTheLimitScreenAndFreedAfter) {
   EXPECT_TRUE(files.locked(kIndiv));
   EXPECT_EQ(otherCopy(), nullptr);
   screen.press("x");
-  EXPECT_EQ(program::advance(s, Step::Append), Step::FinishTitled);
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::FinishTitled);
   EXPECT_FALSE(files.locked(kIndiv));
 }
 
 TEST_F(DatabaseLockTest, FreedAfterARefusalAndAfterAFailure) {
   files.setFile(kNotes, notesFile(notesHeader(0), {{1, noteBlock(0, {})}}));
   files.setFile(kIndiv, individualsFile({1, 0, 0}));
-  EXPECT_EQ(program::advance(s, Step::Append), Step::RestartWait);  // the header undercounts
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::RestartWait);  // the header undercounts
   EXPECT_FALSE(files.locked(kIndiv));
   setText(std::string("A\0B\r\n", 5));
   files.setFile(kNotes, notesFile(notesHeader(1), {{1, noteBlock(0, {})}}));
-  EXPECT_EQ(program::advance(s, Step::Append), Step::RestartWait);  // not ASCII
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::RestartWait);  // not ASCII
   EXPECT_FALSE(files.locked(kIndiv));
 }
 
@@ -93,7 +93,7 @@ TEST_F(DatabaseLockTest, HeldForTheWholeAllIndividualsRun) {
   Step step = Step::Append;
   std::vector<Step> seen;
   while (step != Step::FinishTitled) {
-    step = program::advance(s, step);
+    step = program::advance(s, importRun, step);
     seen.push_back(step);
     if (step != Step::FinishTitled) {
       EXPECT_TRUE(files.locked(kIndiv)) << seen.size();

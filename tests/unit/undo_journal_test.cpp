@@ -44,18 +44,19 @@ struct Copy {
   void import(double rin = 0) {
     console::VirtualConsole screen;
     session::Session s(screen, memory);
-    s.batchIndividuals = 2;
+    append::ImportRun importRun;
+    importRun.batchIndividuals = 2;
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.clock = [] { return std::string("2026-12-23 17:05:02"); };
     if (rin == 0) {
       s.settings.importMode = "A";
       screen.press({"Y", "N"});
-      runUntilWaiting(s, Step::AllConfirm);
+      runUntilWaiting(s, importRun, Step::AllConfirm);
     } else {
       s.settings.importMode = "S";
       s.settings.currentRin = rin;
       screen.press({"N"});
-      runUntilWaiting(s, Step::Append);
+      runUntilWaiting(s, importRun, Step::Append);
     }
   }
   std::vector<dos::Bytes> image() const {
@@ -182,15 +183,16 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
   copy.memory.setFile("NOTES.TXT", "Added.\r\n");
   console::VirtualConsole screen;
   session::Session s(screen, copy.memory);
-  s.batchIndividuals = 2;
+  append::ImportRun importRun;
+  importRun.batchIndividuals = 2;
   chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
   s.settings.importMode = "A";
   // Only the first batch is committed: the run is left at RIN 3, as a kill
   // between two batches leaves it.
   screen.press({"Y", "N"});
   session::Step step = Step::AllConfirm;
-  while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, step);
-  s.databaseLock.reset();
+  while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
+  importRun.abandon();
   ASSERT_EQ(s.run.journalBatches, 1u);
   append::UndoOutcome outcome = copy.undo();
   EXPECT_EQ(outcome.status, 0) << joined(outcome);
@@ -211,11 +213,12 @@ TEST(UndoJournal, ARunRefusedBeforeItsFirstWriteLeavesNoJournal) {
     faults.failWrite(k);
     console::VirtualConsole screen;
     session::Session s(screen, faults);
+    append::ImportRun importRun;
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "S";
     s.settings.currentRin = 1;
     screen.press({"N"});
-    runUntilWaiting(s, Step::Append);
+    runUntilWaiting(s, importRun, Step::Append);
     EXPECT_EQ(copy.image(), copy.before);
     EXPECT_FALSE(copy.memory.exists(kJournal));
     EXPECT_NE(copy.memory.text("PAF\\NOTEIN.LOG").find("stopped: NOTEIN.UND could not be written"), std::string::npos)
