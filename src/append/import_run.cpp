@@ -110,20 +110,23 @@ RunEnding endingOf(const std::string& ending) {
 // The journal's last word on the run: its seal, or, for a run that never
 // sealed a batch (refused before its first write), no journal at all.
 // Passed over when it cannot be written: the undo then takes the run for
-// one cut off, as far as its sealed batches reach.
-void endJournal(Session& s, const std::string& ending) {
+// one cut off, as far as its sealed batches reach, once the log line says
+// the seal is missing (false here). Without that word a log line of a run
+// whose journal has no end seal tells the undo the journal lost its end.
+bool endJournal(Session& s, const std::string& ending) {
   RunRecord& run = s.run;
-  if (!run.journalBegun) return;
+  if (!run.journalBegun) return true;
   try {
     if (run.journalBatches == 0) {
       s.files.remove(s.settings.dataDir + kUndoFileName);
-      return;
+      return true;
     }
     UndoJournal journal = UndoJournal::resume(s.files, s.settings.dataDir);
     journal.sealRun(endingOf(ending));
     journal.close();
+    return true;
   } catch (const dos::Failure&) {
-    // passed over: see above
+    return false;  // see above
   }
 }
 
@@ -162,7 +165,7 @@ void endImportRun(Session& s, const std::string& ending) {
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
   }
-  endJournal(s, ending);
+  if (!endJournal(s, ending)) entry.ending += kUnsealedLogMark;
   try {
     appendLogLine(s.files, set.dataDir, logLine(entry));
   } catch (const dos::Failure& failure) {
