@@ -2,9 +2,10 @@
 // with plain system calls and nothing else: for each individual the
 // REPEAT.$$$ round trip, indiv2.dat, notes2.dat and the text opened, the
 // individual record and the notes header read, the text read; its note pad
-// (a new one, the text in one fresh block) worked out. The writes are held
+// (a new one, the text in as many fresh blocks as it fills) worked out. The writes are held
 // for a batch (1024 individuals unless told) and committed with the batch's
-// undo journal as the program does: journal, fresh blocks, header, records;
+// undo journal as the program does: journal, fresh blocks, header, records
+// (a batch of up to BATCH individuals or 4 MB of blocks);
 // "group" flushes after each of the four, "noflush" never. At the end it
 // prints its peak memory ("VmHWM: ... kB") to standard error.
 //
@@ -202,21 +203,31 @@ int main(int argc, char** argv) {
     if (::pread(notes, header.data(), kNotesRecord, 0) != static_cast<ssize_t>(kNotesRecord)) fail("pread");
     std::string text = readText(textPath);
 
-    // The text into one fresh block past highestBlock, the header raised.
+    // The text into fresh blocks past highestBlock, 254 bytes of it in each,
+    // linked in order; the header raised.
     long highest = batch.records.empty() ? std::atol(header.data() + 1) : batch.firstBlock - 1 + static_cast<long>(batch.blocks.size() / kBlock);
     long fresh = highest + 1;
-    std::vector<char> block(kBlock, 0);
-    std::memcpy(block.data() + 2, text.data(), std::min(text.size(), kBlock - 3));
-    std::string field = std::to_string(fresh);
+    const std::size_t area = kBlock - 2;
+    const std::size_t blocks = std::max<std::size_t>(1, (text.size() + area) / area);
+    if (batch.records.empty()) batch.firstBlock = fresh;
+    for (std::size_t b = 0; b < blocks; ++b) {
+      std::vector<char> block(kBlock, 0);
+      long next = b + 1 < blocks ? fresh + static_cast<long>(b) + 1 : 0;
+      block[0] = static_cast<char>(next & 0xFF);
+      block[1] = static_cast<char>(next >> 8);
+      std::size_t from = b * area;
+      if (from < text.size()) std::memcpy(block.data() + 2, text.data() + from, std::min(text.size() - from, area));
+      batch.blocks.insert(batch.blocks.end(), block.begin(), block.end());
+    }
+    std::string field = std::to_string(fresh + static_cast<long>(blocks) - 1);
     field.resize(10, ' ');
     std::memcpy(header.data() + 1, field.data(), 10);
     record[90] = static_cast<char>(fresh & 0xFF);
     record[91] = static_cast<char>(fresh >> 8);
-    if (batch.records.empty()) batch.firstBlock = fresh;
-    batch.blocks.insert(batch.blocks.end(), block.begin(), block.end());
     batch.header = header;
     batch.records.push_back({recordAt, record});
-    if (static_cast<long>(batch.records.size()) >= batchSize || rin == individuals)
+    // A batch holds up to BATCH individuals or 4 MB of blocks, as the program's does.
+    if (static_cast<long>(batch.records.size()) >= batchSize || batch.blocks.size() >= (4u << 20) || rin == individuals)
       commit(dir, batch, indiv, notes, group);
     ::close(notes);
     ::close(indiv);

@@ -116,7 +116,23 @@ void setUp(e2e::PtyTerminal& t) {
   t.typeLine("TEXT.TXT");
   need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
   t.press("Y");
+  // A text of 20000 bytes or more gets the size warning first.
+  need(t.waitUntil([&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos ||
+                                t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos; }, 60s),
+       "specific or all", &t);
+  if (t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos) t.press("P");
   need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 10s), "specific or all", &t);
+}
+
+// A text of `lines` lines of 78 characters: 704 of them fill 228 note blocks.
+std::string linesOfText(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) {
+    std::string words = "Line " + std::to_string(line) + " of the family history, as the parish book has it";
+    words.resize(78, '.');
+    text += words + "\r\n";
+  }
+  return text;
 }
 
 struct RunResult {
@@ -355,6 +371,37 @@ int main() {
     for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
+    // Longer texts over a run: the program and the no-flush floor take turns
+    // (PROCESS_BENCH_BLOCKS=0 leaves them out).
+    struct BlockCase {
+      int blocks, lines, individuals;
+      std::vector<double> program, floor;
+      long programKb = 0, floorKb = 0;
+    };
+    std::vector<BlockCase> blockCases = {{10, 31, 546, {}, {}, 0, 0}, {60, 185, 546, {}, {}, 0, 0},
+                                         {228, 704, 140, {}, {}, 0, 0}};
+    const char* blocksWanted = std::getenv("PROCESS_BENCH_BLOCKS");
+    if (!blocksWanted || std::atoi(blocksWanted) != 0) {
+      for (BlockCase& c : blockCases) {
+        const std::string master = root + "/blocks" + std::to_string(c.blocks);
+        buildDatabase(master, c.individuals);
+        std::ofstream(master + "/TEXT.TXT", std::ios::binary | std::ios::trunc) << linesOfText(c.lines);
+      }
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+        for (BlockCase& c : blockCases) {
+          const std::string master = root + "/blocks" + std::to_string(c.blocks);
+          freshCopy(master, work);
+          RunResult program = programRun(launchIn(work, programBinary()));
+          c.program.push_back(program.wall);
+          c.programKb = std::max(c.programKb, program.peakKb);
+          freshCopy(master, work);
+          RunResult floor = floorRun(floorCommand("noflush"), work);
+          c.floor.push_back(floor.wall);
+          c.floorKb = std::max(c.floorKb, floor.peakKb);
+        }
+      }
+    }
+
     // The survey and the one-individual import of large texts, each beside
     // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
     struct TextCase {
@@ -399,6 +446,16 @@ int main() {
       std::printf("| %s | %s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), spread(walls[kind], 1, "s").c_str(),
                   row.result.wall / floorWall, calls.c_str(), callsRatio.c_str(), bytes.c_str(),
                   static_cast<double>(row.result.peakKb) / 1024);
+    }
+    if (!blockCases.front().program.empty()) {
+      std::printf("\n| all-individuals run (median of %d, min-max) | the program | no-flush floor | x floor | peak memory | floor's |\n",
+                  kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- | --- |\n");
+      for (const BlockCase& c : blockCases)
+        std::printf("| a %d-block text (%d lines) over %d individuals | %s | %s | %.2f | %.1f MB | %.1f MB |\n", c.blocks,
+                    c.lines, c.individuals, spread(c.program, 1000, "ms").c_str(), spread(c.floor, 1000, "ms").c_str(),
+                    median(c.program) / median(c.floor), static_cast<double>(c.programKb) / 1024,
+                    static_cast<double>(c.floorKb) / 1024);
     }
     if (!texts.front().survey.empty()) {
       std::printf("\n| large text (median of %d, min-max) | the program | its floor | x floor | peak memory |\n", kTextRepeats);

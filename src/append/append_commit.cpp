@@ -130,9 +130,12 @@ namespace {
 void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
+    auto end = block;
+    std::size_t size = 0;
+    for (std::int64_t next = first; end != fresh.end() && end->record == next; ++end, ++next) size += end->after.size();
     dos::Bytes run;
-    for (std::int64_t next = first; block != fresh.end() && block->record == next; ++block, ++next)
-      run.insert(run.end(), block->after.begin(), block->after.end());
+    run.reserve(size);  // written once, not grown
+    for (; block != end; ++block) run.insert(run.end(), block->after.begin(), block->after.end());
     append.noteBlocks.writeRun(first, run);
   }
   if (!fresh.empty()) append.noteBlocks.flush();

@@ -15,14 +15,11 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 
 }  // namespace
 
-Batch& currentBatch(session::Session& s) {
-  if (!s.pendingWrites) {
-    auto batch = std::make_unique<Batch>();
-    batch->settings = s.settings;
-    batch->firstRin = s.settings.currentRin;
-    s.pendingWrites = std::move(batch);
-  }
-  return static_cast<Batch&>(*s.pendingWrites);
+Batch beginBatch(const session::SessionSettings& settings) {
+  Batch batch;
+  batch.settings = settings;
+  batch.firstRin = settings.currentRin;
+  return batch;
 }
 
 namespace {
@@ -55,14 +52,11 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::m
   batch.lastRin = rin;
 }
 
-bool batchFull(const session::Session& s, const Batch& batch) {
-  return batch.individuals >= s.batchIndividuals || batch.bytes >= kBatchBytes;
+bool batchFull(const Batch& batch, std::size_t mostIndividuals) {
+  return batch.individuals >= mostIndividuals || batch.bytes >= kBatchBytes;
 }
 
-void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
-  if (!s.pendingWrites) return;
-  std::unique_ptr<session::PendingWrites> pending = std::move(s.pendingWrites);
-  Batch& batch = static_cast<Batch&>(*pending);
+void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
   if (batch.individuals == 0) return;
   const session::SessionSettings& set = batch.settings;
   StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
@@ -82,13 +76,8 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
   }
 }
 
-void settleBatch(session::Session& s) noexcept {
-  if (!s.pendingWrites) return;
-  Batch& batch = static_cast<Batch&>(*s.pendingWrites);
-  if (batch.individuals == 0) {
-    s.pendingWrites.reset();
-    return;
-  }
+void settleBatch(session::Session& s, Batch& batch) noexcept {
+  if (batch.individuals == 0) return;
   const double firstRin = batch.firstRin;
   // The batch's own files: a failure between two individuals may leave the
   // session's reset (see Batch).
@@ -96,12 +85,11 @@ void settleBatch(session::Session& s) noexcept {
   try {
     auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
     auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
-    commitBatch(s, *indiv, *notes);
+    commitBatch(s, batch, *indiv, *notes);
     notes->close();
     indiv->close();
   } catch (const dos::Failure&) {
     // passed over: the failure that stopped the run is the one that goes on
-    s.pendingWrites.reset();
     s.settings.currentRin = firstRin;
   }
 }

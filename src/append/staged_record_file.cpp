@@ -12,6 +12,13 @@ bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int6
 }
 
 const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
+  // A record past the file's end holds zeros: they need not be kept (a batch
+  // reads thousands of fresh records there).
+  if (!fileLength_) fileLength_ = file_.length();
+  if (record >= 1 && static_cast<std::uint64_t>(record - 1) * recordLength() >= *fileLength_) {
+    if (zeros_.size() != recordLength()) zeros_.assign(recordLength(), 0);
+    return zeros_;
+  }
   auto& originals = records_.originals;
   if (pastAllRecords(originals, record))
     return originals.emplace_hint(originals.end(), record, file_.read(record))->second;

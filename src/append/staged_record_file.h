@@ -63,6 +63,7 @@ class StagedRecordFile : public dos::RecordFile {
   StagedRecords own_;
   StagedRecords& records_;
   std::optional<std::uint64_t> fileLength_;
+  dos::Bytes zeros_;  // what a record past the file's end holds
 };
 
 }  // namespace append
