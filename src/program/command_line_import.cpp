@@ -222,11 +222,14 @@ class CommandLineImport {
       step = drive(step);
     }
     if (step == Step::FinishTitled && !s_.settings.quitRequested) return finished();
-    const bool written = s_.run.written > 0;
-    std::string why = failureText();
-    if (!written) return refused(why);
+    return unfinished(failureText());
+  }
+
+  // Why the import ended unfinished, and what of it the disk holds already.
+  Outcome unfinished(const std::string& why) const {
+    if (s_.run.written == 0) return refused(why);
     return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
-                          call_.dataDir + " takes it back)"};
+                          call_.dataDir + " --yes takes it back)"};
   }
 
   static constexpr const char* kBusy = "another copy of notein is writing to this database (--no-wait)";
@@ -282,10 +285,7 @@ class CommandLineImport {
       }
     }
     run_.end(s_);
-    if (s_.run.written > 0)
-      return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
-                            call_.dataDir + " takes it back)"};
-    return refused(why);
+    return unfinished(why);
   }
 
   Step drive(Step step) {
