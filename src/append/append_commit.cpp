@@ -15,9 +15,10 @@ class UndoLog {
  public:
   // Writes `after` over `record`, which holds `before`, unless they are the
   // same. Not flushed: see flush().
-  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& before, const dos::Bytes& after) {
-    if (before == after) return;
-    entries_.push_back({&file, record, before});
+  void overwrite(dos::RecordFile& file, std::int64_t record, std::span<const std::uint8_t> before,
+                 const dos::Bytes& after) {
+    if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return;
+    entries_.push_back({&file, record, dos::Bytes(before.begin(), before.end())});
     file.write(record, after);
   }
 
@@ -90,10 +91,12 @@ dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
 // Fresh blocks past the end of the file held nothing; those within it are
-// read, for the undo journal.
-dos::Bytes freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength) {
-  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return dos::Bytes(256, 0);
-  return originalBlock(notes, block);
+// read, for the undo journal, and kept in the plan.
+std::span<const std::uint8_t> freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength,
+                                          CommitPlan& plan) {
+  static const dos::Bytes kNothing(256, 0);
+  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return kNothing;
+  return plan.before.emplace_back(originalBlock(notes, block));
 }
 
 }  // namespace
@@ -112,27 +115,34 @@ CommitPlan planCommit(const StagedAppend& append) {
   }
   const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
   for (std::int32_t block : fresh)
-    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength),
+    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan),
                           stagedBlock(append.notes, block)});
+  auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({JournalFile::Notes, kHeaderRecord, append.notes.original(kHeaderRecord), *header});
+    plan.header.push_back({JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
-    plan.linking.push_back(
-        {JournalFile::Notes, blockRecord(last), originalBlock(append.notes, last), stagedBlock(append.notes, last)});
+    plan.linking.push_back({JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
+                            stagedBlock(append.notes, last)});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
+    plan.linking.push_back({JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
   return plan;
 }
 
 namespace {
 
-// Fresh blocks that follow one another go in one write.
+// Fresh blocks that follow one another go in one write of up to 256 KB: a
+// few writes for a batch of megabytes, and no second copy of all of it.
+// Nothing refers to them before the header is written, so a write cut short
+// leaves nothing but unused blocks.
+constexpr std::size_t kFreshWrite = 256 << 10;
+
 void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
     auto end = block;
     std::size_t size = 0;
-    for (std::int64_t next = first; end != fresh.end() && end->record == next; ++end, ++next) size += end->after.size();
+    for (std::int64_t next = first; end != fresh.end() && end->record == next && size < kFreshWrite; ++end, ++next)
+      size += end->after.size();
     dos::Bytes run;
     run.reserve(size);  // written once, not grown
     for (; block != end; ++block) run.insert(run.end(), block->after.begin(), block->after.end());
