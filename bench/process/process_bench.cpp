@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,16 +43,80 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Line `number` of a text: 80 characters, stored as 82 bytes.
+std::string lineOf(int number, const char* what) {
+  std::string line = std::string(what) + " " + std::to_string(number) + " from the family bible, as it was typed";
+  while (line.size() < 80) line += " and copied";
+  line.resize(80);
+  return line;
+}
+
+// A text of `lines` such lines, CR LF after each.
+std::string textOfLines(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += lineOf(line, "Letter line") + "\r\n";
+  return text;
+}
+
+// "2.81 s (2.60-3.40)": the median with the least and the most.
+std::string spread(const std::vector<double>& values, double scale, const char* unit) {
+  if (values.empty()) return "-";
+  auto [least, most] = std::minmax_element(values.begin(), values.end());
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f %s (%.2f-%.2f)", median(values) * scale, unit, *least * scale, *most * scale);
+  return text;
+}
+
+constexpr int kTextRepeats = 5;
+constexpr std::size_t kLargeText = 20u << 20;  // bytes
+
+// A letter of about `bytes` bytes: lines of eight words (none long), in UTF-8 with an
+// accented word now and then, or in plain ASCII.
+void writeLargeText(const std::string& path, std::size_t bytes, bool accented) {
+  const char* const plain[] = {"the", "farm", "parish", "letter", "family", "bible", "written", "year", "of", "our", "lord", "and"};
+  const char* const marked[] = {"caf\xC3\xA9", "M\xC3\xBCller", "Jos\xC3\xA9", "Zo\xC3\xAB", "Stra\xC3\x9F" "e", "K\xC3\xB6ln"};
+  std::ofstream out(path, std::ios::binary);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  std::string line;
+  for (std::size_t written = 0; written < bytes; written += line.size()) {
+    line.clear();
+    for (int word = 0; word < 8; ++word) {
+      if (word) line += ' ';
+      line += accented && next() % 4 == 0 ? marked[next() % 6] : plain[next() % 12];
+    }
+    line += "\r\n";
+    out << line;
+  }
+}
+
+struct TextRun {
+  double survey = 0;  // Y at the data question to the size warning
+  double import = 0;  // Y at the individual to the line limit's screen
+  long peakKb = 0;
+};
+
 // RIN 1 is Zed Jones, every other individual John Smith: "SMITH, Zed" walks
-// both name trees and then scans every individual without a match.
-void buildDatabase(const std::string& folder, int individuals) {
+// both name trees and then scans every individual without a match. Each
+// individual's note pad holds `padLines` lines (none: no pad).
+void buildDatabase(const std::string& folder, int individuals, const std::string& text = kText, int padLines = 0) {
   fs::create_directories(folder + "/PAF");
   paftools::DatabaseBuilder builder;
-  builder.add({.surname = "Jones", .givenName = "Zed"});
-  for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John"});
+  std::vector<std::string> pad;
+  for (int line = 1; line <= padLines; ++line) pad.push_back(lineOf(line, "Research note"));
+  builder.add({.surname = "Jones", .givenName = "Zed", .notes = pad});
+  for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John", .notes = pad});
   dos::PosixFileSystem files(folder);
   builder.write(files, "PAF\\");
-  std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << kText;
+  std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << text;
+}
+
+// The highest block in use, from notes2.dat's header.
+long highestBlock(const std::string& folder) {
+  std::ifstream in(folder + "/PAF/notes2.dat", std::ios::binary);
+  char header[11] = {};
+  in.read(header, sizeof header);
+  return std::atol(header + 1);
 }
 
 // A fresh copy of `master`'s database and text in a new folder.
@@ -67,17 +132,36 @@ void need(bool condition, const std::string& what, const e2e::PtyTerminal* t = n
   throw std::runtime_error(what + (t ? "\n" + t->dump() : std::string()));
 }
 
-// From the opening screen to the specific-or-all question.
-void setUp(e2e::PtyTerminal& t) {
+// After Y at the data question: past the size warning and any screen after
+// it (P at each) to the specific-or-all question.
+void toSpecificOrAll(e2e::PtyTerminal& t, std::chrono::milliseconds limit) {
+  auto question = [&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos; };
+  for (;;) {
+    need(t.waitUntil([&] { return question() || t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos ||
+                                  t.rowTrimmed(23).find("roceed") != std::string::npos; }, limit),
+         "the specific-or-all question", &t);
+    if (question()) return;
+    t.press("P");
+    t.settle(50ms);
+  }
+}
+
+// From the opening screen to the data question, for `textName`.
+void toDataQuestion(e2e::PtyTerminal& t, const std::string& textName) {
   need(t.waitForText(23, 15, "Press <C>ontinue, any other key aborts."), "opening screen", &t);
   t.press("C");
   need(t.waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : "), "setup", &t);
   t.typeLine("PAF");
   t.typeLine("");
-  t.typeLine("TEXT.TXT");
+  t.typeLine(textName);
   need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
+}
+
+// From the opening screen to the specific-or-all question.
+void setUp(e2e::PtyTerminal& t) {
+  toDataQuestion(t, "TEXT.TXT");
   t.press("Y");
-  need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 10s), "specific or all", &t);
+  toSpecificOrAll(t, 10s);
 }
 
 struct RunResult {
@@ -111,6 +195,34 @@ RunResult programRun(const e2e::Launch& launch) {
   need(t.waitForExit(20s).has_value(), "the program's end", &t);
   result.terminalBytes = t.output().size();
   return result;
+}
+
+// The program through the survey of `textName` (a large one) and its import
+// into RIN 1, up to the line limit's screen.
+TextRun programTextRun(const e2e::Launch& launch, const std::string& textName) {
+  e2e::PtyTerminal t(launch);
+  toDataQuestion(t, textName);
+  TextRun run;
+  auto start = Clock::now();
+  t.press("Y");
+  need(t.waitForText(9, 30, "*** WARNING ***", 120s), "size warning", &t);
+  run.survey = seconds(Clock::now() - start);
+  toSpecificOrAll(t, 120s);
+  t.press("S");
+  need(t.waitForText(3, 10, "1> RIN if known, else [ENTER]  : ", 10s), "selection form", &t);
+  t.typeLine("1");
+  need(t.waitForText(10, 16, "Is this the individual you want [Y/N] ? ", 10s), "candidate", &t);
+  start = Clock::now();
+  t.press("Y");
+  need(t.waitUntil([&] { return t.rowTrimmed(2).find("You have reached the limit of") != std::string::npos; }, 120s),
+       "the line limit", &t);
+  run.import = seconds(Clock::now() - start);
+  run.peakKb = t.peakMemoryKb();
+  t.press(" ");
+  need(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 30s), "finish question", &t);
+  t.press("N");
+  need(t.waitForExit(20s).has_value(), "the program's end", &t);
+  return run;
 }
 
 // The floor program to its end: wall time and peak memory (as it reports it).
@@ -277,20 +389,130 @@ int main() {
     for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
+    // Longer texts and longer pads, each run beside the no-flush floor
+    // (PROCESS_BENCH_BLOCKS=0 leaves them out). The blocks each individual
+    // takes are read from notes2.dat's header after the runs.
+    struct BlockCase {
+      std::string name;
+      int individuals, textLines, padLines;
+      std::vector<double> program, floor;
+      long programKb = 0, floorKb = 0, padBlocks = 0, programBlocks = 0, floorBlocks = 0;
+    };
+    std::vector<BlockCase> blockCases = {{"10-block text, new pads", 3000, 30, 0, {}, {}},
+                                         {"60-block text, new pads", 540, 185, 0, {}, {}},
+                                         {"228-block text (704 lines), new pads", 140, 704, 0, {}, {}},
+                                         {"one-block text onto 59-block pads", 540, 0, 182, {}, {}}};
+    const char* blocksWanted = std::getenv("PROCESS_BENCH_BLOCKS");
+    if ((!blocksWanted || std::atoi(blocksWanted) != 0) && repeats > 0) {
+      for (std::size_t index = 0; index < blockCases.size(); ++index) {
+        BlockCase& run = blockCases[index];
+        const std::string master = root + "/case" + std::to_string(index);
+        buildDatabase(master, run.individuals, run.textLines ? textOfLines(run.textLines) : kText, run.padLines);
+        run.padBlocks = highestBlock(master) / run.individuals;
+      }
+      for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (std::size_t index = 0; index < blockCases.size(); ++index) {
+          BlockCase& run = blockCases[index];
+          const std::string master = root + "/case" + std::to_string(index);
+          freshCopy(master, work);
+          RunResult result = programRun(launchIn(work, programBinary()));
+          run.program.push_back(result.wall);
+          run.programKb = std::max(run.programKb, result.peakKb);
+          run.programBlocks = highestBlock(work) - highestBlock(master);
+          freshCopy(master, work);
+          result = floorRun(floorCommand("noflush"), work);
+          run.floor.push_back(result.wall);
+          run.floorKb = std::max(run.floorKb, result.peakKb);
+          run.floorBlocks = highestBlock(work) - highestBlock(master);
+        }
+      }
+    }
+
+    // The survey and the one-individual import of large texts, each beside
+    // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
+    struct TextCase {
+      std::string name, file;
+      bool accented;
+      std::vector<double> survey, import, utf8Floor, linesFloor;
+      long peakKb = 0, utf8FloorKb = 0, linesFloorKb = 0;
+    };
+    std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}},
+                                   {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}}};
+    const char* textsWanted = std::getenv("PROCESS_BENCH_TEXTS");
+    if (!textsWanted || std::atoi(textsWanted) != 0) {
+      const std::string textRoot = root + "/texts";
+      buildDatabase(textRoot, 3);
+      for (TextCase& text : texts) writeLargeText(textRoot + "/" + text.file, kLargeText, text.accented);
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+        for (TextCase& text : texts) {
+          freshCopy(textRoot, work);
+          fs::copy(textRoot + "/" + text.file, work + "/" + text.file);
+          TextRun run = programTextRun(launchIn(work, programBinary()), text.file);
+          text.survey.push_back(run.survey);
+          text.import.push_back(run.import);
+          text.peakKb = std::max(text.peakKb, run.peakKb);
+          RunResult floor = floorRun({FLOOR_BINARY, "--utf8-read", text.file}, work);
+          text.utf8Floor.push_back(floor.wall);
+          text.utf8FloorKb = std::max(text.utf8FloorKb, floor.peakKb);
+          floor = floorRun({FLOOR_BINARY, "--first-lines", text.file}, work);
+          text.linesFloor.push_back(floor.wall);
+          text.linesFloorKb = std::max(text.linesFloorKb, floor.peakKb);
+        }
+      }
+    }
+
     const double floorWall = rows[1].result.wall, floorCalls = rows[1].callsPerIndividual;
     std::printf("\nWhole-process benchmark: all-individuals run over %d individuals, a one-block text "
                 "(median of %d runs, a fresh copy each); system calls counted over %d individuals; %u cores\n\n",
                 kLargeRun, kRepeats, kCountedRun, std::thread::hardware_concurrency());
-    std::printf("| run | wall time | x no-flush floor | system calls / individual | x floor | terminal bytes | peak memory |\n");
+    std::printf("| run | wall time: median (min-max) | x no-flush floor | system calls / individual | x floor | terminal bytes | peak memory |\n");
     std::printf("| --- | --- | --- | --- | --- | --- | --- |\n");
-    for (const Row& row : rows) {
+    for (std::size_t kind = 0; kind < rows.size(); ++kind) {
+      const Row& row = rows[kind];
       std::string calls = row.callsPerIndividual < 0 ? "no strace" : std::to_string(row.callsPerIndividual).substr(0, 5);
       std::string callsRatio =
           row.callsPerIndividual < 0 ? "-" : std::to_string(row.callsPerIndividual / floorCalls).substr(0, 4);
       std::string bytes = row.result.terminalBytes ? std::to_string(row.result.terminalBytes / 1024) + " KB" : "-";
-      std::printf("| %s | %.2f s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), row.result.wall,
+      std::printf("| %s | %s | %.2f | %s | %s | %s | %.1f MB |\n", row.name.c_str(), spread(walls[kind], 1, "s").c_str(),
                   row.result.wall / floorWall, calls.c_str(), callsRatio.c_str(), bytes.c_str(),
                   static_cast<double>(row.result.peakKb) / 1024);
+    }
+    if (!blockCases.front().program.empty()) {
+      std::printf("\n| all-individuals run (median of %d, min-max) | individuals | blocks added each | notein | floor, no flush "
+                  "| x floor | peak memory: notein | floor |\n",
+                  repeats);
+      std::printf("| --- | --- | --- | --- | --- | --- | --- | --- |\n");
+      std::printf("| one-block text, new pads | %d | 1 | %s | %s | %.2f | %.1f MB | %.1f MB |\n", kLargeRun,
+                  spread(walls[0], 1, "s").c_str(), spread(walls[1], 1, "s").c_str(), rows[0].result.wall / floorWall,
+                  static_cast<double>(rows[0].result.peakKb) / 1024, static_cast<double>(rows[1].result.peakKb) / 1024);
+      for (const BlockCase& run : blockCases) {
+        std::string name = run.name;
+        if (run.padBlocks) name += " (" + std::to_string(run.padBlocks) + " blocks found)";
+        std::printf("| %s | %d | %.1f | %s | %s | %.2f | %.1f MB | %.1f MB |\n", name.c_str(), run.individuals,
+                    static_cast<double>(run.programBlocks) / run.individuals, spread(run.program, 1000, "ms").c_str(),
+                    spread(run.floor, 1000, "ms").c_str(), median(run.program) / median(run.floor),
+                    static_cast<double>(run.programKb) / 1024, static_cast<double>(run.floorKb) / 1024);
+        if (run.programBlocks != run.floorBlocks)
+          std::fprintf(stderr, "process-bench: %s: the floor took %ld blocks, the program %ld\n", run.name.c_str(),
+                       run.floorBlocks, run.programBlocks);
+      }
+    }
+    if (!texts.front().survey.empty()) {
+      std::printf("\n| large text (median of %d, min-max) | notein | its floor | x floor | peak memory: notein (the "
+                  "whole process) | floor |\n",
+                  kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- | --- |\n");
+      for (const TextCase& text : texts) {
+        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB | %.1f MB |\n",
+                    text.name.c_str(), spread(text.survey, 1000, "ms").c_str(), spread(text.utf8Floor, 1000, "ms").c_str(),
+                    median(text.survey) / median(text.utf8Floor), static_cast<double>(text.peakKb) / 1024,
+                    static_cast<double>(text.utf8FloorKb) / 1024);
+        std::printf("| import of the %s into one individual, Y to the limit screen (floor: its first 704 lines "
+                    "and the line ends of the rest) | %s | %s | %.2f | %.1f MB | %.1f MB |\n",
+                    text.name.c_str(), spread(text.import, 1000, "ms").c_str(), spread(text.linesFloor, 1000, "ms").c_str(),
+                    median(text.import) / median(text.linesFloor), static_cast<double>(text.peakKb) / 1024,
+                    static_cast<double>(text.linesFloorKb) / 1024);
+      }
     }
     std::printf("\n| name scan of %d individuals | time |\n| --- | --- |\n", kLargeRun);
     std::printf("| the program's scan (a search with a scan less one without) | %.2f ms |\n", scan * 1000);
