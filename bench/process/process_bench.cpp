@@ -136,13 +136,16 @@ void need(bool condition, const std::string& what, const e2e::PtyTerminal* t = n
 // it (P at each) to the specific-or-all question.
 void toSpecificOrAll(e2e::PtyTerminal& t, std::chrono::milliseconds limit) {
   auto question = [&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos; };
+  auto warning = [&] { return t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos; };
+  auto proceed = [&] { return t.rowTrimmed(23).find("roceed") != std::string::npos; };
   for (;;) {
-    need(t.waitUntil([&] { return question() || t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos ||
-                                  t.rowTrimmed(23).find("roceed") != std::string::npos; }, limit),
-         "the specific-or-all question", &t);
+    need(t.waitUntil([&] { return question() || warning() || proceed(); }, limit), "the specific-or-all question", &t);
     if (question()) return;
+    // P once, then wait for the screen to go: a key pressed again would be
+    // taken by the next one.
+    const bool atWarning = warning();
     t.press("P");
-    t.settle(50ms);
+    need(t.waitUntil([&] { return question() || (atWarning ? !warning() : !proceed()); }, limit), "the next screen", &t);
   }
 }
 
@@ -233,7 +236,8 @@ RunResult floorRun(const std::vector<std::string>& command, const std::string& f
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || dup2(out, 2) < 0) _exit(126);
+    int quiet = open("/dev/null", O_WRONLY);
+    if (out < 0 || dup2(out, 2) < 0 || quiet < 0 || dup2(quiet, 1) < 0) _exit(126);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
@@ -429,7 +433,7 @@ int main() {
     }
 
     // The survey and the one-individual import of large texts, each beside
-    // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
+    // its floor (PROCESS_BENCH_TEXTS=N repeats them N times, 0 leaves them out).
     struct TextCase {
       std::string name, file;
       bool accented;
@@ -439,11 +443,12 @@ int main() {
     std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}},
                                    {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}}};
     const char* textsWanted = std::getenv("PROCESS_BENCH_TEXTS");
-    if (!textsWanted || std::atoi(textsWanted) != 0) {
+    const int textRepeats = textsWanted ? std::atoi(textsWanted) : kTextRepeats;
+    if (textRepeats > 0) {
       const std::string textRoot = root + "/texts";
       buildDatabase(textRoot, 3);
       for (TextCase& text : texts) writeLargeText(textRoot + "/" + text.file, kLargeText, text.accented);
-      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+      for (int repeat = 0; repeat < textRepeats; ++repeat) {
         for (TextCase& text : texts) {
           freshCopy(textRoot, work);
           fs::copy(textRoot + "/" + text.file, work + "/" + text.file);
@@ -500,7 +505,7 @@ int main() {
     if (!texts.front().survey.empty()) {
       std::printf("\n| large text (median of %d, min-max) | notein | its floor | x floor | peak memory: notein (the "
                   "whole process) | floor |\n",
-                  kTextRepeats);
+                  textRepeats);
       std::printf("| --- | --- | --- | --- | --- | --- |\n");
       for (const TextCase& text : texts) {
         std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB | %.1f MB |\n",
