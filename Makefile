@@ -23,8 +23,12 @@ all: build
 deps:
 	@sh scripts/install-deps
 
+# With line tables only (-g1): enough for backtraces and profiles, and a third
+# quicker to build than full debug information; for a debugger's view of
+# every variable, configure with -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG".
 $(BUILD)/build.ninja: | deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 
 # The Windows programs, cross-built with mingw-w64 and tested under wine;
 # without debug information, which only slows the static links. -O2, since at
@@ -81,13 +85,14 @@ test-sanitized: $(FUZZ_BUILD)/build.ninja
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(FUZZ_BUILD) && $(CTEST)
 
+# The targets side by side, JOBS at a time: each runs for its seconds
+# whatever else runs.
 fuzz-smoke: fuzz-build
-	@for t in $(FUZZ_TARGETS); do \
-	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -seed=1 -max_total_time=3 -print_final_stats=0 \
-	    -artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- $(FUZZ_BUILD)/seeds/$$t >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1 \
-	    || { tail -40 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz target $$t failed"; exit 1; }; \
-	  echo "fuzz $$t: $$(grep -o 'Done [0-9]* runs' $(FUZZ_BUILD)/fuzz_$$t.log)"; \
-	done
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I@ sh -c '\
+	  $(FUZZ_BUILD)/fuzz/fuzz_@ -seed=1 -max_total_time=3 -print_final_stats=0 \
+	    -artifact_prefix=$(FUZZ_BUILD)/fuzz_@- $(FUZZ_BUILD)/seeds/@ >$(FUZZ_BUILD)/fuzz_@.log 2>&1 \
+	    || { tail -40 $(FUZZ_BUILD)/fuzz_@.log; echo "fuzz target @ failed"; exit 1; }; \
+	  echo "fuzz @: $$(grep -o "Done [0-9]* runs" $(FUZZ_BUILD)/fuzz_@.log)"'
 
 # Each target for FUZZ_SECONDS, growing a corpus of its own in build-fuzz/corpus.
 fuzz: fuzz-build

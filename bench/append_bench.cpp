@@ -91,8 +91,9 @@ void appendOnce(benchmark::State& state, double rin) {
     s.settings.textFile = database.dosDir() + "FAMILY.TXT";
     s.settings.importMode = "S";
     s.settings.currentRin = rin;
+    append::ImportRun run;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(append::NoteAppender(s));
+    benchmark::DoNotOptimize(append::NoteAppender(s, run));
   }
 }
 

@@ -49,14 +49,15 @@ bool surveyAndImport(const std::string& textFile, Outcome expected) {
   s.settings.textFile = textFile;
   s.settings.importMode = "S";
   s.settings.currentRin = 1;
+  append::ImportRun run;
   bool asExpected = false;
   try {
     asExpected = append::TextFileSurvey(s) == session::Step::SpecificOrAll &&
-                 append::NoteAppender(s) == session::Step::FinishTitled && expected == Outcome::Imported;
+                 append::NoteAppender(s, run) == session::Step::FinishTitled && expected == Outcome::Imported;
   } catch (const dos::Failure& failure) {
     asExpected = expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
   }
-  s.databaseLock.reset();
+  run.abandon();
   std::filesystem::remove_all(dir);
   return asExpected;
 }

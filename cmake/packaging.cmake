@@ -12,6 +12,8 @@ if(NOT WIN32)
   if(NOTEIN_TESTS)
     # The manual pages are checked as mandoc reads them: warnings are faults.
     add_test(NAME manual_pages COMMAND mandoc -Tlint -Wwarning ${NOTEIN_MANUAL_PAGES})
+    add_test(NAME manual_page_options COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/manual_options_test.sh
+             $<TARGET_FILE:notein> $<TARGET_FILE_DIR:notein>/paf-notes ${CMAKE_SOURCE_DIR}/docs/man)
     # A copied or moved tree builds afresh.
     add_test(NAME stale_build_folders COMMAND sh ${CMAKE_SOURCE_DIR}/tests/scripts/stale_build_test.sh ${CMAKE_SOURCE_DIR})
   endif()

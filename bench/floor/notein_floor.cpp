@@ -241,7 +241,7 @@ int utf8Read(const std::string& path) {
       }
     }
   });
-  std::printf("%s\n", wellFormed ? "UTF-8" : "not UTF-8");
+  std::fprintf(stderr, "%s\n", wellFormed ? "UTF-8" : "not UTF-8");
   return 0;
 }
 
@@ -262,7 +262,7 @@ int firstLines(const std::string& path) {
          ++next)
       ++rest;
   });
-  std::printf("%zu lines and %zu more\n", lines.size(), rest);
+  std::fprintf(stderr, "%zu lines and %zu more\n", lines.size(), rest);
   return 0;
 }
 

@@ -43,21 +43,6 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Line `number` of a text: 80 characters, stored as 82 bytes.
-std::string lineOf(int number, const char* what) {
-  std::string line = std::string(what) + " " + std::to_string(number) + " from the family bible, as it was typed";
-  while (line.size() < 80) line += " and copied";
-  line.resize(80);
-  return line;
-}
-
-// A text of `lines` such lines, CR LF after each.
-std::string textOfLines(int lines) {
-  std::string text;
-  for (int line = 1; line <= lines; ++line) text += lineOf(line, "Letter line") + "\r\n";
-  return text;
-}
-
 // "2.81 s (2.60-3.40)": the median with the least and the most.
 std::string spread(const std::vector<double>& values, double scale, const char* unit) {
   if (values.empty()) return "-";
@@ -96,10 +81,18 @@ struct TextRun {
   long peakKb = 0;
 };
 
+// Line `number` of a text: 78 characters, stored as 80 bytes, as the text
+// file holds it with its CR LF.
+std::string lineOf(int number, const char* what) {
+  std::string words = std::string(what) + " " + std::to_string(number) + " of the family history, as the parish book has it";
+  words.resize(78, '.');
+  return words;
+}
+
 // RIN 1 is Zed Jones, every other individual John Smith: "SMITH, Zed" walks
-// both name trees and then scans every individual without a match. Each
-// individual's note pad holds `padLines` lines (none: no pad).
-void buildDatabase(const std::string& folder, int individuals, const std::string& text = kText, int padLines = 0) {
+// both name trees and then scans every individual without a match. Each note
+// pad holds `padLines` lines (none: no pad).
+void buildDatabase(const std::string& folder, int individuals, int padLines = 0) {
   fs::create_directories(folder + "/PAF");
   paftools::DatabaseBuilder builder;
   std::vector<std::string> pad;
@@ -108,7 +101,7 @@ void buildDatabase(const std::string& folder, int individuals, const std::string
   for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John", .notes = pad});
   dos::PosixFileSystem files(folder);
   builder.write(files, "PAF\\");
-  std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << text;
+  std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << kText;
 }
 
 // The highest block in use, from notes2.dat's header.
@@ -132,39 +125,29 @@ void need(bool condition, const std::string& what, const e2e::PtyTerminal* t = n
   throw std::runtime_error(what + (t ? "\n" + t->dump() : std::string()));
 }
 
-// After Y at the data question: past the size warning and any screen after
-// it (P at each) to the specific-or-all question.
-void toSpecificOrAll(e2e::PtyTerminal& t, std::chrono::milliseconds limit) {
-  auto question = [&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos; };
-  auto warning = [&] { return t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos; };
-  auto proceed = [&] { return t.rowTrimmed(23).find("roceed") != std::string::npos; };
-  for (;;) {
-    need(t.waitUntil([&] { return question() || warning() || proceed(); }, limit), "the specific-or-all question", &t);
-    if (question()) return;
-    // P once, then wait for the screen to go: a key pressed again would be
-    // taken by the next one.
-    const bool atWarning = warning();
-    t.press("P");
-    need(t.waitUntil([&] { return question() || (atWarning ? !warning() : !proceed()); }, limit), "the next screen", &t);
-  }
-}
-
-// From the opening screen to the data question, for `textName`.
-void toDataQuestion(e2e::PtyTerminal& t, const std::string& textName) {
+// From the opening screen to the specific-or-all question.
+void setUp(e2e::PtyTerminal& t) {
   need(t.waitForText(23, 15, "Press <C>ontinue, any other key aborts."), "opening screen", &t);
   t.press("C");
   need(t.waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : "), "setup", &t);
   t.typeLine("PAF");
   t.typeLine("");
-  t.typeLine(textName);
+  t.typeLine("TEXT.TXT");
   need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
+  t.press("Y");
+  // A text of 20000 bytes or more gets the size warning first.
+  need(t.waitUntil([&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos ||
+                                t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos; }, 60s),
+       "specific or all", &t);
+  if (t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos) t.press("P");
+  need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 10s), "specific or all", &t);
 }
 
-// From the opening screen to the specific-or-all question.
-void setUp(e2e::PtyTerminal& t) {
-  toDataQuestion(t, "TEXT.TXT");
-  t.press("Y");
-  toSpecificOrAll(t, 10s);
+// A text of `lines` lines of 78 characters: 704 of them fill 228 note blocks.
+std::string linesOfText(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += lineOf(line, "Line") + "\r\n";
+  return text;
 }
 
 struct RunResult {
@@ -204,13 +187,24 @@ RunResult programRun(const e2e::Launch& launch) {
 // into RIN 1, up to the line limit's screen.
 TextRun programTextRun(const e2e::Launch& launch, const std::string& textName) {
   e2e::PtyTerminal t(launch);
-  toDataQuestion(t, textName);
+  need(t.waitForText(23, 15, "Press <C>ontinue, any other key aborts."), "opening screen", &t);
+  t.press("C");
+  need(t.waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : "), "setup", &t);
+  t.typeLine("PAF");
+  t.typeLine("");
+  t.typeLine(textName);
+  need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
   TextRun run;
   auto start = Clock::now();
   t.press("Y");
   need(t.waitForText(9, 30, "*** WARNING ***", 120s), "size warning", &t);
   run.survey = seconds(Clock::now() - start);
-  toSpecificOrAll(t, 120s);
+  t.press("P");
+  need(t.waitUntil([&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos ||
+                                t.rowTrimmed(23).find("roceed") != std::string::npos; }, 120s),
+       "the character-set screen or the question", &t);
+  if (t.rowTrimmed(23).find("roceed") != std::string::npos) t.press("P");
+  need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 120s), "specific or all", &t);
   t.press("S");
   need(t.waitForText(3, 10, "1> RIN if known, else [ENTER]  : ", 10s), "selection form", &t);
   t.typeLine("1");
@@ -236,8 +230,7 @@ RunResult floorRun(const std::vector<std::string>& command, const std::string& f
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
     int out = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int quiet = open("/dev/null", O_WRONLY);
-    if (out < 0 || dup2(out, 2) < 0 || quiet < 0 || dup2(quiet, 1) < 0) _exit(126);
+    if (out < 0 || dup2(out, 2) < 0) _exit(126);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
@@ -393,47 +386,44 @@ int main() {
     for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
-    // Longer texts and longer pads, each run beside the no-flush floor
-    // (PROCESS_BENCH_BLOCKS=0 leaves them out). The blocks each individual
-    // takes are read from notes2.dat's header after the runs.
+    // Longer texts over a run, and the one-block text over long pads (187
+    // lines, 59 blocks each, walked to their ends): the program and the
+    // no-flush floor take turns (PROCESS_BENCH_BLOCKS=0 leaves them out).
+    // The blocks each takes are read from notes2.dat's header afterwards.
     struct BlockCase {
-      std::string name;
-      int individuals, textLines, padLines;
+      int blocks, lines, individuals, padLines;
       std::vector<double> program, floor;
       long programKb = 0, floorKb = 0, padBlocks = 0, programBlocks = 0, floorBlocks = 0;
     };
-    std::vector<BlockCase> blockCases = {{"10-block text, new pads", 3000, 30, 0, {}, {}},
-                                         {"60-block text, new pads", 540, 185, 0, {}, {}},
-                                         {"228-block text (704 lines), new pads", 140, 704, 0, {}, {}},
-                                         {"one-block text onto 59-block pads", 540, 0, 182, {}, {}}};
+    std::vector<BlockCase> blockCases = {{10, 31, 546, 0, {}, {}}, {60, 185, 546, 0, {}, {}},
+                                         {228, 704, 140, 0, {}, {}}, {1, 3, 540, 187, {}, {}}};
     const char* blocksWanted = std::getenv("PROCESS_BENCH_BLOCKS");
-    if ((!blocksWanted || std::atoi(blocksWanted) != 0) && repeats > 0) {
-      for (std::size_t index = 0; index < blockCases.size(); ++index) {
-        BlockCase& run = blockCases[index];
-        const std::string master = root + "/case" + std::to_string(index);
-        buildDatabase(master, run.individuals, run.textLines ? textOfLines(run.textLines) : kText, run.padLines);
-        run.padBlocks = highestBlock(master) / run.individuals;
+    if (!blocksWanted || std::atoi(blocksWanted) != 0) {
+      for (BlockCase& c : blockCases) {
+        const std::string master = root + "/blocks" + std::to_string(c.blocks);
+        buildDatabase(master, c.individuals, c.padLines);
+        if (c.padLines == 0) std::ofstream(master + "/TEXT.TXT", std::ios::binary | std::ios::trunc) << linesOfText(c.lines);
+        c.padBlocks = highestBlock(master) / c.individuals;
       }
-      for (int repeat = 0; repeat < repeats; ++repeat) {
-        for (std::size_t index = 0; index < blockCases.size(); ++index) {
-          BlockCase& run = blockCases[index];
-          const std::string master = root + "/case" + std::to_string(index);
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+        for (BlockCase& c : blockCases) {
+          const std::string master = root + "/blocks" + std::to_string(c.blocks);
           freshCopy(master, work);
-          RunResult result = programRun(launchIn(work, programBinary()));
-          run.program.push_back(result.wall);
-          run.programKb = std::max(run.programKb, result.peakKb);
-          run.programBlocks = highestBlock(work) - highestBlock(master);
+          RunResult program = programRun(launchIn(work, programBinary()));
+          c.program.push_back(program.wall);
+          c.programKb = std::max(c.programKb, program.peakKb);
+          c.programBlocks = highestBlock(work) - highestBlock(master);
           freshCopy(master, work);
-          result = floorRun(floorCommand("noflush"), work);
-          run.floor.push_back(result.wall);
-          run.floorKb = std::max(run.floorKb, result.peakKb);
-          run.floorBlocks = highestBlock(work) - highestBlock(master);
+          RunResult floor = floorRun(floorCommand("noflush"), work);
+          c.floor.push_back(floor.wall);
+          c.floorKb = std::max(c.floorKb, floor.peakKb);
+          c.floorBlocks = highestBlock(work) - highestBlock(master);
         }
       }
     }
 
     // The survey and the one-individual import of large texts, each beside
-    // its floor (PROCESS_BENCH_TEXTS=N repeats them N times, 0 leaves them out).
+    // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
     struct TextCase {
       std::string name, file;
       bool accented;
@@ -443,12 +433,11 @@ int main() {
     std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}},
                                    {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}}};
     const char* textsWanted = std::getenv("PROCESS_BENCH_TEXTS");
-    const int textRepeats = textsWanted ? std::atoi(textsWanted) : kTextRepeats;
-    if (textRepeats > 0) {
+    if (!textsWanted || std::atoi(textsWanted) != 0) {
       const std::string textRoot = root + "/texts";
       buildDatabase(textRoot, 3);
       for (TextCase& text : texts) writeLargeText(textRoot + "/" + text.file, kLargeText, text.accented);
-      for (int repeat = 0; repeat < textRepeats; ++repeat) {
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
         for (TextCase& text : texts) {
           freshCopy(textRoot, work);
           fs::copy(textRoot + "/" + text.file, work + "/" + text.file);
@@ -483,33 +472,33 @@ int main() {
                   static_cast<double>(row.result.peakKb) / 1024);
     }
     if (!blockCases.front().program.empty()) {
-      std::printf("\n| all-individuals run (median of %d, min-max) | individuals | blocks added each | notein | floor, no flush "
-                  "| x floor | peak memory: notein | floor |\n",
-                  repeats);
-      std::printf("| --- | --- | --- | --- | --- | --- | --- | --- |\n");
-      std::printf("| one-block text, new pads | %d | 1 | %s | %s | %.2f | %.1f MB | %.1f MB |\n", kLargeRun,
-                  spread(walls[0], 1, "s").c_str(), spread(walls[1], 1, "s").c_str(), rows[0].result.wall / floorWall,
-                  static_cast<double>(rows[0].result.peakKb) / 1024, static_cast<double>(rows[1].result.peakKb) / 1024);
-      for (const BlockCase& run : blockCases) {
-        std::string name = run.name;
-        if (run.padBlocks) name += " (" + std::to_string(run.padBlocks) + " blocks found)";
-        std::printf("| %s | %d | %.1f | %s | %s | %.2f | %.1f MB | %.1f MB |\n", name.c_str(), run.individuals,
-                    static_cast<double>(run.programBlocks) / run.individuals, spread(run.program, 1000, "ms").c_str(),
-                    spread(run.floor, 1000, "ms").c_str(), median(run.program) / median(run.floor),
-                    static_cast<double>(run.programKb) / 1024, static_cast<double>(run.floorKb) / 1024);
-        if (run.programBlocks != run.floorBlocks)
-          std::fprintf(stderr, "process-bench: %s: the floor took %ld blocks, the program %ld\n", run.name.c_str(),
-                       run.floorBlocks, run.programBlocks);
+      std::printf("\n| all-individuals run (median of %d, min-max) | the program | no-flush floor | x floor | peak memory | floor's |\n",
+                  kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- | --- |\n");
+      for (const BlockCase& c : blockCases) {
+        char name[128];
+        if (c.padLines)
+          std::snprintf(name, sizeof name, "the one-block text over %d individuals with %ld-block pads", c.individuals,
+                        c.padBlocks);
+        else
+          std::snprintf(name, sizeof name, "a %d-block text (%d lines) over %d individuals", c.blocks, c.lines,
+                        c.individuals);
+        std::printf("| %s | %s | %s | %.2f | %.1f MB | %.1f MB |\n", name, spread(c.program, 1000, "ms").c_str(),
+                    spread(c.floor, 1000, "ms").c_str(), median(c.program) / median(c.floor),
+                    static_cast<double>(c.programKb) / 1024, static_cast<double>(c.floorKb) / 1024);
+        // The floor must do the program's file work: as many fresh blocks.
+        if (c.programBlocks != c.floorBlocks)
+          std::fprintf(stderr, "process-bench: %s: the program took %ld fresh blocks, the floor %ld\n", name,
+                       c.programBlocks, c.floorBlocks);
       }
     }
     if (!texts.front().survey.empty()) {
-      std::printf("\n| large text (median of %d, min-max) | notein | its floor | x floor | peak memory: notein (the "
-                  "whole process) | floor |\n",
-                  textRepeats);
+      std::printf("\n| large text (median of %d, min-max) | the program | its floor | x floor | peak memory | floor's |\n",
+                  kTextRepeats);
       std::printf("| --- | --- | --- | --- | --- | --- |\n");
       for (const TextCase& text : texts) {
-        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB | %.1f MB |\n",
-                    text.name.c_str(), spread(text.survey, 1000, "ms").c_str(), spread(text.utf8Floor, 1000, "ms").c_str(),
+        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB | %.1f MB |\n", text.name.c_str(),
+                    spread(text.survey, 1000, "ms").c_str(), spread(text.utf8Floor, 1000, "ms").c_str(),
                     median(text.survey) / median(text.utf8Floor), static_cast<double>(text.peakKb) / 1024,
                     static_cast<double>(text.utf8FloorKb) / 1024);
         std::printf("| import of the %s into one individual, Y to the limit screen (floor: its first 704 lines "

@@ -208,6 +208,7 @@ Size followSize(Screen& screen) {
   winsize now{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) != 0) return {LINES, COLS};
   Size size{now.ws_row, now.ws_col};
+  if (size.height == 0 || size.width == 0) return size;  // no room at all: nothing for curses to follow
   resize_term(size.height, size.width);
   if (roomForScreen(size.width, size.height)) wresize(screen.window, std::min(size.height, kRows), kColumns);
   return size;

@@ -121,9 +121,13 @@ void PosixFileSystem::replaceFile(const std::string& name, std::string_view cont
 }
 
 std::string PosixFileSystem::shownName(const std::string& name) const {
-  std::string shown = name;
-  for (char& c : shown)
+  // A folder typed with its own closing "/" gets a "\\" as well: one shows.
+  std::string shown;
+  for (char c : name) {
     if (c == '\\') c = '/';
+    if (c == '/' && !shown.empty() && shown.back() == '/') continue;
+    shown += c;
+  }
   return shown;
 }
 

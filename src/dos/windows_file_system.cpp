@@ -90,9 +90,14 @@ void WindowsFileSystem::replaceFile(const std::string& name, std::string_view co
 }
 
 std::string WindowsFileSystem::shownName(const std::string& name) const {
-  std::string shown = name;
-  for (char& c : shown)
+  // A folder typed with a closing "/" gets a "\\" as well: one shows. A
+  // network name keeps the two it begins with.
+  std::string shown;
+  for (char c : name) {
     if (c == '/') c = '\\';
+    if (c == '\\' && shown.size() > 1 && shown.back() == '\\') continue;
+    shown += c;
+  }
   return shown;
 }
 

@@ -58,6 +58,11 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   return found;
 }
 
+bool saysJournalSealed(std::string_view line) {
+  const std::string_view mark = kUnsealedLogMark;
+  return line.size() < mark.size() || line.substr(line.size() - mark.size()) != mark;
+}
+
 bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile) {
   const std::string prefix = stamp + "  " + textFile + "  ";
   return !stamp.empty() && line.substr(0, prefix.size()) == prefix;

@@ -15,6 +15,15 @@ constexpr const char* kHelp =
     "       notein --undo DIR   show the last import into the database in DIR, ask,\n"
     "                           and take it back (--yes: without asking; --no-wait:\n"
     "                           refuse at once while another copy writes)\n"
+    "       notein --import DIR TEXTFILE --rin N [FLAGS]\n"
+    "       notein --import DIR TEXTFILE --name \"LAST, FIRST\" [FLAGS]\n"
+    "       notein --import DIR TEXTFILE --all [FLAGS]\n"
+    "       notein --import DIR --list FILE [FLAGS]\n"
+    "                           the same import without the screens, for scripts;\n"
+    "                           FILE holds one \"RIN<tab>TEXTFILE\" a line. FLAGS\n"
+    "                           answer what the screens would ask: --again,\n"
+    "                           --skip-same, --skip-damaged, --wrap, --long-lines,\n"
+    "                           --ascii, --charset NAME, --truncate, --no-wait\n"
     "       notein --help       this text\n"
     "       notein --version    the version\n"
     "\n"
@@ -37,10 +46,11 @@ constexpr const char* kHelp =
     "makes REPEAT.$$$ for a moment between two imports and between two\n"
     "individuals.\n"
     "\n"
-    "Exit status: 0 done; 1 an undo refused, nothing to undo, answered N, or\n"
-    "standard output that could not be written; 2 a wrong call, or an undo\n"
-    "without a terminal to ask on and without --yes; 3 stopped on an unexpected\n"
-    "fault.\n";
+    "Exit status: 0 done; 1 an import refused (nothing written), an undo refused,\n"
+    "nothing to undo, answered N, or standard output that could not be written;\n"
+    "2 a wrong call, or an undo without a terminal to ask on and without --yes;\n"
+    "3 an import stopped by a failure after part of it was written (notein --undo\n"
+    "takes that part back), or stopped on an unexpected fault.\n";
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
 

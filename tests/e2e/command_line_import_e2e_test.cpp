@@ -247,6 +247,38 @@ TEST_F(CommandLineImport, EachQuestionsFlagStoresWhatItsKeyStores) {
   }
 }
 
+// --charset steps the character-set screen to the set it names, as N does
+// there; a name of no set, or a text that cannot be stored faithfully, is
+// refused before anything is written.
+TEST_F(CommandLineImport, CharsetChoosesTheSetAsTheStepKeyDoes) {
+  const std::string polish = "BERNAT, \xa3ukasz ur. \xa3\xf3" "d\x9f\r\n";  // Windows-1250 bytes
+  writeFile("Q.TXT", polish);
+  std::ofstream(screens.file("Q.TXT"), std::ios::binary) << polish;
+  freshDemo();
+  std::vector<Step> steps = screensUpTo("Q.TXT");
+  steps.push_back({2, 29, "*** CHARACTER SET ***", "NP"});  // Windows-1250, then ISO-8859-2
+  steps.push_back({10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", "S"});
+  steps.push_back({3, 10, "1> RIN if known, else [ENTER]  : ", "25\r"});
+  steps.push_back({10, 16, "Is this the individual you want [Y/N] ? ", "Y"});
+  steps.push_back(kFinishNo);
+  runScreens(screens.path(), steps);
+
+  Ran unknown = import({"PAF", "Q.TXT", "--rin", "25", "--charset", "cp999"});
+  EXPECT_EQ(unknown.status, 1) << unknown.out << unknown.err;
+  EXPECT_NE(unknown.out.find("cannot be read as cp999"), std::string::npos) << unknown.out;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+
+  Ran ran = import({"PAF", "Q.TXT", "--rin", "25", "--charset", "iso-8859-2"});
+  EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), databaseBytes(screens.file("PAF")));
+  expectSound(folder.file("PAF"));
+
+  writeFile("ZH.TXT", "\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x99 1940\r\n");
+  Ran chinese = import({"PAF", "ZH.TXT", "--rin", "25", "--ascii"});
+  EXPECT_EQ(chinese.status, 1) << chinese.out << chinese.err;
+  EXPECT_NE(chinese.out.find("cannot be stored faithfully"), std::string::npos) << chinese.out;
+}
+
 // 200 letters, each for one RIN (most RINs get several), in one run.
 TEST_F(CommandLineImport, AListOfTwoHundredTextsIsTheScreensImportsOneAfterAnotherAndOneUndo) {
   const int kTexts = 200;

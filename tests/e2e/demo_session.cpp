@@ -54,7 +54,8 @@ std::string screenOf(const PtyTerminal& t, int rows) {
   return shown;
 }
 
-DemoRun runDemoSession(const Programs& programs, const ScratchDirectory& folder, Launch launch, int rows) {
+DemoRun runDemoSession(const Programs& programs, const ScratchDirectory& folder, Launch launch, int rows,
+                       std::chrono::milliseconds quiet) {
   DemoRun run;
   auto t = startProgram(programs, folder.path(), std::move(launch));
   for (const Step& step : kDemoSession) {
@@ -62,7 +63,7 @@ DemoRun runDemoSession(const Programs& programs, const ScratchDirectory& folder,
       ADD_FAILURE() << "waiting for \"" << step.text << "\"" << t->dump();
       return run;
     }
-    t->settle(300ms);
+    t->settle(quiet);
     run.screens.push_back(screenOf(*t, rows));
     t->send(step.keys);
   }

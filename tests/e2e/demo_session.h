@@ -37,8 +37,9 @@ struct DemoRun {
 };
 // `programs`' notein in `folder` (made by makeDemoFolder) through every step
 // of kDemoSession in a terminal of `launch`'s size; the screens as screenOf
-// gives the first `rows` of them.
+// gives the first `rows` of them, each once the screen has been still for
+// `quiet` (wine's console draws in more than one go).
 DemoRun runDemoSession(const Programs& programs, const ScratchDirectory& folder, Launch launch,
-                       int rows = console::kRows);
+                       int rows = console::kRows, std::chrono::milliseconds quiet = 300ms);
 
 }  // namespace e2e

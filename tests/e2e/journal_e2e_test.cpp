@@ -200,7 +200,41 @@ TEST_F(JournalRun, ALogThatIsNoFileOfItsOwnIsNeverWrittenThrough) {
     const std::string printed = expectUndone(database, before);
     EXPECT_NE(printed.find("not in NOTEIN.LOG"), std::string::npos) << printed;
     EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+    // An import from the command line says so too, and stands.
+    std::string imported;
+    EXPECT_EQ(notein({"--import", database, "letter.txt", "--rin", "5"}, &imported), 0) << imported;
+    EXPECT_NE(imported.find("notein: NOTEIN.LOG could not be written: "), std::string::npos) << imported;
+    EXPECT_EQ(bytesOf(database + "-outside.log"), "kept\r\n");
+    expectSound(database);
   }
+}
+
+// notein --undo on a terminal shows the import and asks; N keeps it, Y takes
+// it back.
+TEST_F(JournalRun, TheUndoAsksOnATerminal) {
+  makeDatabase("PAF", people(6));
+  writeFile("letter.txt", linesOfText(2, "Letter"));
+  const auto before = databaseFiles("PAF");
+  importWhole("PAF", "letter.txt", "2");
+  const auto imported = databaseFiles("PAF");
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    Launch launch;
+    launch.arguments = {"--undo", "PAF"};
+    auto t = start(launch);
+    ASSERT_TRUE(t->waitUntil([&] { return t->dump().find("Undo this import ? [Y/N]") != std::string::npos; }))
+        << t->dump();
+    EXPECT_NE(t->dump().find("The last import: "), std::string::npos) << t->dump();
+    const std::string separator = programsUnderTest().underWine ? "\\" : "/";
+    EXPECT_NE(t->dump().find(separator + "letter.txt  RIN 2"), std::string::npos) << t->dump();
+    EXPECT_EQ(t->dump().find(separator + separator + "letter.txt"), std::string::npos) << t->dump();
+    t->send(std::string(answer) + "\r");
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_EQ(ending->status, *answer == 'y' ? 0 : 1);
+    EXPECT_EQ(databaseFiles("PAF"), *answer == 'y' ? before : imported);
+  }
+  expectSound("PAF");
 }
 
 // A text folder typed without its closing separator: the log names the

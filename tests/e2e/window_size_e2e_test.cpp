@@ -39,7 +39,8 @@ TEST_F(WindowSize, DemoSessionIsTheSameAtEverySize) {
     Launch launch;
     launch.rows = size.rows;
     launch.columns = size.columns;
-    DemoRun run = runDemoSession(programsUnderTest(), demo, launch, console::kLeastRows);
+    DemoRun run = runDemoSession(programsUnderTest(), demo, launch, console::kLeastRows,
+                                 programsUnderTest().underWine ? 300ms : 100ms);
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.screens.size(), kDemoSession.size() + 1);
     if (firstScreens.empty()) firstScreens = run.screens;

@@ -225,6 +225,7 @@ TEST_F(PosixFiles, AnAddedLineGoesOnlyIntoARegularFileOfItsOwn) {
 TEST_F(PosixFiles, NamesAreShownWithTheSlash) {
   EXPECT_EQ(files.shownName("/home/ann/letters\\de.txt"), "/home/ann/letters/de.txt");
   EXPECT_EQ(files.shownName("PAF\\NOTES\\x.txt"), "PAF/NOTES/x.txt");
+  EXPECT_EQ(files.shownName("/home/ann/letters/\\de.txt"), "/home/ann/letters/de.txt");
 }
 
 TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
