@@ -66,12 +66,21 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
   ImportLogLines found;
+  // An undo's line naming the import takes back the line before it: two
+  // imports of one text begun within one second share their date and time,
+  // and only the one after the undo is the journal's.
+  const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
   LogLineReader reader([&](std::string_view line) {
     if (isImportLine(line, stamp, textFile)) {
       found.own = std::string(line);
       found.newer.reset();
+    } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {
+      found = {};
     } else if (found.own && isFinishedWritingImport(line)) {
       found.newer = std::string(line);
+    } else if (found.newer && line.find(kUndoLogMark + found.newer->substr(0, found.newer->find("  lines stored "))) !=
+                                  std::string_view::npos) {
+      found.newer.reset();  // taken back: the database is as that import found it
     }
   });
   // Pieces of up to 1 MB: a log of any length goes through in few reads.
