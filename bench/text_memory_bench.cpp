@@ -18,6 +18,7 @@
 #include "dos/native_file_system.h"
 #include "append/append.h"
 #include "session/error_route.h"
+#include "spread.h"
 
 namespace {
 
@@ -111,8 +112,8 @@ void singleLine200Megabytes(benchmark::State& state) {
   measure(state, file, Outcome::Imported);
 }
 
-BENCHMARK(floorOneShortLine)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(sparseTwoGigabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(singleLine200Megabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(floorOneShortLine)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
+BENCHMARK(sparseTwoGigabytes)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
+BENCHMARK(singleLine200Megabytes)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
 
 }  // namespace

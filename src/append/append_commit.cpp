@@ -16,10 +16,10 @@ class UndoLog {
   // Writes `after` over `record`, which holds `before`, unless they are the
   // same. Not flushed: see flush().
   void overwrite(dos::RecordFile& file, std::int64_t record, std::span<const std::uint8_t> before,
-                 const dos::Bytes& after) {
+                 std::span<const std::uint8_t> after) {
     if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return;
     entries_.push_back({&file, record, dos::Bytes(before.begin(), before.end())});
-    file.write(record, after);
+    file.write(record, dos::Bytes(after.begin(), after.end()));
   }
 
   // Flushes every file written since the last flush, once each, in the
@@ -60,6 +60,9 @@ constexpr std::int64_t kHeaderRecord = 1;
 // A guard on the appender itself: an append changes the header, the old last
 // blocks and fresh blocks only, and individual records only for new pads.
 void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFresh) {
+  const FlatRecords& flat = append.notes.freshRecords();
+  if (flat.end() > flat.first() && paf::NotesFile::blockOfFirstRecord(flat.first()) < firstFresh)
+    throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     bool expected = record == kHeaderRecord || block >= firstFresh || append.pads.lastBlocks.count(block) > 0;
@@ -108,21 +111,31 @@ CommitPlan planCommit(const StagedAppend& append) {
   // The old last blocks are never among the fresh ones, even when the header
   // did not count them: each belongs to its note pad and is written last.
   std::set<std::int32_t> fresh;
-  for (const auto& [record, bytes] : append.notes.staged()) {
+  auto isFresh = [&](std::int64_t record) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
-    if (record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0)
-      fresh.insert(block);
-  }
+    return record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0;
+  };
+  for (const auto& [record, bytes] : append.notes.staged())
+    if (isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+  const FlatRecords& flat = append.notes.freshRecords();
+  for (std::int64_t record = flat.first(); record < flat.end(); ++record)
+    if (flat.holds(record) && isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+  auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
+  // A fresh block held whole in the flat buffer is written from there.
+  auto after = [&](std::int32_t block) -> std::span<const std::uint8_t> {
+    std::int64_t first = paf::NotesFile::firstRecordOf(block);
+    if (flat.holds(first) && flat.holds(first + 1)) return flat.at(first, 2);
+    return kept(stagedBlock(append.notes, block));
+  };
   const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
   for (std::int32_t block : fresh)
-    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan),
-                          stagedBlock(append.notes, block)});
-  auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
+    plan.fresh.push_back(
+        {JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
     plan.header.push_back({JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
     plan.linking.push_back({JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
-                            stagedBlock(append.notes, last)});
+                            kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
     plan.linking.push_back({JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
   return plan;

@@ -41,7 +41,9 @@ struct CommitPlan {
   std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
   std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
   // What the writes' records held before, but for fresh blocks past the end
-  // of the file, which held zeros and share one block of them.
+  // of the file, which held zeros and share one block of them; and what a
+  // write puts where the batch does not hold it in one piece (an old last
+  // block's two records).
   std::deque<dos::Bytes> before;
 };
 // Fails, before anything is written, when the append touched a record it has

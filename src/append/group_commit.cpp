@@ -26,13 +26,15 @@ namespace {
 
 // A run goes through the individuals in RIN order, so most records come
 // after every record held (the header, record 1, is found at the front) and
-// join at the end. The records move over as they are, without a copy.
+// join at the end. The records move over as they are, without a copy; those
+// of fresh blocks go into the batch's flat buffer of them.
 void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std::size_t& bytes) {
   auto& records = held.written;
   while (!written.empty()) {
     auto node = written.extract(written.begin());
     bytes += node.mapped().size();
-    if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
+    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), node.mapped());
+    else if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
     else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
 }
@@ -41,7 +43,12 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
 
 void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
-  if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
+  if (batch.individuals == 0) {
+    batch.oldHighestBlock = highestBlock;
+    // Room for a full batch and its last individual's text at most, made once.
+    batch.notes.fresh.begin(paf::NotesFile::firstRecordOf(static_cast<std::int32_t>(highestBlock + 1)),
+                            paf::kNotesRecordLength, kBatchBytes + (256 << 10));
+  }
   hold(batch.indiv, std::move(indiv), batch.bytes);
   hold(batch.notes, std::move(notes), batch.bytes);
   if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order

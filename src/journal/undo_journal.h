@@ -47,7 +47,7 @@ struct JournalWrite {
   // What it holds now (zeros past the end of the file), 256 bytes at most,
   // where the plan that made it keeps them.
   std::span<const std::uint8_t> before;
-  dos::Bytes after;         // what the batch writes; the same length
+  std::span<const std::uint8_t> after;  // what the batch writes, where it is held; the same length
 };
 
 // What a batch's seal says besides its records.

@@ -228,8 +228,8 @@ class CommandLineImport {
   // Why the import ended unfinished, and what of it the disk holds already.
   Outcome unfinished(const std::string& why) const {
     if (s_.run.written == 0) return refused(why);
-    return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
-                          call_.dataDir + " --yes takes it back)"};
+    return {kStopped, why + "; the text is already in the notes of " + session::rinsWithText(s_.run) +
+                          " (notein --undo " + call_.dataDir + " --yes takes it back)"};
   }
 
   static constexpr const char* kBusy = "another copy of notein is writing to this database (--no-wait)";
