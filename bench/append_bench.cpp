@@ -10,6 +10,7 @@
 #include "database_builder.h"
 #include "dos/posix_file_system.h"
 #include "append/append.h"
+#include "spread.h"
 
 namespace {
 
@@ -90,8 +91,9 @@ void appendOnce(benchmark::State& state, double rin) {
     s.settings.textFile = database.dosDir() + "FAMILY.TXT";
     s.settings.importMode = "S";
     s.settings.currentRin = rin;
+    append::ImportRun run;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(append::NoteAppender(s));
+    benchmark::DoNotOptimize(append::NoteAppender(s, run));
   }
 }
 
@@ -101,9 +103,9 @@ void newPadUnflushed(benchmark::State& state) { appendOnce<UnflushedFileSystem>(
 void existingPadFlushed(benchmark::State& state) { appendOnce<dos::PosixFileSystem>(state, 24); }
 void existingPadUnflushed(benchmark::State& state) { appendOnce<UnflushedFileSystem>(state, 24); }
 
-BENCHMARK(newPadFlushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond);
-BENCHMARK(newPadUnflushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond);
-BENCHMARK(existingPadFlushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond);
-BENCHMARK(existingPadUnflushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond);
+BENCHMARK(newPadFlushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond)->Apply(bench::withSpread);
+BENCHMARK(newPadUnflushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond)->Apply(bench::withSpread);
+BENCHMARK(existingPadFlushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond)->Apply(bench::withSpread);
+BENCHMARK(existingPadUnflushed)->Arg(1)->Arg(60)->Arg(704)->Unit(benchmark::kMicrosecond)->Apply(bench::withSpread);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "dos/native_file_system.h"
 #include "append/append.h"
 #include "session/error_route.h"
+#include "spread.h"
 
 namespace {
 
@@ -48,14 +49,15 @@ bool surveyAndImport(const std::string& textFile, Outcome expected) {
   s.settings.textFile = textFile;
   s.settings.importMode = "S";
   s.settings.currentRin = 1;
+  append::ImportRun run;
   bool asExpected = false;
   try {
     asExpected = append::TextFileSurvey(s) == session::Step::SpecificOrAll &&
-                 append::NoteAppender(s) == session::Step::FinishTitled && expected == Outcome::Imported;
+                 append::NoteAppender(s, run) == session::Step::FinishTitled && expected == Outcome::Imported;
   } catch (const dos::Failure& failure) {
     asExpected = expected == Outcome::Refused && session::operationOf(failure) == session::Operation::TextCleaning;
   }
-  s.databaseLock.reset();
+  run.abandon();
   std::filesystem::remove_all(dir);
   return asExpected;
 }
@@ -110,8 +112,8 @@ void singleLine200Megabytes(benchmark::State& state) {
   measure(state, file, Outcome::Imported);
 }
 
-BENCHMARK(floorOneShortLine)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(sparseTwoGigabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(singleLine200Megabytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(floorOneShortLine)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
+BENCHMARK(sparseTwoGigabytes)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
+BENCHMARK(singleLine200Megabytes)->Iterations(1)->Unit(benchmark::kMillisecond)->Apply(bench::withSpreadOfThree);
 
 }  // namespace

@@ -159,6 +159,7 @@ SessionRun runSession(dos::MemoryFileSystem& memory, const Case& c, const Sessio
   console::VirtualConsole screen;
   for (std::uint8_t key : c.keys) screen.press(console::Key(1, static_cast<char>(key)));
   session::Session s(screen, faults);
+  append::ImportRun importRun;  // as the program loop owns it
   Step step = Step::End;
   startSession(s, c, step);
   try {
@@ -167,12 +168,12 @@ SessionRun runSession(dos::MemoryFileSystem& memory, const Case& c, const Sessio
         noteImport(s, run.targets);
         ++run.imports;
       }
-      step = program::advance(s, step);
+      step = program::advance(s, importRun, step);
     }
   } catch (const console::ScriptExhausted&) {
     // the key script ran out: the user walked away
   }
-  s.databaseLock.reset();
+  importRun.abandon();
   run.operations = faults.operationCount();
   run.writes = faults.writeCount();
   run.faultFired = faults.injectedFailures() > 0 || faults.crashed();

@@ -1,12 +1,14 @@
 // The floor of an all-individuals run: only the file work the run must do,
 // with plain system calls and nothing else: for each individual the
 // REPEAT.$$$ round trip, indiv2.dat, notes2.dat and the text opened, the
-// individual record and the notes header read, the text read; its note pad
-// (a new one, the text in one fresh block) worked out. The writes are held
-// for a batch (1024 individuals unless told) and committed with the batch's
-// undo journal as the program does: journal, fresh blocks, header, records;
-// "group" flushes after each of the four, "noflush" never. At the end it
-// prints its peak memory ("VmHWM: ... kB") to standard error.
+// individual record and the notes header read, its note pad's chain walked
+// once to its end, the text read and turned into stored lines in fresh blocks
+// past highestBlock (the old last block filled first and linked on). The
+// writes are held for a batch (1024 individuals or 4 MB of blocks, unless
+// told) and committed with the batch's undo journal as the program does:
+// journal, fresh blocks, header, linking writes; "group" flushes after each
+// of the four, "noflush" never. At the end it prints its peak memory
+// ("VmHWM: ... kB") to standard error.
 //
 //   notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]
 //
@@ -16,7 +18,7 @@
 //   notein-floor --first-lines TEXT_FILE   its first 704 lines split off, the
 //                                          line ends of the rest counted
 //
-// The database must hold individuals without notes; it is changed in place.
+// The database is changed in place.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +34,8 @@
 
 namespace {
 
-constexpr std::size_t kIndividual = 92, kNotesRecord = 128, kBlock = 256;
+constexpr std::size_t kIndividual = 92, kNotesRecord = 128, kBlock = 256, kTextArea = 254;
+constexpr std::size_t kBatchBytes = 4 << 20;
 
 [[noreturn]] void fail(const std::string& what) {
   std::perror(what.c_str());
@@ -81,18 +84,105 @@ struct Pending {
   long firstBlock = 0;
   std::vector<char> blocks;                                  // consecutive fresh blocks
   std::vector<std::pair<off_t, std::vector<char>>> records;  // individual records
+  std::vector<std::pair<off_t, std::vector<char>>> links;    // old last blocks
   std::vector<char> header;
 };
 
+// The text's lines as stored: a start byte (1 after an empty line), the
+// characters, an end byte; the line ends CR LF or LF.
+std::string storedLines(const std::string& text) {
+  std::string stored;
+  bool emptyBefore = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::size_t stop = end > at && text[end - 1] == '\r' ? end - 1 : end;
+    if (stop == at) {
+      emptyBefore = true;
+    } else {
+      stored += emptyBefore ? '\1' : '\0';
+      stored.append(text, at, stop - at);
+      stored += '\0';
+      emptyBefore = false;
+    }
+    at = end + 1;
+  }
+  return stored;
+}
+
+std::uint16_t linkOf(const char* bytes) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8);
+}
+
+void setLink(char* bytes, long block) {
+  bytes[0] = static_cast<char>(block & 0xFF);
+  bytes[1] = static_cast<char>(block >> 8);
+}
+
+// The pad's last block, walked to through its chain: its number and bytes.
+long lastBlock(int notes, long first, std::vector<char>& bytes) {
+  long block = first;
+  for (;;) {
+    if (::pread(notes, bytes.data(), kBlock, static_cast<off_t>(block) * static_cast<off_t>(kBlock)) !=
+        static_cast<ssize_t>(kBlock))
+      fail("pread");
+    long next = linkOf(bytes.data());
+    if (next == 0) return block;
+    block = next;
+  }
+}
+
+// `stored` after the pad's text: into the old last block's free end (when
+// the pad has one) and then fresh blocks, each linked from the one before.
+// Returns the number of fresh blocks taken.
+long placeText(Pending& batch, int notes, char* indivRecord, long highest, const std::string& stored) {
+  std::size_t from = 0;
+  char* linkTo = indivRecord + 90;
+  long first = linkOf(linkTo);
+  if (first > 0) {
+    std::vector<char> last(kBlock);
+    long block = lastBlock(notes, first, last);
+    std::size_t used = kTextArea;
+    while (used > 0 && last[2 + used - 1] == 0) --used;
+    std::size_t room = used == 0 ? kTextArea : kTextArea - used - 1;  // the old end byte kept
+    std::size_t at = used == 0 ? 0 : used + 1;
+    from = std::min(room, stored.size());
+    std::memcpy(last.data() + 2 + at, stored.data(), from);
+    if (from < stored.size()) setLink(last.data(), highest + 1);
+    batch.links.push_back({static_cast<off_t>(block) * static_cast<off_t>(kBlock), std::move(last)});
+    linkTo = nullptr;
+  }
+  if (from == stored.size()) return 0;
+  if (linkTo) setLink(linkTo, highest + 1);
+  if (batch.blocks.empty()) {
+    batch.firstBlock = highest + 1;
+    batch.blocks.reserve(kBatchBytes + 256 * kBlock);  // a batch's blocks, never moved
+  }
+  long fresh = highest + 1;
+  for (; from < stored.size(); ++fresh) {
+    std::size_t piece = std::min(kTextArea, stored.size() - from);
+    std::size_t at = batch.blocks.size();
+    batch.blocks.resize(at + kBlock, 0);
+    std::memcpy(batch.blocks.data() + at + 2, stored.data() + from, piece);
+    from += piece;
+    if (from < stored.size()) setLink(batch.blocks.data() + at, fresh + 1);
+  }
+  return fresh - (highest + 1);
+}
+
 // The batch's undo journal after the batches before it: every record's old
-// bytes and a little more, one write.
+// bytes and a little more, written a megabyte at a time.
 void writeJournal(const std::string& dir, const Pending& batch, bool group) {
   static off_t end = 0;
-  std::vector<char> journal(batch.blocks.size() * 2 + batch.header.size() * 2);
-  for (const auto& [offset, bytes] : batch.records) journal.insert(journal.end(), 2 * bytes.size(), 0);
+  static const std::vector<char> piece(1 << 20, 0);
+  std::size_t size = batch.blocks.size() * 2 + batch.header.size() * 2;
+  for (const auto& [offset, bytes] : batch.records) size += 2 * bytes.size();
+  for (const auto& [offset, bytes] : batch.links) size += 2 * bytes.size();
   int out = openOrFail(dir + "NOTEIN.UND", O_WRONLY | O_CREAT);
-  writeAt(out, journal.data(), journal.size(), end);
-  end += static_cast<off_t>(journal.size());
+  for (std::size_t written = 0; written < size; written += piece.size()) {
+    writeAt(out, piece.data(), std::min(piece.size(), size - written), end);
+    end += static_cast<off_t>(std::min(piece.size(), size - written));
+  }
   flush(out, group);
   ::close(out);
 }
@@ -104,7 +194,9 @@ void commit(const std::string& dir, Pending& batch, int indiv, int notes, bool g
   flush(notes, group);
   writeAt(notes, batch.header.data(), batch.header.size(), 0);
   flush(notes, group);
+  for (const auto& [offset, bytes] : batch.links) writeAt(notes, bytes.data(), bytes.size(), offset);
   for (const auto& [offset, bytes] : batch.records) writeAt(indiv, bytes.data(), bytes.size(), offset);
+  flush(notes, group);
   flush(indiv, group);
   batch = Pending{};
 }
@@ -174,11 +266,19 @@ int firstLines(const std::string& path) {
   return 0;
 }
 
+// The peak resident set, as the kernel counts it, to standard error.
+int reportPeak(int status) {
+  std::ifstream report("/proc/self/status");
+  for (std::string line; std::getline(report, line);)
+    if (line.rfind("VmHWM:", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--utf8-read") == 0) return utf8Read(argv[2]);
-  if (argc == 3 && std::strcmp(argv[1], "--first-lines") == 0) return firstLines(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--utf8-read") == 0) return reportPeak(utf8Read(argv[2]));
+  if (argc == 3 && std::strcmp(argv[1], "--first-lines") == 0) return reportPeak(firstLines(argv[2]));
   if (argc < 4) {
     std::fprintf(stderr, "usage: notein-floor DATA_DIR TEXT_FILE noflush|group [BATCH]\n");
     return 2;
@@ -202,27 +302,18 @@ int main(int argc, char** argv) {
     if (::pread(notes, header.data(), kNotesRecord, 0) != static_cast<ssize_t>(kNotesRecord)) fail("pread");
     std::string text = readText(textPath);
 
-    // The text into one fresh block past highestBlock, the header raised.
-    long highest = batch.records.empty() ? std::atol(header.data() + 1) : batch.firstBlock - 1 + static_cast<long>(batch.blocks.size() / kBlock);
-    long fresh = highest + 1;
-    std::vector<char> block(kBlock, 0);
-    std::memcpy(block.data() + 2, text.data(), std::min(text.size(), kBlock - 3));
-    std::string field = std::to_string(fresh);
+    // The text after the pad's end, the header raised past its fresh blocks.
+    long highest = std::atol((batch.header.empty() ? header : batch.header).data() + 1);
+    highest += placeText(batch, notes, record.data(), highest, storedLines(text));
+    std::string field = std::to_string(highest);
     field.resize(10, ' ');
     std::memcpy(header.data() + 1, field.data(), 10);
-    record[90] = static_cast<char>(fresh & 0xFF);
-    record[91] = static_cast<char>(fresh >> 8);
-    if (batch.records.empty()) batch.firstBlock = fresh;
-    batch.blocks.insert(batch.blocks.end(), block.begin(), block.end());
     batch.header = header;
     batch.records.push_back({recordAt, record});
-    if (static_cast<long>(batch.records.size()) >= batchSize || rin == individuals)
+    if (static_cast<long>(batch.records.size()) >= batchSize || batch.blocks.size() >= kBatchBytes || rin == individuals)
       commit(dir, batch, indiv, notes, group);
     ::close(notes);
     ::close(indiv);
   }
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
-  return 0;
+  return reportPeak(0);
 }

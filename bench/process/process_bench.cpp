@@ -81,16 +81,35 @@ struct TextRun {
   long peakKb = 0;
 };
 
+// Line `number` of a text: 78 characters, stored as 80 bytes, as the text
+// file holds it with its CR LF.
+std::string lineOf(int number, const char* what) {
+  std::string words = std::string(what) + " " + std::to_string(number) + " of the family history, as the parish book has it";
+  words.resize(78, '.');
+  return words;
+}
+
 // RIN 1 is Zed Jones, every other individual John Smith: "SMITH, Zed" walks
-// both name trees and then scans every individual without a match.
-void buildDatabase(const std::string& folder, int individuals) {
+// both name trees and then scans every individual without a match. Each note
+// pad holds `padLines` lines (none: no pad).
+void buildDatabase(const std::string& folder, int individuals, int padLines = 0) {
   fs::create_directories(folder + "/PAF");
   paftools::DatabaseBuilder builder;
-  builder.add({.surname = "Jones", .givenName = "Zed"});
-  for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John"});
+  std::vector<std::string> pad;
+  for (int line = 1; line <= padLines; ++line) pad.push_back(lineOf(line, "Research note"));
+  builder.add({.surname = "Jones", .givenName = "Zed", .notes = pad});
+  for (int rin = 2; rin <= individuals; ++rin) builder.add({.surname = "Smith", .givenName = "John", .notes = pad});
   dos::PosixFileSystem files(folder);
   builder.write(files, "PAF\\");
   std::ofstream(folder + "/TEXT.TXT", std::ios::binary) << kText;
+}
+
+// The highest block in use, from notes2.dat's header.
+long highestBlock(const std::string& folder) {
+  std::ifstream in(folder + "/PAF/notes2.dat", std::ios::binary);
+  char header[11] = {};
+  in.read(header, sizeof header);
+  return std::atol(header + 1);
 }
 
 // A fresh copy of `master`'s database and text in a new folder.
@@ -116,7 +135,19 @@ void setUp(e2e::PtyTerminal& t) {
   t.typeLine("TEXT.TXT");
   need(t.waitForText(10, 17, "Is the above data correct ? [Y/N] "), "data question", &t);
   t.press("Y");
+  // A text of 20000 bytes or more gets the size warning first.
+  need(t.waitUntil([&] { return t.rowTrimmed(10).find("Import text to a <S>pecific") != std::string::npos ||
+                                t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos; }, 60s),
+       "specific or all", &t);
+  if (t.rowTrimmed(9).find("*** WARNING ***") != std::string::npos) t.press("P");
   need(t.waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?", 10s), "specific or all", &t);
+}
+
+// A text of `lines` lines of 78 characters: 704 of them fill 228 note blocks.
+std::string linesOfText(int lines) {
+  std::string text;
+  for (int line = 1; line <= lines; ++line) text += lineOf(line, "Line") + "\r\n";
+  return text;
 }
 
 struct RunResult {
@@ -355,16 +386,52 @@ int main() {
     for (int repeat = 0; repeat < kScanRepeats; ++repeat) hotReads.push_back(bufferedRead(work + "/PAF/indiv2.dat"));
     const double scan = std::max(0.0, median(scans) - median(plain)), read = median(reads);
 
+    // Longer texts over a run, and the one-block text over long pads (187
+    // lines, 59 blocks each, walked to their ends): the program and the
+    // no-flush floor take turns (PROCESS_BENCH_BLOCKS=0 leaves them out).
+    // The blocks each takes are read from notes2.dat's header afterwards.
+    struct BlockCase {
+      int blocks, lines, individuals, padLines;
+      std::vector<double> program, floor;
+      long programKb = 0, floorKb = 0, padBlocks = 0, programBlocks = 0, floorBlocks = 0;
+    };
+    std::vector<BlockCase> blockCases = {{10, 31, 546, 0, {}, {}}, {60, 185, 546, 0, {}, {}},
+                                         {228, 704, 140, 0, {}, {}}, {1, 3, 540, 187, {}, {}}};
+    const char* blocksWanted = std::getenv("PROCESS_BENCH_BLOCKS");
+    if (!blocksWanted || std::atoi(blocksWanted) != 0) {
+      for (BlockCase& c : blockCases) {
+        const std::string master = root + "/blocks" + std::to_string(c.blocks);
+        buildDatabase(master, c.individuals, c.padLines);
+        if (c.padLines == 0) std::ofstream(master + "/TEXT.TXT", std::ios::binary | std::ios::trunc) << linesOfText(c.lines);
+        c.padBlocks = highestBlock(master) / c.individuals;
+      }
+      for (int repeat = 0; repeat < kTextRepeats; ++repeat) {
+        for (BlockCase& c : blockCases) {
+          const std::string master = root + "/blocks" + std::to_string(c.blocks);
+          freshCopy(master, work);
+          RunResult program = programRun(launchIn(work, programBinary()));
+          c.program.push_back(program.wall);
+          c.programKb = std::max(c.programKb, program.peakKb);
+          c.programBlocks = highestBlock(work) - highestBlock(master);
+          freshCopy(master, work);
+          RunResult floor = floorRun(floorCommand("noflush"), work);
+          c.floor.push_back(floor.wall);
+          c.floorKb = std::max(c.floorKb, floor.peakKb);
+          c.floorBlocks = highestBlock(work) - highestBlock(master);
+        }
+      }
+    }
+
     // The survey and the one-individual import of large texts, each beside
     // its floor (PROCESS_BENCH_TEXTS=0 leaves them out).
     struct TextCase {
       std::string name, file;
       bool accented;
       std::vector<double> survey, import, utf8Floor, linesFloor;
-      long peakKb = 0;
+      long peakKb = 0, utf8FloorKb = 0, linesFloorKb = 0;
     };
-    std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}, 0},
-                                   {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}, 0}};
+    std::vector<TextCase> texts = {{"20 MB UTF-8 letter", "UTF8.TXT", true, {}, {}, {}, {}},
+                                   {"20 MB ASCII letter", "ASCII.TXT", false, {}, {}, {}, {}}};
     const char* textsWanted = std::getenv("PROCESS_BENCH_TEXTS");
     if (!textsWanted || std::atoi(textsWanted) != 0) {
       const std::string textRoot = root + "/texts";
@@ -378,8 +445,12 @@ int main() {
           text.survey.push_back(run.survey);
           text.import.push_back(run.import);
           text.peakKb = std::max(text.peakKb, run.peakKb);
-          text.utf8Floor.push_back(floorRun({FLOOR_BINARY, "--utf8-read", text.file}, work).wall);
-          text.linesFloor.push_back(floorRun({FLOOR_BINARY, "--first-lines", text.file}, work).wall);
+          RunResult floor = floorRun({FLOOR_BINARY, "--utf8-read", text.file}, work);
+          text.utf8Floor.push_back(floor.wall);
+          text.utf8FloorKb = std::max(text.utf8FloorKb, floor.peakKb);
+          floor = floorRun({FLOOR_BINARY, "--first-lines", text.file}, work);
+          text.linesFloor.push_back(floor.wall);
+          text.linesFloorKb = std::max(text.linesFloorKb, floor.peakKb);
         }
       }
     }
@@ -400,17 +471,41 @@ int main() {
                   row.result.wall / floorWall, calls.c_str(), callsRatio.c_str(), bytes.c_str(),
                   static_cast<double>(row.result.peakKb) / 1024);
     }
+    if (!blockCases.front().program.empty()) {
+      std::printf("\n| all-individuals run (median of %d, min-max) | the program | no-flush floor | x floor | peak memory | floor's |\n",
+                  kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- | --- |\n");
+      for (const BlockCase& c : blockCases) {
+        char name[128];
+        if (c.padLines)
+          std::snprintf(name, sizeof name, "the one-block text over %d individuals with %ld-block pads", c.individuals,
+                        c.padBlocks);
+        else
+          std::snprintf(name, sizeof name, "a %d-block text (%d lines) over %d individuals", c.blocks, c.lines,
+                        c.individuals);
+        std::printf("| %s | %s | %s | %.2f | %.1f MB | %.1f MB |\n", name, spread(c.program, 1000, "ms").c_str(),
+                    spread(c.floor, 1000, "ms").c_str(), median(c.program) / median(c.floor),
+                    static_cast<double>(c.programKb) / 1024, static_cast<double>(c.floorKb) / 1024);
+        // The floor must do the program's file work: as many fresh blocks.
+        if (c.programBlocks != c.floorBlocks)
+          std::fprintf(stderr, "process-bench: %s: the program took %ld fresh blocks, the floor %ld\n", name,
+                       c.programBlocks, c.floorBlocks);
+      }
+    }
     if (!texts.front().survey.empty()) {
-      std::printf("\n| large text (median of %d, min-max) | the program | its floor | x floor | peak memory |\n", kTextRepeats);
-      std::printf("| --- | --- | --- | --- | --- |\n");
+      std::printf("\n| large text (median of %d, min-max) | the program | its floor | x floor | peak memory | floor's |\n",
+                  kTextRepeats);
+      std::printf("| --- | --- | --- | --- | --- | --- |\n");
       for (const TextCase& text : texts) {
-        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB |\n", text.name.c_str(),
+        std::printf("| survey of the %s (floor: a read checking UTF-8) | %s | %s | %.2f | %.1f MB | %.1f MB |\n", text.name.c_str(),
                     spread(text.survey, 1000, "ms").c_str(), spread(text.utf8Floor, 1000, "ms").c_str(),
-                    median(text.survey) / median(text.utf8Floor), static_cast<double>(text.peakKb) / 1024);
+                    median(text.survey) / median(text.utf8Floor), static_cast<double>(text.peakKb) / 1024,
+                    static_cast<double>(text.utf8FloorKb) / 1024);
         std::printf("| import of the %s into one individual, Y to the limit screen (floor: its first 704 lines "
-                    "and the line ends of the rest) | %s | %s | %.2f | %.1f MB |\n",
+                    "and the line ends of the rest) | %s | %s | %.2f | %.1f MB | %.1f MB |\n",
                     text.name.c_str(), spread(text.import, 1000, "ms").c_str(), spread(text.linesFloor, 1000, "ms").c_str(),
-                    median(text.import) / median(text.linesFloor), static_cast<double>(text.peakKb) / 1024);
+                    median(text.import) / median(text.linesFloor), static_cast<double>(text.peakKb) / 1024,
+                    static_cast<double>(text.linesFloorKb) / 1024);
       }
     }
     std::printf("\n| name scan of %d individuals | time |\n| --- | --- |\n", kLargeRun);

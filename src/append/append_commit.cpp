@@ -15,10 +15,11 @@ class UndoLog {
  public:
   // Writes `after` over `record`, which holds `before`, unless they are the
   // same. Not flushed: see flush().
-  void overwrite(dos::RecordFile& file, std::int64_t record, const dos::Bytes& before, const dos::Bytes& after) {
-    if (before == after) return;
-    entries_.push_back({&file, record, before});
-    file.write(record, after);
+  void overwrite(dos::RecordFile& file, std::int64_t record, std::span<const std::uint8_t> before,
+                 std::span<const std::uint8_t> after) {
+    if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return;
+    entries_.push_back({&file, record, dos::Bytes(before.begin(), before.end())});
+    file.write(record, dos::Bytes(after.begin(), after.end()));
   }
 
   // Flushes every file written since the last flush, once each, in the
@@ -59,6 +60,9 @@ constexpr std::int64_t kHeaderRecord = 1;
 // A guard on the appender itself: an append changes the header, the old last
 // blocks and fresh blocks only, and individual records only for new pads.
 void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFresh) {
+  const FlatRecords& flat = append.notes.freshRecords();
+  if (flat.end() > flat.first() && paf::NotesFile::blockOfFirstRecord(flat.first()) < firstFresh)
+    throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   for (const auto& [record, bytes] : append.notes.staged()) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
     bool expected = record == kHeaderRecord || block >= firstFresh || append.pads.lastBlocks.count(block) > 0;
@@ -90,10 +94,12 @@ dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
 std::int64_t blockRecord(std::int32_t block) { return static_cast<std::int64_t>(block) + 1; }
 
 // Fresh blocks past the end of the file held nothing; those within it are
-// read, for the undo journal.
-dos::Bytes freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength) {
-  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return dos::Bytes(256, 0);
-  return originalBlock(notes, block);
+// read, for the undo journal, and kept in the plan.
+std::span<const std::uint8_t> freshBefore(StagedRecordFile& notes, std::int32_t block, std::uint64_t fileLength,
+                                          CommitPlan& plan) {
+  static const dos::Bytes kNothing(256, 0);
+  if (static_cast<std::uint64_t>(block) * 256 >= fileLength) return kNothing;
+  return plan.before.emplace_back(originalBlock(notes, block));
 }
 
 }  // namespace
@@ -105,34 +111,54 @@ CommitPlan planCommit(const StagedAppend& append) {
   // The old last blocks are never among the fresh ones, even when the header
   // did not count them: each belongs to its note pad and is written last.
   std::set<std::int32_t> fresh;
-  for (const auto& [record, bytes] : append.notes.staged()) {
+  auto isFresh = [&](std::int64_t record) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
-    if (record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0)
-      fresh.insert(block);
-  }
+    return record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0;
+  };
+  for (const auto& [record, bytes] : append.notes.staged())
+    if (isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+  const FlatRecords& flat = append.notes.freshRecords();
+  for (std::int64_t record = flat.first(); record < flat.end(); ++record)
+    if (flat.holds(record) && isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+  auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
+  // A fresh block held whole in the flat buffer is written from there.
+  auto after = [&](std::int32_t block) -> std::span<const std::uint8_t> {
+    std::int64_t first = paf::NotesFile::firstRecordOf(block);
+    if (flat.holds(first) && flat.holds(first + 1)) return flat.at(first, 2);
+    return kept(stagedBlock(append.notes, block));
+  };
   const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
   for (std::int32_t block : fresh)
-    plan.fresh.push_back({JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength),
-                          stagedBlock(append.notes, block)});
+    plan.fresh.push_back(
+        {JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({JournalFile::Notes, kHeaderRecord, append.notes.original(kHeaderRecord), *header});
+    plan.header.push_back({JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
-    plan.linking.push_back(
-        {JournalFile::Notes, blockRecord(last), originalBlock(append.notes, last), stagedBlock(append.notes, last)});
+    plan.linking.push_back({JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
+                            kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({JournalFile::Individuals, record, append.indiv.original(record), bytes});
+    plan.linking.push_back({JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
   return plan;
 }
 
 namespace {
 
-// Fresh blocks that follow one another go in one write.
+// Fresh blocks that follow one another go in one write of up to 256 KB: a
+// few writes for a batch of megabytes, and no second copy of all of it.
+// Nothing refers to them before the header is written, so a write cut short
+// leaves nothing but unused blocks.
+constexpr std::size_t kFreshWrite = 256 << 10;
+
 void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
+    auto end = block;
+    std::size_t size = 0;
+    for (std::int64_t next = first; end != fresh.end() && end->record == next && size < kFreshWrite; ++end, ++next)
+      size += end->after.size();
     dos::Bytes run;
-    for (std::int64_t next = first; block != fresh.end() && block->record == next; ++block, ++next)
-      run.insert(run.end(), block->after.begin(), block->after.end());
+    run.reserve(size);  // written once, not grown
+    for (; block != end; ++block) run.insert(run.end(), block->after.begin(), block->after.end());
     append.noteBlocks.writeRun(first, run);
   }
   if (!fresh.empty()) append.noteBlocks.flush();

@@ -4,6 +4,7 @@
 // it was or with the whole new text. One commit brings one individual's
 // append, or a batch of them (group commit, see group_commit.h).
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <vector>
 
@@ -32,9 +33,18 @@ struct StagedAppend {
 // The writes of a commit in the three phases below, each with the bytes its
 // record holds now: what the undo journal keeps before the first of them.
 struct CommitPlan {
+  CommitPlan() = default;
+  CommitPlan(const CommitPlan&) = delete;  // its writes point into it
+  CommitPlan(CommitPlan&&) = default;
+
   std::vector<JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
   std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
   std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
+  // What the writes' records held before, but for fresh blocks past the end
+  // of the file, which held zeros and share one block of them; and what a
+  // write puts where the batch does not hold it in one piece (an old last
+  // block's two records).
+  std::deque<dos::Bytes> before;
 };
 // Fails, before anything is written, when the append touched a record it has
 // no business with.
@@ -42,7 +52,7 @@ CommitPlan planCommit(const StagedAppend& append);
 
 // Writes the planned records in three phases, each flushed before the next:
 //  1. the fresh blocks past the old highestBlock, which nothing refers to yet
-//     (blocks that follow one another in one write);
+//     (blocks that follow one another in one write of up to 256 KB);
 //  2. the notes header with the raised highestBlock;
 //  3. the one write per note pad that makes the new text part of it: its old
 //     last block whole (its text and its nextBlock in a single 256-byte

@@ -1,7 +1,6 @@
 #include "append/database_lock.h"
 
 #include "append/append.h"
-#include "append/group_commit.h"
 #include "console/screen.h"
 
 namespace append {
@@ -14,14 +13,9 @@ namespace {
 constexpr int kPollMilliseconds = 200;
 }  // namespace
 
-bool takeDatabaseLock(session::Session& s) {
-  if (s.databaseLock) return true;
-  s.databaseLock = s.files.tryLock(s.settings.indivFile);
-  if (s.databaseLock) s.lockHold += 1;
-  return s.databaseLock != nullptr;
-}
+bool takeDatabaseLock(session::Session& s, ImportRun& run) { return run.begin(s.files, s.settings.indivFile); }
 
-Step DatabaseBusyScreen(session::Session& s) {
+Step DatabaseBusyScreen(session::Session& s, ImportRun& run) {
   console::Console& c = s.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** PLEASE WAIT ***", LineEnd::Ends);
@@ -29,7 +23,7 @@ Step DatabaseBusyScreen(session::Session& s) {
   console::writeAt(c, 12, 12, "This import goes on by itself as soon as that copy is done.", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 20, {"Press <", "Q", "> to quit."}, LineEnd::Ends);
   while (true) {
-    if (takeDatabaseLock(s)) {
+    if (takeDatabaseLock(s, run)) {
       console::ClearScreen(c);
       return Step::Append;
     }
@@ -42,10 +36,8 @@ bool partOfImportRun(Step step) {
   return step == Step::Append || step == Step::NextIndividual || step == Step::CarryOver;
 }
 
-void releaseDatabaseLockOutside(session::Session& s, Step next) {
-  if (partOfImportRun(next)) return;
-  settleBatch(s);  // what the run worked out reaches the disk while the lock is held
-  s.databaseLock.reset();
+void endRunOutside(session::Session& s, ImportRun& run, Step next) {
+  if (!partOfImportRun(next)) run.end(s);
 }
 
 }  // namespace append

@@ -233,7 +233,6 @@ std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::R
                                       paf::PadEnd& padOfRin) {
   TextTrials trials(*s.run.text, s.textChoices.longLines);
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
-  s.run.gatedHold = s.lockHold;
   if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
   padOfRin = found.padOfRin;
   s.run.padEnds = std::move(found.padEnds);

@@ -15,27 +15,26 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 
 }  // namespace
 
-Batch& currentBatch(session::Session& s) {
-  if (!s.pendingWrites) {
-    auto batch = std::make_unique<Batch>();
-    batch->settings = s.settings;
-    batch->firstRin = s.settings.currentRin;
-    s.pendingWrites = std::move(batch);
-  }
-  return static_cast<Batch&>(*s.pendingWrites);
+Batch beginBatch(const session::SessionSettings& settings) {
+  Batch batch;
+  batch.settings = settings;
+  batch.firstRin = settings.currentRin;
+  return batch;
 }
 
 namespace {
 
 // A run goes through the individuals in RIN order, so most records come
 // after every record held (the header, record 1, is found at the front) and
-// join at the end. The records move over as they are, without a copy.
+// join at the end. The records move over as they are, without a copy; those
+// of fresh blocks go into the batch's flat buffer of them.
 void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std::size_t& bytes) {
   auto& records = held.written;
   while (!written.empty()) {
     auto node = written.extract(written.begin());
     bytes += node.mapped().size();
-    if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
+    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), node.mapped());
+    else if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
     else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
 }
@@ -44,7 +43,12 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
 
 void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
-  if (batch.individuals == 0) batch.oldHighestBlock = highestBlock;
+  if (batch.individuals == 0) {
+    batch.oldHighestBlock = highestBlock;
+    // Room for a full batch and its last individual's text at most, made once.
+    batch.notes.fresh.begin(paf::NotesFile::firstRecordOf(static_cast<std::int32_t>(highestBlock + 1)),
+                            paf::kNotesRecordLength, kBatchBytes + (256 << 10));
+  }
   hold(batch.indiv, std::move(indiv), batch.bytes);
   hold(batch.notes, std::move(notes), batch.bytes);
   if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
@@ -55,14 +59,11 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::m
   batch.lastRin = rin;
 }
 
-bool batchFull(const session::Session& s, const Batch& batch) {
-  return batch.individuals >= s.batchIndividuals || batch.bytes >= kBatchBytes;
+bool batchFull(const Batch& batch, std::size_t mostIndividuals) {
+  return batch.individuals >= mostIndividuals || batch.bytes >= kBatchBytes;
 }
 
-void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
-  if (!s.pendingWrites) return;
-  std::unique_ptr<session::PendingWrites> pending = std::move(s.pendingWrites);
-  Batch& batch = static_cast<Batch&>(*pending);
+void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
   if (batch.individuals == 0) return;
   const session::SessionSettings& set = batch.settings;
   StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
@@ -82,13 +83,8 @@ void commitBatch(session::Session& s, dos::RecordFile& indivFile, dos::RecordFil
   }
 }
 
-void settleBatch(session::Session& s) noexcept {
-  if (!s.pendingWrites) return;
-  Batch& batch = static_cast<Batch&>(*s.pendingWrites);
-  if (batch.individuals == 0) {
-    s.pendingWrites.reset();
-    return;
-  }
+void settleBatch(session::Session& s, Batch& batch) noexcept {
+  if (batch.individuals == 0) return;
   const double firstRin = batch.firstRin;
   // The batch's own files: a failure between two individuals may leave the
   // session's reset (see Batch).
@@ -96,12 +92,11 @@ void settleBatch(session::Session& s) noexcept {
   try {
     auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
     auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
-    commitBatch(s, *indiv, *notes);
+    commitBatch(s, batch, *indiv, *notes);
     notes->close();
     indiv->close();
   } catch (const dos::Failure&) {
     // passed over: the failure that stopped the run is the one that goes on
-    s.pendingWrites.reset();
     s.settings.currentRin = firstRin;
   }
 }

@@ -2,7 +2,7 @@
 // Group commit of an all-individuals run. Each individual's import is worked
 // out as before, but its writes join a batch held in memory instead of going
 // to the disk; the batch is committed as one unit (commitAppend, in its three
-// phases) when it holds session.batchIndividuals individuals or about 4 MB of
+// phases) when it holds the run's batchIndividuals individuals or about 4 MB of
 // records, when the run ends, and before the run stops for any reason. A
 // one-individual import is a batch of one, committed in its own step.
 //
@@ -21,7 +21,7 @@
 
 namespace append {
 
-struct Batch : session::PendingWrites {
+struct Batch {
   // The session values as the batch began: its files, and for its journal
   // the text and the run. A failure between two individuals may leave the
   // session's own reset.
@@ -35,8 +35,8 @@ struct Batch : session::PendingWrites {
   std::size_t bytes = 0;  // of the records written
 };
 
-// The batch under way, begun for currentRin when there is none.
-Batch& currentBatch(session::Session& s);
+// A batch begun for settings.currentRin.
+Batch beginBatch(const session::SessionSettings& settings);
 
 // The staged writes of RIN `rin` join the batch, moved over: `lastBlock` is
 // the old last block of the pad it grew, or none for a new pad (whose
@@ -45,19 +45,18 @@ Batch& currentBatch(session::Session& s);
 void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock);
 
-bool batchFull(const session::Session& s, const Batch& batch);
+// It holds `mostIndividuals` individuals, or about 4 MB of records.
+bool batchFull(const Batch& batch, std::size_t mostIndividuals);
 
-// Commits the batch under way, if any, on the open files, and ends it. On a
-// failure what it wrote is put back, currentRin goes back to the batch's
-// first individual (no RIN from there on holds the text) and the failure
-// goes on.
-void commitBatch(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes);
+// Commits the batch on the open files. On a failure what it wrote is put
+// back, currentRin goes back to the batch's first individual (no RIN from
+// there on holds the text) and the failure goes on.
+void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes);
 
-// Commits the batch under way, if any, opening the files itself: when the
-// run stops, before the error route or a refusal reports what was done, and
-// before the lock is given up. A failure is passed over (the first failure
-// is the one that goes on), leaving currentRin at the batch's first
-// individual.
-void settleBatch(session::Session& s) noexcept;
+// Commits the batch opening the files itself: when the run stops, before the
+// error route or a refusal reports what was done, and before the lock is
+// given up. A failure is passed over (the first failure is the one that goes
+// on), leaving currentRin at the batch's first individual.
+void settleBatch(session::Session& s, Batch& batch) noexcept;
 
 }  // namespace append

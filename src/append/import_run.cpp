@@ -10,15 +10,46 @@
 
 namespace append {
 
-using session::ImportRun;
+using RunRecord = session::ImportRun;
 using session::Session;
 using session::SessionSettings;
 using session::allIndividuals;
 
+bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
+  if (lock_) return true;
+  lock_ = files.tryLock(indivFile);
+  if (lock_) holds_ += 1;
+  return lock_ != nullptr;
+}
+
+Batch& ImportRun::batch(const SessionSettings& settings) {
+  if (!batch_) batch_ = beginBatch(settings);
+  return *batch_;
+}
+
+void ImportRun::commit(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes) {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();  // ended, whether or not its commit fails
+  commitBatch(s, batch, indiv, notes);
+}
+
+void ImportRun::settle(Session& s) noexcept {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();
+  settleBatch(s, batch);
+}
+
+void ImportRun::end(Session& s) noexcept {
+  settle(s);
+  lock_.reset();
+}
+
 void beginImportRun(Session& s) {
-  ImportRun& run = s.run;
+  RunRecord& run = s.run;
   if (run.active) return;
-  run = ImportRun{};
+  run = RunRecord{};
   run.active = true;
   run.stamp = s.clock();
   run.firstRin = s.settings.currentRin;
@@ -52,7 +83,7 @@ std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefor
 
 void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& plan, std::uint64_t indivLength,
                    std::uint64_t notesLengthBefore, double firstRin, double lastRin) {
-  ImportRun& run = s.run;
+  RunRecord& run = s.run;
   const std::string& dir = batch.dataDir;
   const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
   std::optional<UndoJournal> journal;
@@ -79,20 +110,23 @@ RunEnding endingOf(const std::string& ending) {
 // The journal's last word on the run: its seal, or, for a run that never
 // sealed a batch (refused before its first write), no journal at all.
 // Passed over when it cannot be written: the undo then takes the run for
-// one cut off, as far as its sealed batches reach.
-void endJournal(Session& s, const std::string& ending) {
-  ImportRun& run = s.run;
-  if (!run.journalBegun) return;
+// one cut off, as far as its sealed batches reach, once the log line says
+// the seal is missing (false here). Without that word a log line of a run
+// whose journal has no end seal tells the undo the journal lost its end.
+bool endJournal(Session& s, const std::string& ending) {
+  RunRecord& run = s.run;
+  if (!run.journalBegun) return true;
   try {
     if (run.journalBatches == 0) {
       s.files.remove(s.settings.dataDir + kUndoFileName);
-      return;
+      return true;
     }
     UndoJournal journal = UndoJournal::resume(s.files, s.settings.dataDir);
     journal.sealRun(endingOf(ending));
     journal.close();
+    return true;
   } catch (const dos::Failure&) {
-    // passed over: see above
+    return false;  // see above
   }
 }
 
@@ -102,7 +136,7 @@ void endImportRun(Session& s, const std::string& ending) {
   if (!s.run.active) return;
   s.run.active = false;  // what it did stays for the screens that follow
   s.run.ending = ending;
-  const ImportRun& run = s.run;
+  const RunRecord& run = s.run;
   const SessionSettings& set = s.settings;
   LogEntry entry;
   entry.stamp = run.stamp;
@@ -131,7 +165,7 @@ void endImportRun(Session& s, const std::string& ending) {
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
   }
-  endJournal(s, ending);
+  if (!endJournal(s, ending)) entry.ending += kUnsealedLogMark;
   try {
     appendLogLine(s.files, set.dataDir, logLine(entry));
   } catch (const dos::Failure& failure) {

@@ -157,9 +157,9 @@ paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
+std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& files,
+                                         const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = s.settings;
-  Batch& batch = currentBatch(s);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
   StagedRecordFile indiv(batchIndiv, set.indivFile);
@@ -207,9 +207,9 @@ Step refuse(Session& s, const Refusal& refusal) {
 
 }  // namespace
 
-Step NoteAppender(Session& s) {
+Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
-  if (!takeDatabaseLock(s)) return Step::DatabaseBusy;
+  if (!takeDatabaseLock(s, run)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   beginImportRun(s);
   ImportFiles files = openImportFiles(s);
@@ -221,7 +221,7 @@ Step NoteAppender(Session& s) {
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
     if (set.lastRin < 1) showNoIndividuals(s);
-    commitBatch(s, *files.indiv, *files.notes);
+    run.commit(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
@@ -229,29 +229,31 @@ Step NoteAppender(Session& s) {
   // was got; it knows this individual's pad. Every text of a list passes it,
   // over what the list's earlier texts did.
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != s.lockHold || s.importList) {
+  if (s.run.gatedHold != run.hold() || s.importList) {
     paf::PadEnd pad;
-    Batch& batch = currentBatch(s);
+    Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
-    if (std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad)) {
-      if (s.importList) s.pendingWrites.reset();  // a list is written whole or not at all
+    std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad);
+    s.run.gatedHold = run.hold();
+    if (stopped) {
+      if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
       return *stopped;
     }
     passed = pad;
   }
   if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
-    if (!runGoesOn(s)) commitBatch(s, *files.indiv, *files.notes);
+    if (!runGoesOn(s)) run.commit(s, *files.indiv, *files.notes);
     files.close();
     return afterImport(s);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, files, passed);
-  if (refusal && s.importList) s.pendingWrites.reset();
+  std::optional<Refusal> refusal = importIntoNotePad(s, run.batch(set), files, passed);
+  if (refusal && s.importList) run.dropBatch();
   if (!refusal) countListed(s);
   // A list is one batch, so that nothing is written before all of it is worked out.
   const bool goesOn = !refusal && runGoesOn(s);
-  if (!goesOn || (!s.importList && batchFull(s, currentBatch(s)))) commitBatch(s, *files.indiv, *files.notes);
+  if (!goesOn || (!s.importList && run.batchFull())) run.commit(s, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, *refusal) : afterImport(s);
 }

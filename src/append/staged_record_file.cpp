@@ -1,8 +1,31 @@
 #include "append/staged_record_file.h"
 
+#include <algorithm>
+
 namespace append {
 
+void FlatRecords::begin(std::int64_t first, std::size_t length, std::size_t expected) {
+  first_ = first;
+  length_ = length;
+  bytes_.reserve(expected);
+  held_.reserve(expected / length);
+}
+
+void FlatRecords::put(std::int64_t record, const dos::Bytes& bytes) {
+  auto index = static_cast<std::size_t>(record - first_);
+  if (index >= held_.size()) {
+    held_.resize(index + 1, false);
+    bytes_.resize((index + 1) * length_, 0);
+  }
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(index * length_));
+  held_[index] = true;
+}
+
 dos::Bytes StagedRecordFile::read(std::int64_t record) {
+  if (records_.fresh.holds(record)) {
+    std::span<const std::uint8_t> held = records_.fresh.at(record);
+    return dos::Bytes(held.begin(), held.end());
+  }
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
   return original(record);
 }
@@ -12,6 +35,13 @@ bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int6
 }
 
 const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
+  // A record past the file's end holds zeros: they need not be kept (a batch
+  // reads thousands of fresh records there).
+  if (!fileLength_) fileLength_ = file_.length();
+  if (record >= 1 && static_cast<std::uint64_t>(record - 1) * recordLength() >= *fileLength_) {
+    if (zeros_.size() != recordLength()) zeros_.assign(recordLength(), 0);
+    return zeros_;
+  }
   auto& originals = records_.originals;
   if (pastAllRecords(originals, record))
     return originals.emplace_hint(originals.end(), record, file_.read(record))->second;
@@ -24,6 +54,7 @@ void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {
   // The same checks the file would make, so that they fail now, not at the commit.
   if (record < 1) throw dos::Failure(dos::FileOp::Write, name_, "record number below 1");
   if (bytes.size() != recordLength()) throw dos::Failure(dos::FileOp::Write, name_, "wrong record length");
+  if (records_.fresh.takes(record)) return records_.fresh.put(record, bytes);
   records_.written[record] = bytes;
 }
 
@@ -33,6 +64,10 @@ std::uint64_t StagedRecordFile::length() {
   std::uint64_t length = *fileLength_;
   if (!records_.written.empty()) {
     std::uint64_t end = static_cast<std::uint64_t>(records_.written.rbegin()->first) * recordLength();
+    if (end > length) length = end;
+  }
+  if (records_.fresh.end() > records_.fresh.first()) {
+    std::uint64_t end = static_cast<std::uint64_t>(records_.fresh.end() - 1) * recordLength();
     if (end > length) length = end;
   }
   return length;

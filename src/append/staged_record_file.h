@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -18,9 +20,36 @@ namespace append {
 // The records held over one file: those written, as last written, and what
 // the file held at each record read or written. They may outlive the open
 // file they were held over (a batch of individuals spans several steps).
+// Records from `first` on, written one after another (a batch's fresh note
+// blocks), held in one flat buffer where they are written: record first + i
+// at byte i * length.
+class FlatRecords {
+ public:
+  // From record `first` on, `expected` bytes in all as a rule.
+  void begin(std::int64_t first, std::size_t length, std::size_t expected);
+  bool takes(std::int64_t record) const { return first_ > 0 && record >= first_; }
+  bool holds(std::int64_t record) const {
+    return takes(record) && static_cast<std::size_t>(record - first_) < held_.size() && held_[record - first_];
+  }
+  void put(std::int64_t record, const dos::Bytes& bytes);
+  // `count` records from `record` on, where they lie; all must be held.
+  std::span<const std::uint8_t> at(std::int64_t record, std::size_t count = 1) const {
+    return {bytes_.data() + static_cast<std::size_t>(record - first_) * length_, count * length_};
+  }
+  std::int64_t first() const { return first_; }
+  std::int64_t end() const { return first_ + static_cast<std::int64_t>(held_.size()); }  // past the last held
+
+ private:
+  std::int64_t first_ = 0;  // 0: none held this way
+  std::size_t length_ = 0;
+  dos::Bytes bytes_;
+  std::vector<bool> held_;
+};
+
 struct StagedRecords {
   std::map<std::int64_t, dos::Bytes> written;
   std::map<std::int64_t, dos::Bytes> originals;
+  FlatRecords fresh;  // written records from fresh.first() on, when begun
 };
 
 // Whether `record` comes after every record held. A batch of a run holds
@@ -47,8 +76,10 @@ class StagedRecordFile : public dos::RecordFile {
   void flush() override {}
   void close() override {}
 
-  // The records written so far, by record number, as last written.
+  // The records written so far, by record number, as last written (but
+  // those held flat, freshRecords()).
   const std::map<std::int64_t, dos::Bytes>& staged() const { return records_.written; }
+  const FlatRecords& freshRecords() const { return records_.fresh; }
   // The records written, taken away: the file holds none after.
   std::map<std::int64_t, dos::Bytes> takeStaged() { return std::exchange(records_.written, {}); }
   const dos::Bytes* stagedRecord(std::int64_t record) const;
@@ -63,6 +94,7 @@ class StagedRecordFile : public dos::RecordFile {
   StagedRecords own_;
   StagedRecords& records_;
   std::optional<std::uint64_t> fileLength_;
+  dos::Bytes zeros_;  // what a record past the file's end holds
 };
 
 }  // namespace append

@@ -37,6 +37,15 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
 // What an undo's line says after its date and time.
 inline constexpr const char* kUndoLogMark = "  undo of the import of ";
 
+// Ends the log line of a run whose journal could not take the seal of the
+// run's end: the undo may then take the journal's sealed batches as all of it.
+inline constexpr const char* kUnsealedLogMark = ", its journal's end unsealed";
+
+// Whether the log line of an import says that the import came to its end
+// with its journal sealed. A journal without that seal beside such a line has
+// lost its end (cut, or a part of it copied).
+bool saysJournalSealed(std::string_view line);
+
 // The last line of the log for the import of `textFile` that began at
 // `stamp`, if any (an undo's line is not one). Any line the log holds is read
 // safely (log_reader.h).

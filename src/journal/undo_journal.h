@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,10 @@ inline constexpr const char* kUndoFileName = "NOTEIN.UND";
 struct JournalWrite {
   JournalFile file = JournalFile::Notes;
   std::int64_t record = 0;  // numbered from 1 in units of before.size()
-  dos::Bytes before;        // what it holds now (zeros past the end of the file); 256 bytes at most
-  dos::Bytes after;         // what the batch writes; the same length
+  // What it holds now (zeros past the end of the file), 256 bytes at most,
+  // where the plan that made it keeps them.
+  std::span<const std::uint8_t> before;
+  std::span<const std::uint8_t> after;  // what the batch writes, where it is held; the same length
 };
 
 // What a batch's seal says besides its records.

@@ -34,13 +34,16 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
   db.close();
 }
 
-std::string lastImportLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
-  std::optional<std::string> logged;
+// The import's own line in NOTEIN.LOG, when the log can be read and holds it.
+std::optional<std::string> importLogLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
-    logged = findLogLine(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
+    return findLogLine(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
   } catch (const dos::Failure&) {
-    // passed over: the journal says enough to go on
+    return std::nullopt;  // passed over: the journal says enough to go on
   }
+}
+
+std::string lastImportLine(const std::optional<std::string>& logged, const StartRecord& start) {
   if (logged) return "The last import: " + *logged;
   return "The last import: " + start.stamp + "  " + start.what + "  (not in NOTEIN.LOG: cut off before it finished, "
          "or its line could not be written)";
@@ -151,8 +154,13 @@ class Undo {
       return say("Nothing to undo: the last import was cut off before its first write.");
     }
     if (journal->wholeRecords == 0) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
-    say(lastImportLine(files_, dataDir_, journal->start));
+    const std::optional<std::string> logged = importLogLine(files_, dataDir_, journal->start);
+    say(lastImportLine(logged, journal->start));
     if (!journal->damage.empty()) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
+    if (logged && !journal->finalSeal && saysJournalSealed(*logged) && !journal->undoBegun)
+      return refuse("NOTEIN.LOG says that import came to its end, but the journal ends after batch " +
+                    std::to_string(journal->batches.size()) +
+                    " without the seal of the run's end, so it has lost batches");
     if (journal->batches.empty()) {
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: that import was cut off before its first write.");

@@ -222,11 +222,14 @@ class CommandLineImport {
       step = drive(step);
     }
     if (step == Step::FinishTitled && !s_.settings.quitRequested) return finished();
-    const bool written = s_.run.written > 0;
-    std::string why = failureText();
-    if (!written) return refused(why);
-    return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
-                          call_.dataDir + " takes it back)"};
+    return unfinished(failureText());
+  }
+
+  // Why the import ended unfinished, and what of it the disk holds already.
+  Outcome unfinished(const std::string& why) const {
+    if (s_.run.written == 0) return refused(why);
+    return {kStopped, why + "; the text is already in the notes of " + session::rinsWithText(s_.run) +
+                          " (notein --undo " + call_.dataDir + " --yes takes it back)"};
   }
 
   static constexpr const char* kBusy = "another copy of notein is writing to this database (--no-wait)";
@@ -274,22 +277,19 @@ class CommandLineImport {
   Outcome refusedAtQuestion(const std::string& why) {
     if (s_.run.active) {
       if (s_.run.journalBegun) {
-        append::settleBatch(s_);
+        run_.settle(s_);
         append::endImportRun(s_, "stopped: " + why);
       } else {
-        s_.pendingWrites.reset();  // worked out in memory only: dropped
+        run_.dropBatch();  // worked out in memory only: dropped
         append::endImportRun(s_, "refused before its first write: " + why);
       }
     }
-    s_.databaseLock.reset();
-    if (s_.run.written > 0)
-      return {kStopped, why + "; " + session::rinsWithText(s_.run) + " already hold the text (notein --undo " +
-                            call_.dataDir + " takes it back)"};
-    return refused(why);
+    run_.end(s_);
+    return unfinished(why);
   }
 
   Step drive(Step step) {
-    return advance(s_, step, [this](const dos::Failure& failure) { failure_ = failureLine(failure); });
+    return advance(s_, run_, step, [this](const dos::Failure& failure) { failure_ = failureLine(failure); });
   }
 
   std::string failureLine(const dos::Failure& failure) const {
@@ -312,6 +312,7 @@ class CommandLineImport {
   const ImportCall& call_;
   console::SilentConsole screen_;
   Session s_;
+  append::ImportRun run_;  // the lock and the batch of the import, as the program loop holds them
   ImportAnswers answers_;
   std::ostream& err_;
   std::optional<std::string> failure_;

@@ -2,7 +2,6 @@
 
 #include "append/append.h"
 #include "append/database_lock.h"
-#include "append/group_commit.h"
 #include "append/import_run.h"
 #include "dos/failure_words.h"
 #include "select/select.h"
@@ -13,7 +12,7 @@ namespace program {
 using session::Session;
 using session::Step;
 
-Step runStep(Session& s, Step step) {
+Step runStep(Session& s, append::ImportRun& run, Step step) {
   switch (step) {
     case Step::Opening: return session::OpeningScreen(s);
     case Step::SetupRestart: return session::setupRestart(s);
@@ -24,8 +23,8 @@ Step runStep(Session& s, Step step) {
     case Step::SpecificOrAll: return session::SpecificOrAllQuestion(s);
     case Step::SelectIndividual: return selection::selectIndividual(s);
     case Step::AllConfirm: return session::AllConfirmScreen(s);
-    case Step::Append: return append::NoteAppender(s);
-    case Step::DatabaseBusy: return append::DatabaseBusyScreen(s);
+    case Step::Append: return append::NoteAppender(s, run);
+    case Step::DatabaseBusy: return append::DatabaseBusyScreen(s, run);
     case Step::NextIndividual: return session::nextIndividual(s);
     case Step::FinishTitled:
     case Step::FinishUntitled: return session::FinishStep(s, step);
@@ -38,26 +37,27 @@ Step runStep(Session& s, Step step) {
   return Step::End;
 }
 
-Step advance(Session& s, Step step, const FailureSeen& seen) {
+Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& seen) {
   Step next;
   try {
-    next = runStep(s, step);
+    next = runStep(s, run, step);
   } catch (const dos::Failure& failure) {
     if (seen) seen(failure);
     // What the run worked out reaches the disk before its report and its
     // line in the log say where it stopped.
-    append::settleBatch(s);
+    run.settle(s);
     if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
-  append::releaseDatabaseLockOutside(s, next);
+  append::endRunOutside(s, run, next);
   return next;
 }
 
 int runProgram(console::Console& screen, dos::FileSystem& files) {
   Session s(screen, files);
+  append::ImportRun run;
   Step step = Step::Opening;
-  while (step != Step::End) step = advance(s, step);
+  while (step != Step::End) step = advance(s, run, step);
   screen.refresh();
   return 0;
 }

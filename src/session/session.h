@@ -66,20 +66,13 @@ enum class Step {
   End,
 };
 
-// Writes an import has worked out and not yet brought to the disk: the batch
-// of an all-individuals run's group commit (append/group_commit.h).
-class PendingWrites {
- public:
-  virtual ~PendingWrites() = default;
-};
-
 // The import under way, from its first individual to its end: what its log
 // entry and its undo journal need. It belongs to the run, not to the session
 // values, so the carry-over between two individuals of a run keeps it; the
 // end of the run (its log entry) clears it.
 struct ImportRun {
   bool active = false;
-  // The hold of the lock (Session::lockHold) the first pass looked at the
+  // The hold of the lock (append::ImportRun::hold) the first pass looked at the
   // database under; 0 before it has. No write follows a look under another.
   std::uint64_t gatedHold = 0;
   // All individuals: each pad's last block as the first pass found it, by
@@ -167,20 +160,14 @@ struct Session {
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.
   Answers* answers = nullptr;
-  // Held while an import run writes to the database (append/database_lock.h);
-  // a process resource, not a session value, so FullReset leaves it alone.
-  std::unique_ptr<dos::FileLock> databaseLock;
-  std::uint64_t lockHold = 0;  // counts the times the lock was taken
-  // Like the lock, the run's batch is no session value: the carry-over
-  // between two individuals keeps it.
-  std::unique_ptr<PendingWrites> pendingWrites;
-  // Not a session value either: the carry-over between individuals keeps it.
+  // The lock on the database and the run's batch are the run object's
+  // (append/import_run.h), which the program loop owns.
+  // No session value: the carry-over between individuals keeps it.
   TextChoices textChoices;
   // The last survey of a text file, taken again while the file holds the same
-  // text; like the lock, no session value.
+  // text; no session value.
   std::shared_ptr<const append::ImportText> surveyedText;
-  std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
-  // A run over a list of texts; like the batch, no session value.
+  // A run over a list of texts; no session value.
   std::optional<ImportList> importList;
 };
 

@@ -179,7 +179,8 @@ Result importOnce(const std::string& text, std::size_t fill, std::size_t fill3, 
   s.settings.importMode = all ? "A" : "S";
   s.settings.currentRin = all ? 1 : rin;
   for (int k = 0; k < 6; ++k) screen.press(console::Key{'Y'});
-  session::Step at = runUntilWaiting(s, session::Step::Append);
+  append::ImportRun run;
+  session::Step at = runUntilWaiting(s, run, session::Step::Append);
   if (std::getenv("DIGEST_SHOW")) std::fprintf(stderr, "%d\n%s\n%s\n", static_cast<int>(at), screen.dump().c_str(), asString(files.bytes(kDataDir + "NOTEIN.LOG")).c_str());
   std::string database = asString(files.bytes(kDataDir + "notes2.dat")) + asString(files.bytes(kDataDir + "indiv2.dat"));
   return {digestOf(database), digestOf(withoutStoredCount(asString(files.bytes(kDataDir + "NOTEIN.LOG")))), digestOf(screen.dump())};
@@ -191,7 +192,8 @@ std::uint64_t surveyOnce(const std::string& text) {
   session::Session s{screen, files};
   setUp(files, s, text, 0, 0);
   for (int k = 0; k < 4; ++k) screen.press(console::Key{'P'});
-  session::Step waiting = runUntilWaiting(s, session::Step::Survey);
+  append::ImportRun run;
+  session::Step waiting = runUntilWaiting(s, run, session::Step::Survey);
   return digestOf(screen.dump() + std::to_string(static_cast<int>(waiting)));
 }
 

@@ -1,9 +1,9 @@
 #include "screen_test.h"
 
-session::Step runUntilWaiting(session::Session& s, session::Step step) {
+session::Step runUntilWaiting(session::Session& s, append::ImportRun& run, session::Step step) {
   while (step != session::Step::End) {
     try {
-      step = program::advance(s, step);
+      step = program::advance(s, run, step);
     } catch (const console::ScriptExhausted&) {
       return step;  // the screen waits for a key the script does not hold
     }

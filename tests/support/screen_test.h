@@ -11,10 +11,10 @@
 #include "select/select.h"
 #include "session/steps.h"
 
-// Runs the program loop over `s` from `step`, failures through the error route,
-// until it ends or the key script runs out. Returns the step that was running
-// when it stopped (End when it ended).
-session::Step runUntilWaiting(session::Session& s, session::Step step);
+// Runs the program loop over `s` and its import run object from `step`,
+// failures through the error route, until it ends or the key script runs out.
+// Returns the step that was running when it stopped (End when it ended).
+session::Step runUntilWaiting(session::Session& s, append::ImportRun& run, session::Step step);
 
 // The database in `dataDir` (as typed: "PAF\\") and the text file `textFile`
 // in the current directory, as the setup leaves them.
@@ -25,7 +25,8 @@ class ScreenTest : public ::testing::Test {
   console::VirtualConsole screen;
   dos::MemoryFileSystem files;
   session::Session s{screen, files};
+  append::ImportRun importRun;  // as the program loop owns it
 
   // runUntilWaiting on this fixture's session.
-  session::Step runFrom(session::Step step) { return runUntilWaiting(s, step); }
+  session::Step runFrom(session::Step step) { return runUntilWaiting(s, importRun, step); }
 };

@@ -57,6 +57,7 @@ class AllIndividualsTest : public ::testing::Test {
  protected:
   RecordingConsole screen;
   dos::MemoryFileSystem memory;
+  append::ImportRun importRun;  // as the program loop owns it
 
   // The session as the setup leaves it before the confirmation.
   void chooseAll(session::Session& s) {
@@ -71,7 +72,7 @@ class AllIndividualsTest : public ::testing::Test {
     files.failWrite(k);
     screen.clear();
     session::Session s(screen, files);
-    s.batchIndividuals = batch;
+    importRun.batchIndividuals = batch;
     chooseAll(s);
     EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
     return files.injectedFailures() > 0;
@@ -85,11 +86,12 @@ class AllIndividualsTest : public ::testing::Test {
     dos::FaultFileSystem counting(probe);
     RecordingConsole quiet;
     session::Session one(quiet, counting);
-    one.batchIndividuals = 1;
+    append::ImportRun oneRun;
+    oneRun.batchIndividuals = 1;
     chooseAll(one);
     quiet.press({"Y", "n"});
     Step step = Step::AllConfirm;
-    while (step != Step::End) step = program::runStep(one, step);
+    while (step != Step::End) step = program::runStep(one, oneRun, step);
     return writesToTheDatabase(counting);
   }
   static std::uint64_t writesToTheDatabase(dos::FaultFileSystem& counting) {
@@ -105,7 +107,7 @@ class AllIndividualsTest : public ::testing::Test {
   // the keys run out; returns the step it stopped at.
   Step run(session::Session& s, std::initializer_list<console::Key> keys) {
     screen.press(keys);
-    return runUntilWaiting(s, Step::AllConfirm);
+    return runUntilWaiting(s, importRun, Step::AllConfirm);
   }
 };
 
@@ -271,7 +273,7 @@ TEST_F(AllIndividualsTest, AFailureInABatchPutsTheWholeBatchBack) {
     makeDatabase(memory, 4, 0);
     dos::FaultFileSystem counting(memory);
     session::Session s(screen, counting);
-    s.batchIndividuals = 2;
+    importRun.batchIndividuals = 2;
     chooseAll(s);
     EXPECT_EQ(run(s, {"Y"}), Step::FinishTitled);
     for (int rin = 1; rin <= 4; ++rin) EXPECT_EQ(notesRefOf(memory, rin), rin) << rin;
@@ -386,7 +388,7 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   dos::FaultFileSystem files(memory);
   session::Session s(screen, files);
   s.clock = [] { return std::string("2026-12-23 17:05:02"); };
-  s.batchIndividuals = 1;
+  importRun.batchIndividuals = 1;
   chooseAll(s);
   files.failWrite(writesOfRun(1) + 2);  // within RIN 2's import
   EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
@@ -395,7 +397,7 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   EXPECT_NE(log.find("  stopped: "), std::string::npos) << log;
   // Q: the last screen does not say that nothing was added.
   screen.press({"Q"});
-  EXPECT_EQ(runUntilWaiting(s, Step::RestartWait), Step::End);
+  EXPECT_EQ(runUntilWaiting(s, importRun, Step::RestartWait), Step::End);
   EXPECT_EQ(screen.rowTrimmed(5), "          You have just used NOTEIN.EXE and added text to your PAF notes.");
   EXPECT_EQ(screen.rowTrimmed(6), "          The last import added it to RIN 1.");
   EXPECT_EQ(append::undoLastImport(memory, "PAF\\", "later").status, 0);

@@ -83,11 +83,11 @@ struct FaultRun {
   bool run() {
     bool done = true;
     try {
-      append::NoteAppender(session);
+      append::NoteAppender(session, importRun);
     } catch (const dos::Failure&) {
       done = false;
     }
-    session.databaseLock.reset();
+    importRun.abandon();
     return done;
   }
 
@@ -95,6 +95,7 @@ struct FaultRun {
   dos::FaultFileSystem faults{memory};
   console::VirtualConsole screen;
   session::Session session{screen, faults};
+  append::ImportRun importRun;  // as the program loop owns it
 };
 
 struct Image {

@@ -120,6 +120,6 @@ void AppendTest::SetUp() {
   s.settings.currentRin = 1;
 }
 
-session::Step AppendTest::append() { return append::NoteAppender(s); }
+session::Step AppendTest::append() { return append::NoteAppender(s, importRun); }
 
 }  // namespace appendtest

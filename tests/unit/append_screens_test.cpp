@@ -120,7 +120,7 @@ TEST_F(AppendScreenTest, AllIndividualsPassesOverAPartRecordAtTheEnd) {
   setText(lines({"one"}));
   s.settings.importMode = "A";
   s.settings.currentRin = 3;
-  s.batchIndividuals = 1;  // RIN 3 on the disk before RIN 4
+  importRun.batchIndividuals = 1;  // RIN 3 on the disk before RIN 4
   EXPECT_EQ(append(), Step::NextIndividual);  // 3 is below 3.5
   dos::Bytes notesAfterRin3 = notes();
   s.settings.currentRin = 4;

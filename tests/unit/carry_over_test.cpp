@@ -155,6 +155,7 @@ class CarryOverTest : public ::testing::Test {
   dos::MemoryFileSystem memory;
   dos::FaultFileSystem files{memory};
   session::Session s{screen, files};
+  append::ImportRun importRun;  // as the program loop owns it
 
   void SetUp() override {
     memory.setFile("C:\\PAF\\INDIV2.DAT", dos::Bytes(92 * 4, 0));
@@ -248,7 +249,7 @@ TEST_F(CarryOverTest, EachChoiceLeadsToItsScreens) {
     for (const std::string& line : c.typed) screen.typeLine(line);
     for (const console::Key& key : c.keys) screen.press(key);
     Step step = Step::CarryOverMenu;
-    while (step != Step::SelectIndividual) step = program::runStep(s, step);
+    while (step != Step::SelectIndividual) step = program::runStep(s, importRun, step);
     EXPECT_EQ(screen.keysLeft(), 0u);
     EXPECT_EQ(s.settings.indivFile, "C:\\PAF\\indiv2.dat");
     EXPECT_EQ(s.settings.textFile, "C:\\TEXT\\FAMILY.TXT");
@@ -325,7 +326,7 @@ TEST_F(CarryOverTest, AFailureBetweenIndividualsStopsTheRunAndSaysWhere) {
   files.failEvery(dos::Call::OpenText);
   Step step = session::nextIndividual(s);
   try {
-    program::runStep(s, step);
+    program::runStep(s, importRun, step);
     FAIL() << "no failure";
   } catch (const dos::Failure& failure) {
     EXPECT_EQ(session::ErrorRoute(s, failure), Step::RestartWait);

@@ -54,6 +54,33 @@ TEST_F(DatabaseLockTest, GoesOnByItselfWhenTheLockIsFreed) {
   EXPECT_FALSE(files.locked(kIndiv));
 }
 
+// The run object: one lock for the whole run, however often it is asked
+// for, given up at its end; a run abandoned (a killed process) writes
+// nothing; a run through the loop ends with its writes on the disk and the
+// lock given up.
+TEST_F(DatabaseLockTest, TheRunHoldsOneLockFromItsBeginningToItsEnd) {
+  append::ImportRun run;
+  ASSERT_TRUE(run.begin(files, kIndiv));
+  EXPECT_TRUE(run.begin(files, kIndiv));
+  EXPECT_EQ(run.hold(), 1u);
+  EXPECT_TRUE(files.locked(kIndiv));
+  EXPECT_FALSE(otherCopy());
+  run.end(s);
+  EXPECT_FALSE(files.locked(kIndiv));
+  ASSERT_TRUE(run.begin(files, kIndiv));
+  EXPECT_EQ(run.hold(), 2u);
+  run.abandon();
+  EXPECT_FALSE(files.locked(kIndiv));
+  EXPECT_EQ(files.bytes(kIndiv), individualsFile({0, 0, 0}));
+
+  s.settings.importMode = "A";
+  s.settings.currentRin = 1;
+  importRun.batchIndividuals = 1024;
+  EXPECT_EQ(runFrom(Step::Append), Step::FinishTitled);  // at the add-another question
+  EXPECT_FALSE(files.locked(kIndiv));
+  EXPECT_EQ(indiv(), individualsFile({1, 2, 3}));
+}
+
 TEST_F(DatabaseLockTest, QQuits) {
   auto other = otherCopy();
   screen.press("q");
@@ -70,18 +97,18 @@ TEST_F(DatabaseLockTest, HeldThroughTheLimitScreenAndFreedAfter) {
   EXPECT_TRUE(files.locked(kIndiv));
   EXPECT_EQ(otherCopy(), nullptr);
   screen.press("x");
-  EXPECT_EQ(program::advance(s, Step::Append), Step::FinishTitled);
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::FinishTitled);
   EXPECT_FALSE(files.locked(kIndiv));
 }
 
 TEST_F(DatabaseLockTest, FreedAfterARefusalAndAfterAFailure) {
   files.setFile(kNotes, notesFile(notesHeader(0), {{1, noteBlock(0, {})}}));
   files.setFile(kIndiv, individualsFile({1, 0, 0}));
-  EXPECT_EQ(program::advance(s, Step::Append), Step::RestartWait);  // the header undercounts
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::RestartWait);  // the header undercounts
   EXPECT_FALSE(files.locked(kIndiv));
   setText(std::string("A\0B\r\n", 5));
   files.setFile(kNotes, notesFile(notesHeader(1), {{1, noteBlock(0, {})}}));
-  EXPECT_EQ(program::advance(s, Step::Append), Step::RestartWait);  // not ASCII
+  EXPECT_EQ(program::advance(s, importRun, Step::Append), Step::RestartWait);  // not ASCII
   EXPECT_FALSE(files.locked(kIndiv));
 }
 
@@ -93,7 +120,7 @@ TEST_F(DatabaseLockTest, HeldForTheWholeAllIndividualsRun) {
   Step step = Step::Append;
   std::vector<Step> seen;
   while (step != Step::FinishTitled) {
-    step = program::advance(s, step);
+    step = program::advance(s, importRun, step);
     seen.push_back(step);
     if (step != Step::FinishTitled) {
       EXPECT_TRUE(files.locked(kIndiv)) << seen.size();

@@ -110,7 +110,8 @@ TEST(ErrorRouteTextProbe, OnlyAFailureToOpenTheTextIsABadTextFilename) {
     screen.typeLine("PAF");
     screen.typeLine("TEXT");
     screen.typeLine("NOTES.TXT");
-    EXPECT_EQ(runUntilWaiting(s, Step::SetupRestart), c.waitingIn);
+    append::ImportRun importRun;
+    EXPECT_EQ(runUntilWaiting(s, importRun, Step::SetupRestart), c.waitingIn);
     EXPECT_EQ(screen.text(10, 18, 33) == "Bad Text Filename please re-enter", c.message);
     EXPECT_EQ(screen.tones(), 1);
     EXPECT_EQ(screen.text(7, 47, 9) == "NOTES.TXT", !c.message);  // the fields stay under the foot's message

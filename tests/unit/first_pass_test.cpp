@@ -50,14 +50,14 @@ class FirstPassTest : public ScreenTest {
   // From the confirmation, or on from where the last call stopped.
   Step runAll(std::initializer_list<console::Key> keys) {
     screen.press(keys);
-    waiting_ = runUntilWaiting(s, waiting_);
+    waiting_ = runUntilWaiting(s, importRun, waiting_);
     return waiting_;
   }
   Step waiting_ = Step::AllConfirm;
   // A script that ran out inside the import leaves it half done: after a look
   // at the question, the run starts again from the confirmation.
   void startOver() {
-    s.databaseLock.reset();
+    importRun.abandon();
     s.run = {};
     FullReset(s);
     chooseAll();
@@ -169,7 +169,7 @@ TEST_F(FirstPassTest, PadsEndingWithTheTextAreOfferedToBeSkipped) {
     write(fivePeople());
     chooseOne(4);
     screen.press({"n"});
-    runUntilWaiting(s, Step::Append);  // RIN 4 has the letter once
+    runUntilWaiting(s, importRun, Step::Append);  // RIN 4 has the letter once
     ASSERT_EQ(padOf(4), with({"Notes of 4."}, kLetter));
     startOver();
     EXPECT_EQ(runAll({"Y"}), Step::Append);
@@ -188,27 +188,27 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   write(fivePeople());
   chooseOne(2);
   screen.press({"n"});
-  runUntilWaiting(s, Step::Append);
+  runUntilWaiting(s, importRun, Step::Append);
   const dos::Bytes indivBefore = indiv(), notesBefore = notes();
   const std::string undoBefore = files.text(kDir + append::kUndoFileName);
   FullReset(s);
   chooseOne(2);
-  EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::Append);
-  s.databaseLock.reset();
+  EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::Append);
+  importRun.abandon();
   EXPECT_EQ(screen.rowTrimmed(15), "         RIN 2's notes already end with this text. Add it again ? [Y/N]");
   EXPECT_TRUE(screen.bright(15, 68));
   screen.press({"N"});
-  EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::FinishTitled);  // at the add-another question
+  EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::FinishTitled);  // at the add-another question
   EXPECT_EQ(screen.rowTrimmed(5), "          Nothing was added: the notes already end with this text.");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
   EXPECT_EQ(files.text(kDir + append::kUndoFileName), undoBefore);  // the undo still takes back the first import
 
-  s.databaseLock.reset();
+  importRun.abandon();
   FullReset(s);
   chooseOne(2);
   screen.press({"Y", "n"});
-  EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::End);
+  EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::End);
   EXPECT_EQ(padOf(2), with(with({"Notes of 2."}, kLetter), kLetter));
 }
 
@@ -223,7 +223,7 @@ TEST_F(FirstPassTest, TheLogLineOfAnImport) {
   s.clock = [] { return std::string("2026-12-23 17:05:02"); };
   chooseOne(3);
   screen.press({" ", "n"});
-  EXPECT_EQ(runUntilWaiting(s, Step::Append), Step::End);
+  EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::End);
   EXPECT_EQ(files.text(kDir + "NOTEIN.LOG"),
             "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
             "left out 1  read as UTF-8  skipped none  finished\r\n");

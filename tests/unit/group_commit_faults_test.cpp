@@ -48,13 +48,13 @@ struct BatchRun {
     std::string text;
     for (const std::string& line : kText) text += line + "\r\n";
     memory.setFile("NOTES.TXT", text);
-    s.batchIndividuals = batchIndividuals;
+    importRun.batchIndividuals = batchIndividuals;
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "A";
   }
   void run() {
     screen.press({"Y", "N"});
-    runUntilWaiting(s, Step::AllConfirm);
+    runUntilWaiting(s, importRun, Step::AllConfirm);
   }
 
   dos::MemoryFileSystem memory;
@@ -62,6 +62,7 @@ struct BatchRun {
   dos::FaultFileSystem faults{memory};
   console::VirtualConsole screen;
   session::Session s{screen, faults};
+  append::ImportRun importRun;  // as the program loop owns it
 };
 
 std::vector<std::string> padOf(dos::MemoryFileSystem& files, int rin) {

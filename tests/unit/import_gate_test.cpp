@@ -215,7 +215,8 @@ TEST_F(ImportGateTest, AnUnmakeableRepeatFileIsFoundFirst) {
   const auto before = database();
   session::Session failingSession(screen, failing);
   failingSession.settings = s.settings;
-  EXPECT_EQ(runUntilWaiting(failingSession, Step::Append), Step::RestartWait);
+  append::ImportRun failingRun;
+  EXPECT_EQ(runUntilWaiting(failingSession, failingRun, Step::Append), Step::RestartWait);
   EXPECT_EQ(screen.rowTrimmed(10), "         REPEAT.$$$ cannot be made and removed in the working directory");
   EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written.");
   EXPECT_EQ(database(), before);

@@ -24,7 +24,7 @@ class SetupTest : public ScreenTest {
   }
   Step setupFrom(Step entry) {
     Step next = session::SetupScreen(s, entry);
-    while (next == Step::Survey || next == Step::SpecificOrAll) next = program::runStep(s, next);
+    while (next == Step::Survey || next == Step::SpecificOrAll) next = program::runStep(s, importRun, next);
     return next;
   }
   void typeDatabaseAndText() {
@@ -374,7 +374,7 @@ TEST_F(SetupTest, AShorterEntryLeavesNothingOfALongerOne) {
   screen.typeLine("TEXT");
   screen.typeLine("NOTES.TXT");
   screen.clear();
-  runUntilWaiting(s, Step::Setup);  // waits at the data check
+  runUntilWaiting(s, importRun, Step::Setup);  // waits at the data check
   EXPECT_EQ(screen.rowTrimmed(3), "             Drive:\\path\\ of PAF Data Files : PAF\\");
   EXPECT_EQ(screen.rowTrimmed(4), "");
   EXPECT_EQ(screen.rowTrimmed(5), "             Drive\\Path\\ of input Text File : TEXT\\");
@@ -396,8 +396,8 @@ TEST_F(SetupTest, TheConfirmedSetupHandsOnToTheSurveyThenTheQuestion) {
   screen.clear();
   EXPECT_EQ(session::SetupScreen(s, Step::Setup), Step::Survey);
   EXPECT_EQ(screen.keysLeft(), 1u);  // the question has not been asked yet
-  EXPECT_EQ(program::runStep(s, Step::Survey), Step::SpecificOrAll);
+  EXPECT_EQ(program::runStep(s, importRun, Step::Survey), Step::SpecificOrAll);
   EXPECT_EQ(screen.keysLeft(), 1u);  // a small text with short lines: the survey shows nothing
-  EXPECT_EQ(program::runStep(s, Step::SpecificOrAll), Step::SelectIndividual);
+  EXPECT_EQ(program::runStep(s, importRun, Step::SpecificOrAll), Step::SelectIndividual);
   EXPECT_EQ(s.settings.importMode, "S");
 }

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "journal/import_log.h"
 #include "journal/journal_records.h"
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
@@ -21,22 +22,25 @@ using session::Step;
 
 const std::string kJournal = "PAF\\NOTEIN.UND";
 
-paftools::Database database() {
+// RIN 2 with notes, or every RIN with a short note (so that a run takes no
+// fresh block and changes no individual record).
+paftools::Database database(bool notesForAll = false) {
   paftools::DatabaseBuilder builder;
   for (int rin = 1; rin <= 4; ++rin) {
     paftools::Person p;
     p.surname = "Smith";
     p.givenName = "Ann";
     if (rin == 2) p.notes = {std::string(250, 'p')};
+    if (notesForAll) p.notes = {"A short note."};
     builder.add(p);
   }
   return builder.build();
 }
 
 struct Copy {
-  Copy() {
+  explicit Copy(bool notesForAll = false) {
     memory.addDirectory("PAF");
-    paftools::DatabaseBuilder::write(database(), memory, "PAF\\");
+    paftools::DatabaseBuilder::write(database(notesForAll), memory, "PAF\\");
     memory.setFile("NOTES.TXT", "Added in the run.\r\n\r\nIts second line.\r\n");
     before = image();
   }
@@ -44,18 +48,19 @@ struct Copy {
   void import(double rin = 0) {
     console::VirtualConsole screen;
     session::Session s(screen, memory);
-    s.batchIndividuals = 2;
+    append::ImportRun importRun;
+    importRun.batchIndividuals = 2;
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.clock = [] { return std::string("2026-12-23 17:05:02"); };
     if (rin == 0) {
       s.settings.importMode = "A";
       screen.press({"Y", "N"});
-      runUntilWaiting(s, Step::AllConfirm);
+      runUntilWaiting(s, importRun, Step::AllConfirm);
     } else {
       s.settings.importMode = "S";
       s.settings.currentRin = rin;
       screen.press({"N"});
-      runUntilWaiting(s, Step::Append);
+      runUntilWaiting(s, importRun, Step::Append);
     }
   }
   std::vector<dos::Bytes> image() const {
@@ -155,6 +160,47 @@ TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
   }
 }
 
+// A journal cut after its first batch, of a run whose second batch only
+// wrote into the last blocks of pads that had notes: the files' lengths and
+// references cannot show the lost batch, but the import's line in NOTEIN.LOG
+// says the run came to its end, so the journal must hold the run's seal.
+TEST(UndoJournal, AJournalThatLostBatchesOfAnEndedRunIsRefused) {
+  Copy copy(true);
+  copy.import();
+  const std::vector<dos::Bytes> imported = copy.image();
+  dos::Bytes journal = copy.memory.bytes(kJournal);
+  append::JournalContents contents = append::readJournalBytes(journal);
+  ASSERT_EQ(contents.batches.size(), 2u);
+  ASSERT_EQ(imported[1].size(), copy.before[1].size());  // no fresh block
+  journal.resize((2 + contents.batches[0].writes.size()) * append::kJournalRecordLength);
+  copy.memory.setFile(kJournal, journal);
+  append::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 1) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("NOTEIN.LOG says that import came to its end, but the journal ends after batch 1"),
+            std::string::npos)
+      << joined(outcome);
+  EXPECT_EQ(copy.image(), imported);
+  EXPECT_EQ(copy.memory.bytes(kJournal), journal);
+}
+
+// A run whose journal could not take the seal of its end says so in its log
+// line; its sealed batches are then all of it, and the undo takes them back.
+TEST(UndoJournal, ARunWhoseEndSealCouldNotBeWrittenIsUndoneWhole) {
+  Copy copy(true);
+  copy.import();
+  dos::Bytes journal = copy.memory.bytes(kJournal);
+  journal.resize(journal.size() - append::kJournalRecordLength);  // the run's seal, never written
+  copy.memory.setFile(kJournal, journal);
+  std::string log(reinterpret_cast<const char*>(copy.memory.bytes("PAF\\NOTEIN.LOG").data()),
+                  copy.memory.bytes("PAF\\NOTEIN.LOG").size());
+  ASSERT_EQ(log.substr(log.size() - 2), "\r\n");
+  log.insert(log.size() - 2, append::kUnsealedLogMark);
+  copy.memory.setFile("PAF\\NOTEIN.LOG", log);
+  append::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_EQ(copy.image(), copy.before);
+}
+
 // Two copies of one database, the same text imported to RIN 1 of one and
 // RIN 3 of the other: neither journal undoes the other copy.
 TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
@@ -177,28 +223,40 @@ TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
 
 // A run cut off after its first batch's writes (the journal holds no more):
 // the undo takes back that batch and says which RINs it covers.
+// Again after an import of the same text begun in the same second, finished
+// and undone: the log's line of that one is not this run's.
 TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
-  Copy copy;
-  copy.memory.setFile("NOTES.TXT", "Added.\r\n");
-  console::VirtualConsole screen;
-  session::Session s(screen, copy.memory);
-  s.batchIndividuals = 2;
-  chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
-  s.settings.importMode = "A";
-  // Only the first batch is committed: the run is left at RIN 3, as a kill
-  // between two batches leaves it.
-  screen.press({"Y", "N"});
-  session::Step step = Step::AllConfirm;
-  while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, step);
-  s.databaseLock.reset();
-  ASSERT_EQ(s.run.journalBatches, 1u);
-  append::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
-            std::string::npos)
-      << joined(outcome);
-  EXPECT_EQ(copy.image(), copy.before);
-  EXPECT_FALSE(copy.memory.exists(kJournal));
+  for (bool sameSecondBefore : {false, true}) {
+    SCOPED_TRACE(sameSecondBefore);
+    Copy copy;
+    copy.memory.setFile("NOTES.TXT", "Added.\r\n");
+    if (sameSecondBefore) {
+      copy.import();
+      ASSERT_EQ(copy.undo().status, 0);
+      ASSERT_EQ(copy.image(), copy.before);
+    }
+    console::VirtualConsole screen;
+    session::Session s(screen, copy.memory);
+    s.clock = [] { return std::string("2026-12-23 17:05:02"); };  // the one Copy::import uses
+    append::ImportRun importRun;
+    importRun.batchIndividuals = 2;
+    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    s.settings.importMode = "A";
+    // Only the first batch is committed: the run is left at RIN 3, as a kill
+    // between two batches leaves it.
+    screen.press({"Y", "N"});
+    session::Step step = Step::AllConfirm;
+    while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
+    importRun.abandon();
+    ASSERT_EQ(s.run.journalBatches, 1u);
+    append::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 0) << joined(outcome);
+    EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
+              std::string::npos)
+        << joined(outcome);
+    EXPECT_EQ(copy.image(), copy.before);
+    EXPECT_FALSE(copy.memory.exists(kJournal));
+  }
 }
 
 // A run whose journal cannot be written (the disk full at its first or second
@@ -211,11 +269,12 @@ TEST(UndoJournal, ARunRefusedBeforeItsFirstWriteLeavesNoJournal) {
     faults.failWrite(k);
     console::VirtualConsole screen;
     session::Session s(screen, faults);
+    append::ImportRun importRun;
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "S";
     s.settings.currentRin = 1;
     screen.press({"N"});
-    runUntilWaiting(s, Step::Append);
+    runUntilWaiting(s, importRun, Step::Append);
     EXPECT_EQ(copy.image(), copy.before);
     EXPECT_FALSE(copy.memory.exists(kJournal));
     EXPECT_NE(copy.memory.text("PAF\\NOTEIN.LOG").find("stopped: NOTEIN.UND could not be written"), std::string::npos)
@@ -232,6 +291,7 @@ TEST(UndoJournal, AJournalWithNothingToUndoIsRemoved) {
     dos::Bytes journal = copy.memory.bytes(kJournal);
     journal.resize(keep * append::kJournalRecordLength);
     copy.memory.setFile(kJournal, journal);
+    copy.memory.remove("PAF\\NOTEIN.LOG");  // as a run cut off before its first write leaves it
     copy.undo();
     EXPECT_FALSE(copy.memory.exists(kJournal));
   }

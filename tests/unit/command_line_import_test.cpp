@@ -1,0 +1,102 @@
+// notein --import over in-memory files with a failure at every operation in
+// turn: each call ends in a status and one line, never an abort; one that
+// stopped after its commit (status 3) says how to take it back; and a call
+// that ends with status 1 leaves every note pad as it was (a failed commit
+// may leave fresh blocks past the old end of notes2.dat that no chain uses).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "database_builder.h"
+#include "dos/fault_file_system.h"
+#include "dos/memory_file_system.h"
+#include "program/command_line_import.h"
+
+namespace {
+
+paftools::Person person(std::string surname, std::vector<std::string> notes) {
+  paftools::Person p;
+  p.surname = std::move(surname);
+  p.givenName = "Ann";
+  p.notes = std::move(notes);
+  return p;
+}
+
+struct Imports {
+  Imports() {
+    paftools::DatabaseBuilder builder;
+    builder.add(person("Smith", {}));
+    builder.add(person("Jones", {std::string(250, 'p')}));
+    builder.add(person("Smith", {"Short."}));
+    memory.addDirectory("PAF");
+    builder.write(memory, "PAF\\");
+    memory.addDirectory("TEXT");
+    memory.setFile("TEXT\\A.TXT", "A first letter.\r\n\r\nIts last line.\r\n");
+    memory.setFile("TEXT\\B.TXT", "A second letter.\r\n");
+    memory.setFile("LIST.TXT", "1\tTEXT\\A.TXT\n2\tTEXT\\B.TXT\n1\tTEXT\\B.TXT\n");
+  }
+
+  std::vector<dos::Bytes> database() const {
+    std::vector<dos::Bytes> files;
+    for (const char* name : {"PAF\\indiv2.dat", "PAF\\name2.dat", "PAF\\marr2.dat", "PAF\\notes2.dat"})
+      files.push_back(memory.bytes(name));
+    return files;
+  }
+
+  dos::MemoryFileSystem memory;
+};
+
+program::ImportCall call(program::ImportTarget target) {
+  program::ImportCall c;
+  c.dataDir = "PAF";
+  c.target = target;
+  c.textFile = target == program::ImportTarget::List ? "" : "TEXT\\A.TXT";
+  c.rin = "2";
+  c.lastName = "JONES";
+  c.listFile = "LIST.TXT";
+  return c;
+}
+
+TEST(CommandLineImport, AFailureAtAnyOperationEndsInAStatusAndOneLine) {
+  for (program::ImportTarget target : {program::ImportTarget::Rin, program::ImportTarget::Name,
+                                       program::ImportTarget::All, program::ImportTarget::List}) {
+    std::uint64_t operations = 0;
+    {
+      Imports clean;
+      dos::FaultFileSystem files(clean.memory);
+      std::ostringstream out, err;
+      ASSERT_EQ(program::runImportCall(call(target), files, out, err), 0) << out.str() << err.str();
+      operations = files.operationCount();
+      ASSERT_GT(operations, 10u);
+    }
+    for (std::uint64_t at = 1; at <= operations; ++at) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(target)) + " failing at " + std::to_string(at));
+      Imports imports;
+      const auto before = imports.database();
+      dos::FaultFileSystem files(imports.memory);
+      files.failOnce(at);
+      std::ostringstream out, err;
+      int status = program::runImportCall(call(target), files, out, err);
+      EXPECT_EQ(files.injectedFailures(), 1u);
+      const std::string printed = out.str();
+      EXPECT_TRUE(status == 0 || status == 1 || status == 3) << status << ": " << printed;
+      if (status == 3) {
+        EXPECT_NE(printed.find("notein --undo PAF --yes"), std::string::npos) << printed;
+      }
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      auto after = imports.database();
+      if (status == 1) {
+        // No note pad changed.
+        dos::Bytes& notes = after.back();
+        ASSERT_GE(notes.size(), before.back().size()) << printed;
+        notes.resize(before.back().size());
+        EXPECT_EQ(after, before) << printed;
+      } else {
+        EXPECT_NE(after, before) << printed;
+      }
+    }
+  }
+}
+
+}  // namespace
