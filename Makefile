@@ -7,7 +7,10 @@ WIN_BUILD := build-win
 FUZZ_BUILD := build-fuzz
 # make check TEST=Regex: only the tests whose names match.
 TEST ?=
-CTEST = ctest -j $(JOBS) --progress --output-on-failure $(if $(TEST),-R '$(TEST)')
+# The end-to-end tests mostly wait for a program's screen, so a few more run
+# at once than there are cores; the sanitized shards only compute.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) + 4)))
+CTEST = ctest --progress --output-on-failure $(if $(TEST),-R '$(TEST)')
 # A build folder copied or moved with the tree still names the old source
 # folder in its cache: it goes before make looks at it, and is made afresh.
 $(shell sh scripts/stale-build $(BUILD) $(WIN_BUILD) $(FUZZ_BUILD))
@@ -77,13 +80,13 @@ test: check test-sanitized fuzz-smoke test-windows
 
 # The developer's loop: the plain build and its tests.
 check: build
-	@cd $(BUILD) && $(CTEST)
+	@cd $(BUILD) && $(CTEST) -j $(TEST_JOBS)
 
 test-fast: check
 
 test-sanitized: $(FUZZ_BUILD)/build.ninja
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target unit_tests
-	@cd $(FUZZ_BUILD) && $(CTEST)
+	@cd $(FUZZ_BUILD) && $(CTEST) -j $(JOBS)
 
 # The targets side by side, JOBS at a time: each runs for its seconds
 # whatever else runs.
@@ -107,7 +110,7 @@ fuzz: fuzz-build
 # out in CMakeLists.txt), with the comparison of both builds' runs.
 test-windows: build $(WIN_BUILD)/build.ninja
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
-	@cd $(WIN_BUILD) && $(CTEST)
+	@cd $(WIN_BUILD) && $(CTEST) -j $(TEST_JOBS)
 
 # The Google Benchmark cases, then the whole-process benchmark (the program in
 # a pseudo-terminal beside the floor program; a few minutes).

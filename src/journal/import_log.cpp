@@ -46,8 +46,15 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return std::nullopt;
   auto log = files.openText(name);
   std::optional<std::string> found;
+  // An undo's line naming the import takes back the line before it: two
+  // imports of one text begun within one second share their date and time,
+  // and only the one after the undo is the journal's.
+  const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile)) found = std::string(line);
+    if (isImportLine(line, stamp, textFile))
+      found = std::string(line);
+    else if (!stamp.empty() && line.find(undone) != std::string_view::npos)
+      found.reset();
   });
   // Pieces of up to 1 MB: a log of any length goes through in few reads.
   const std::uint64_t length = log->length();

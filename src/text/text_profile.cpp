@@ -48,6 +48,10 @@ class CharacterTally {
   // ASCII without NUL or Ctrl-Z, taken from one line end to the next rather
   // than a character at a time.
   void addAscii(std::string_view piece) {
+    if (piece.size() < kShortRun) {  // a run between two letters above 0x7F
+      for (char c : piece) add(static_cast<unsigned char>(c));
+      return;
+    }
     AsciiCounts counts = countAscii(piece);
     profile_.otherCharacters += counts.controls - counts.lineFeeds - counts.carriageReturns;
     LineEndFinder ends(piece, 0);
@@ -70,6 +74,8 @@ class CharacterTally {
     if (lineLength_ > kLongLineCharacters) profile_.longLine = true;
     lineLength_ = 0;
   }
+
+  static constexpr std::size_t kShortRun = 64;  // taken a byte at a time, faster than looked for
 
   TextProfile& profile_;
   std::size_t lineLength_ = 0;

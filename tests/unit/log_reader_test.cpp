@@ -52,6 +52,13 @@ TEST(LogReader, TheImportsLineAmongAnyOthers) {
   const std::string line = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished";
   files.setFile("PAF\\NOTEIN.LOG", "\r\n2026\r\n" + line + "\r\n\x1a\xff garbage\r\n2026-12-23 17:06:00  undo of the "
                                    "import of 2026-12-23 17:05:02  LETTER.TXT  RIN 4\r\n\r\n2026-12-23 17:05");
+  // The undo's line takes that import's line back: a journal of that date,
+  // time and text is then another import's, begun in the same second.
+  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), std::nullopt);
+  const std::string again = "2026-12-23 17:05:02  LETTER.TXT  RIN 5  lines stored 2  finished";
+  files.setFile("PAF\\NOTEIN.LOG", std::string(files.text("PAF\\NOTEIN.LOG")) + "\r\n" + again + "\r\n");
+  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), again);
+  files.setFile("PAF\\NOTEIN.LOG", "\r\n2026\r\n" + line + "\r\n\x1a\xff garbage\r\n\r\n2026-12-23 17:05");
   EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line);
   EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "OTHER.TXT"), std::nullopt);
   EXPECT_EQ(append::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);

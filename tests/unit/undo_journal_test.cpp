@@ -223,29 +223,40 @@ TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
 
 // A run cut off after its first batch's writes (the journal holds no more):
 // the undo takes back that batch and says which RINs it covers.
+// Again after an import of the same text begun in the same second, finished
+// and undone: the log's line of that one is not this run's.
 TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
-  Copy copy;
-  copy.memory.setFile("NOTES.TXT", "Added.\r\n");
-  console::VirtualConsole screen;
-  session::Session s(screen, copy.memory);
-  append::ImportRun importRun;
-  importRun.batchIndividuals = 2;
-  chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
-  s.settings.importMode = "A";
-  // Only the first batch is committed: the run is left at RIN 3, as a kill
-  // between two batches leaves it.
-  screen.press({"Y", "N"});
-  session::Step step = Step::AllConfirm;
-  while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
-  importRun.abandon();
-  ASSERT_EQ(s.run.journalBatches, 1u);
-  append::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
-            std::string::npos)
-      << joined(outcome);
-  EXPECT_EQ(copy.image(), copy.before);
-  EXPECT_FALSE(copy.memory.exists(kJournal));
+  for (bool sameSecondBefore : {false, true}) {
+    SCOPED_TRACE(sameSecondBefore);
+    Copy copy;
+    copy.memory.setFile("NOTES.TXT", "Added.\r\n");
+    if (sameSecondBefore) {
+      copy.import();
+      ASSERT_EQ(copy.undo().status, 0);
+      ASSERT_EQ(copy.image(), copy.before);
+    }
+    console::VirtualConsole screen;
+    session::Session s(screen, copy.memory);
+    s.clock = [] { return std::string("2026-12-23 17:05:02"); };  // the one Copy::import uses
+    append::ImportRun importRun;
+    importRun.batchIndividuals = 2;
+    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    s.settings.importMode = "A";
+    // Only the first batch is committed: the run is left at RIN 3, as a kill
+    // between two batches leaves it.
+    screen.press({"Y", "N"});
+    session::Step step = Step::AllConfirm;
+    while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
+    importRun.abandon();
+    ASSERT_EQ(s.run.journalBatches, 1u);
+    append::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 0) << joined(outcome);
+    EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
+              std::string::npos)
+        << joined(outcome);
+    EXPECT_EQ(copy.image(), copy.before);
+    EXPECT_FALSE(copy.memory.exists(kJournal));
+  }
 }
 
 // A run whose journal cannot be written (the disk full at its first or second
