@@ -40,21 +40,48 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
   files.appendFile(dataDir + kLogFileName, line + "\r\n");
 }
 
-std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                       const std::string& textFile) {
+namespace {
+
+// Whether `line` tells of an import that finished having stored lines: one
+// that wrote and so left a journal of its own (an undo's line is not one).
+bool isFinishedWritingImport(std::string_view line) {
+  constexpr std::size_t kStamp = 19;  // "2026-12-23 17:05:02"
+  if (line.size() <= kStamp || line.substr(kStamp, std::strlen(kUndoLogMark)) == kUndoLogMark) return false;
+  const std::string_view stored = "  lines stored ";
+  const std::size_t at = line.find(stored);
+  if (at == std::string_view::npos || line.substr(at + stored.size(), 2) == "0 ") return false;
+  std::string_view ending = line;
+  const std::string_view unsealed = kUnsealedLogMark;
+  if (ending.size() >= unsealed.size() && ending.substr(ending.size() - unsealed.size()) == unsealed)
+    ending.remove_suffix(unsealed.size());
+  const std::string_view finished = "  finished";
+  return ending.size() >= finished.size() && ending.substr(ending.size() - finished.size()) == finished;
+}
+
+}  // namespace
+
+ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                  const std::string& textFile) {
   const std::string name = dataDir + kLogFileName;
-  if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return std::nullopt;
+  if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
-  std::optional<std::string> found;
+  ImportLogLines found;
   // An undo's line naming the import takes back the line before it: two
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
   const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile))
-      found = std::string(line);
-    else if (!stamp.empty() && line.find(undone) != std::string_view::npos)
-      found.reset();
+    if (isImportLine(line, stamp, textFile)) {
+      found.own = std::string(line);
+      found.newer.reset();
+    } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {
+      found = {};
+    } else if (found.own && isFinishedWritingImport(line)) {
+      found.newer = std::string(line);
+    } else if (found.newer && line.find(kUndoLogMark + found.newer->substr(0, found.newer->find("  lines stored "))) !=
+                                  std::string_view::npos) {
+      found.newer.reset();  // taken back: the database is as that import found it
+    }
   });
   // Pieces of up to 1 MB: a log of any length goes through in few reads.
   const std::uint64_t length = log->length();
@@ -63,6 +90,11 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
   reader.finish();
   log->close();
   return found;
+}
+
+std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                       const std::string& textFile) {
+  return findImportLogLines(files, dataDir, stamp, textFile).own;
 }
 
 bool saysJournalSealed(std::string_view line) {

@@ -51,6 +51,14 @@ bool saysJournalSealed(std::string_view line);
 // safely (log_reader.h).
 std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                        const std::string& textFile);
+// That line, and the line of a later import that finished having stored
+// lines, which left a journal of its own: a journal of the earlier one
+// beside it is stale.
+struct ImportLogLines {
+  std::optional<std::string> own, newer;
+};
+ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                                  const std::string& textFile);
 // Whether `line` is the log line of that import.
 bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile);
 

@@ -34,12 +34,13 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
   db.close();
 }
 
-// The import's own line in NOTEIN.LOG, when the log can be read and holds it.
-std::optional<std::string> importLogLine(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+// The import's own line in NOTEIN.LOG, when the log can be read and holds
+// it, and the line of any later import that wrote.
+ImportLogLines importLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
-    return findLogLine(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
+    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
   } catch (const dos::Failure&) {
-    return std::nullopt;  // passed over: the journal says enough to go on
+    return {};  // passed over: the journal says enough to go on
   }
 }
 
@@ -154,8 +155,12 @@ class Undo {
       return say("Nothing to undo: the last import was cut off before its first write.");
     }
     if (journal->wholeRecords == 0) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
-    const std::optional<std::string> logged = importLogLine(files_, dataDir_, journal->start);
+    const ImportLogLines lines = importLogLines(files_, dataDir_, journal->start);
+    const std::optional<std::string>& logged = lines.own;
     say(lastImportLine(logged, journal->start));
+    if (lines.newer)
+      return refuse("the journal is of an earlier import than the last one NOTEIN.LOG names (" +
+                    lines.newer->substr(0, lines.newer->find("  lines stored ")) + ")");
     if (!journal->damage.empty()) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
     if (logged && !journal->finalSeal && saysJournalSealed(*logged) && !journal->undoBegun)
       return refuse("NOTEIN.LOG says that import came to its end, but the journal ends after batch " +

@@ -105,6 +105,16 @@ LetterCase letterCaseOf(char32_t character) {
   return lookedUpLetterCase(character);
 }
 
+bool isCapitalOfSeveralLetters(const StoredForm& form) {
+  return form.treatment == Treatment::PlainForm && form.plain.size() > 1 && form.plain[0] >= 'A' &&
+         form.plain[0] <= 'Z' && std::any_of(form.plain.begin() + 1, form.plain.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool spelledInCapitals(char32_t before, char32_t after) {
+  LetterCase next = letterCaseOf(after);
+  return next == LetterCase::Upper || (next == LetterCase::NotALetter && letterCaseOf(before) == LetterCase::Upper);
+}
+
 namespace {
 
 LetterCase lookedUpLetterCase(char32_t character) {

@@ -43,6 +43,13 @@ std::optional<std::string_view> plainForm(char32_t character);
 enum class LetterCase { NotALetter, Lower, Upper };
 LetterCase letterCaseOf(char32_t character);
 
+// A capital whose plain form is a capital and small letters (Ж as Zh, Θ as
+// Th) is spelled as a name begins, except inside a word of capitals (ЖУКОВ
+// as ZHUKOV): when the character after it is a capital, or, at the end of a
+// word, the one before it is.
+bool isCapitalOfSeveralLetters(const StoredForm& form);
+bool spelledInCapitals(char32_t before, char32_t after);
+
 // Blanks that a tab at stored column `column` (from 0) becomes.
 inline std::size_t tabWidth(std::size_t column) { return 8 - column % 8; }
 

@@ -30,7 +30,7 @@ std::size_t LineEndFinder::find(char c, std::size_t from) const {
   return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
 }
 
-void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally) {
+bool appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally) {
   StoredForm form = storedFormOf(character, letters);
   ++tally.characters;
   switch (form.treatment) {
@@ -49,12 +49,26 @@ void appendStoredForm(std::string& out, char32_t character, Letters letters, std
       break;
     case Treatment::LeftOut: ++tally.leftOut; break;
   }
+  return isCapitalOfSeveralLetters(form);
+}
+
+void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after) {
+  if (!spelledInCapitals(before, after)) return;
+  for (std::size_t i = at; i < out.size(); ++i)
+    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
 }
 
 TextLineGatherer::TextLineGatherer(Letters letters) : letters_(letters) { startLine(); }
 
+void TextLineGatherer::settleCapital(char32_t after) {
+  if (capitalAt_ == std::string::npos) return;
+  settleCapitals(lines_.held.back().stored, capitalAt_, capitalBefore_, after);
+  capitalAt_ = std::string::npos;
+}
+
 void TextLineGatherer::startLine() {
   lineHasCharacters_ = false;
+  previous_ = 0;
   holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
   if (holding_) lines_.held.emplace_back();
 }
@@ -63,6 +77,7 @@ void TextLineGatherer::lineEnd(char32_t character) {
   bool secondHalfOfCrLf = character == '\n' && afterCr_;
   afterCr_ = character == '\r';
   if (secondHalfOfCrLf) return;
+  settleCapital(character);
   ++lines_.lineCount;
   startLine();
 }
@@ -71,8 +86,13 @@ void TextLineGatherer::addToLine(char32_t character) {
   TextLine& line = lines_.held.back();
   line.hasCharacters = lineHasCharacters_ = true;
   if (heldCharacters_ >= kHeldCharacters) return;
+  settleCapital(character);
   std::size_t before = line.stored.size();
-  appendStoredForm(line.stored, character, letters_, before, line.tally);
+  if (appendStoredForm(line.stored, character, letters_, before, line.tally)) {
+    capitalAt_ = before;
+    capitalBefore_ = previous_;
+  }
+  previous_ = character;
   heldCharacters_ += line.stored.size() - before;
 }
 
@@ -81,6 +101,8 @@ void TextLineGatherer::addPlainRun(std::string_view run) {
   line.hasCharacters = lineHasCharacters_ = true;
   afterCr_ = false;
   if (heldCharacters_ >= kHeldCharacters) return;
+  settleCapital(static_cast<unsigned char>(run.front()));
+  previous_ = static_cast<unsigned char>(run.back());
   line.stored.append(run);
   line.tally.characters += run.size();
   heldCharacters_ += run.size();
@@ -114,6 +136,7 @@ void TextLineGatherer::countLines(std::string_view bytes) {
 }
 
 TextLines TextLineGatherer::finish() {
+  if (holding_) settleCapital(0);
   if (lineHasCharacters_) ++lines_.lineCount;
   else if (holding_) lines_.held.pop_back();  // no line began after the last line end
   holding_ = false;

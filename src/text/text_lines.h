@@ -40,8 +40,14 @@ class LineEndFinder {
 
 // Appends the stored form of `character` (no line end) to `out`, kept or
 // in its plain form as `letters` says, and counts it in `tally`; `column`
-// counts the stored characters of its line before it.
-void appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
+// counts the stored characters of its line before it. True when it appended
+// a capital of several letters, whose case the characters beside it decide
+// (settleCapitals).
+bool appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
+
+// Spells the capital of several letters stored from `at` of `out` to its end
+// in capitals when the characters `before` and `after` it (0 for none) say so.
+void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after);
 
 // Takes the characters of a text, in order, as its readers decode them.
 class TextLineGatherer {
@@ -72,6 +78,7 @@ class TextLineGatherer {
   void addToLine(char32_t character);
   void addPlainRun(std::string_view run);
   void startLine();
+  void settleCapital(char32_t after);
 
   Letters letters_;
   TextLines lines_;
@@ -79,6 +86,9 @@ class TextLineGatherer {
   bool lineHasCharacters_ = false;
   bool afterCr_ = false;
   std::size_t heldCharacters_ = 0;
+  char32_t previous_ = 0;                        // the line's last character
+  std::size_t capitalAt_ = std::string::npos;   // a capital of several letters the next character settles
+  char32_t capitalBefore_ = 0;
 };
 
 // The text as an import takes it, read once in the chosen reading: the

@@ -52,10 +52,16 @@ bool TextReader::readCharacter() {
   ++characters_;
   std::size_t before = stored_.size();
   std::uint64_t leftOut = tally_.leftOut;
-  appendStoredForm(stored_, c, letters_, column_, tally_);
+  if (appendStoredForm(stored_, c, letters_, column_, tally_)) settleCapitals(stored_, before, previous_, nextOfLine());
+  previous_ = c;
   if (tally_.leftOut > leftOut && firstLeftOut_ == 0) firstLeftOut_ = c;
   column_ += stored_.size() - before;
   return true;
+}
+
+char32_t TextReader::nextOfLine() {
+  if (lineEnded_ || !haveCharacter()) return 0;
+  return decoded_[next_];
 }
 
 bool TextReader::nextLine() {
@@ -69,6 +75,7 @@ bool TextReader::nextLine() {
   stored_.clear();
   column_ = 0;
   characters_ = 0;
+  previous_ = 0;
   return true;
 }
 
@@ -92,6 +99,7 @@ bool TextReader::readPlainRun(std::size_t most) {
   while (end < limit && isStoredAsItStands(decoded_[end])) ++end;
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
+  previous_ = decoded_[end - 1];
   characters_ += end - next_;
   tally_.characters += end - next_;
   column_ += end - next_;

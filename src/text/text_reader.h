@@ -54,6 +54,8 @@ class TextReader : public LineSource {
   // Reads up to `most` characters that store as they stand; false when the
   // next is none of them (or not yet decoded).
   bool readPlainRun(std::size_t most);
+  // The character after the one just read, without reading it; 0 at the line's end.
+  char32_t nextOfLine();
 
   TextBytes& bytes_;
   TextDecoder decoder_;
@@ -69,6 +71,7 @@ class TextReader : public LineSource {
   std::string stored_;          // stored characters read but not yet taken
   std::size_t column_ = 0;      // stored characters of the line so far
   std::uint64_t characters_ = 0;  // characters of the line so far
+  char32_t previous_ = 0;         // the line's last character read
 };
 
 }  // namespace append

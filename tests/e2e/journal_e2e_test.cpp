@@ -114,6 +114,19 @@ TEST_F(JournalRun, AJournalOfAnotherCopyIsRefused) {
   expectRefused("PAF", "the journal is not this database's");
 }
 
+// The journal of an earlier import put back beside a later one, which wrote
+// other blocks: refused, for the undo takes back the last import only.
+TEST_F(JournalRun, AJournalOfAnEarlierImportBesideALaterOneIsRefused) {
+  makeDatabase("PAF", people(30));
+  writeFile("first.txt", linesOfText(3, "First"));
+  writeFile("second.txt", linesOfText(2, "Second"));
+  importWhole("PAF", "first.txt", "4");
+  const std::string earlier = bytesOf("PAF/NOTEIN.UND");
+  importWhole("PAF", "second.txt", "6");
+  writeBytes("PAF/NOTEIN.UND", earlier);
+  expectRefused("PAF", "the journal is of an earlier import than the last one NOTEIN.LOG names");
+}
+
 // An undo started while another copy waits at its line-limit screen waits
 // for it, and then takes back that copy's import, the last one.
 TEST_F(JournalRun, AnImportStartedWhileTheUndoWaitsIsTheOneTakenBack) {

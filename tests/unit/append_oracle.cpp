@@ -1,5 +1,7 @@
 #include "append_oracle.h"
 
+#include <cctype>
+
 #include "text/plain_forms.h"
 #include "text/text_profile.h"
 #include "note_chains.h"
@@ -45,11 +47,17 @@ std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLi
     decoder.decode(line, characters);
     decoder.finish(characters);
     CleanedLine out{line.empty(), {}};
-    for (char32_t c : characters) {
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      char32_t c = characters[i];
       append::StoredForm form = append::storedFormOf(c, append::Letters::CodePage437);
       if (form.treatment == append::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
-      if (form.treatment == append::Treatment::PlainForm || form.treatment == append::Treatment::Kept)
-        out.chars += form.plain;
+      if (form.treatment == append::Treatment::PlainForm || form.treatment == append::Treatment::Kept) {
+        std::string plain(form.plain);
+        char32_t before = i > 0 ? characters[i - 1] : 0, after = i + 1 < characters.size() ? characters[i + 1] : 0;
+        if (append::isCapitalOfSeveralLetters(form) && append::spelledInCapitals(before, after))
+          for (char& letter : plain) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        out.chars += plain;
+      }
       if (form.treatment == append::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
     }
     cleaned.push_back(out);

@@ -64,4 +64,26 @@ TEST(LogReader, TheImportsLineAmongAnyOthers) {
   EXPECT_EQ(append::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);
 }
 
+// After the import's line: a later import that finished having stored lines
+// is named; one refused, one that stored nothing and an undo's line are not.
+TEST(LogReader, ALaterImportThatWroteIsNamed) {
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  const std::string own = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished\r\n";
+  const std::string passedBy =
+      "2026-12-23 17:06:00  B.TXT  RIN 5  lines stored 0  finished\r\n"
+      "2026-12-23 17:06:01  B.TXT  RIN 5  lines stored 2  refused before its first write: damaged\r\n"
+      "2026-12-23 17:06:02  undo of the import of 2026-12-23 17:06:01  B.TXT  RIN 5  finished\r\n";
+  const std::string later = "2026-12-23 17:07:00  C.TXT  RIN 6  lines stored 3 each  finished, its journal's end unsealed";
+  files.setFile("PAF\\NOTEIN.LOG", own + passedBy);
+  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+  files.setFile("PAF\\NOTEIN.LOG", own + passedBy + later + "\r\n");
+  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, later);
+  files.setFile("PAF\\NOTEIN.LOG", own + later + "\r\n2026-12-23 17:08:00  undo of the import of 2026-12-23 17:07:00  "
+                                         "C.TXT  RIN 6  the database is as it was before it\r\n");
+  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+  files.setFile("PAF\\NOTEIN.LOG", later + "\r\n" + own);
+  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+}
+
 }  // namespace

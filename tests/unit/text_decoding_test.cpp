@@ -143,9 +143,11 @@ const Case kUnicodeCases[] = {
      {"BERNAT, Lukasz ur. L\xa2" "dz, Pawel ZUROWSKI"}},
     {"RussianTransliterated", U"\u0418\u0432\u0430\u043d\u043e\u0432 \u0416\u0443\u043a\u043e\u0432 \u041f\u0435\u0442\u0440\u043e\u0432",
      {"Ivanov Zhukov Petrov"}},
-    // A capital of several letters is spelled as a name begins.
-    {"RussianCapitals", U"\u0416\u0423\u041a\u041e\u0412, \u0416. \u0429\u0443\u043a\u0438\u043d",
-     {"ZhUKOV, Zh. Shchukin"}},
+    // A capital of several letters is spelled in capitals inside a word of
+    // capitals (at its start, or at its end after one), and as a name begins
+    // elsewhere.
+    {"RussianCapitals", U"\u0416\u0423\u041a\u041e\u0412, \u0416. \u0429\u0443\u043a\u0438\u043d \u0413\u0420\u0410\u0427 \u0429\u0423\u041a\u0418\u041d",
+     {"ZHUKOV, Zh. Shchukin GRACH SHCHUKIN"}},
     {"GreekTransliteratedWhereTheCodePageHasALetter", U"\u0398\u03b5\u03cc\u03b4\u03c9\u03c1\u03bf\u03c2", {"Theodoros"}},
     {"GenealogySigns", U"* 1850 \u2020 1921 \u271d \u26ad \u221e \u26b0 \u00d7 \u2116 5 \u00b0",
      {"* 1850 + 1921 + oo \xec [] x No. 5 \xf8"}},

@@ -84,6 +84,9 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
       {"UTF-8 broken at the very end", "caf\xC3"},
       {"UTF-8 with a byte of Windows-1252", repeated("caf\xC3\xA9 au lait\r\n", 2000) + "caf\xE9\r\n"},
       {"Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\r\n"},
+      // ЖУКОВ, ГРАЧ and Ж. over many pieces: a capital of several letters
+      // takes the case of the letters beside it wherever a piece ends.
+      {"Cyrillic capitals", repeated("\xD0\x96\xD0\xA3\xD0\x9A\xD0\x9E\xD0\x92 \xD0\x93\xD0\xA0\xD0\x90\xD0\xA7 \xD0\x96. ", 3000) + "\r\n"},
   };
   for (const Case& c : cases) {
     std::optional<append::CharacterSet> set = append::profileText(c.bytes).characterSet;
