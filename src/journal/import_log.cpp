@@ -36,8 +36,28 @@ std::string logLine(const LogEntry& entry) {
          "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
+namespace {
+
+// Whether the log ends inside a line (torn by a crash or a full disk): the
+// next line then starts with a line end of its own, not glued to the torn one.
+bool endsInsideALine(dos::FileSystem& files, const std::string& name) {
+  try {
+    const std::optional<std::uint64_t> length = files.probeLength(name, dos::Access::Read);
+    if (!length || *length == 0) return false;
+    auto log = files.openRecords(name, 1, dos::Access::Read);
+    const dos::Bytes last = log->read(static_cast<std::int64_t>(*length));
+    log->close();
+    return last.empty() || last[0] != '\n';
+  } catch (const dos::Failure&) {
+    return false;  // the append says what is wrong with the log
+  }
+}
+
+}  // namespace
+
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {
-  files.appendFile(dataDir + kLogFileName, line + "\r\n");
+  const std::string name = dataDir + kLogFileName;
+  files.appendFile(name, (endsInsideALine(files, name) ? "\r\n" : "") + line + "\r\n");
 }
 
 namespace {
