@@ -58,6 +58,15 @@ bool isFinishedWritingImport(std::string_view line) {
   return ending.size() >= finished.size() && ending.substr(ending.size() - finished.size()) == finished;
 }
 
+// Whether `line` tells of an import that ended before it wrote anything: it
+// left no journal, so a journal of the same date, time and text is not its.
+bool endedBeforeItsFirstWrite(std::string_view line) {
+  for (std::string_view ending : {"  refused before its first write", "  quit before its first write",
+                                  "  not added: "})
+    if (line.find(ending) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
@@ -71,7 +80,7 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // and only the one after the undo is the journal's.
   const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile)) {
+    if (isImportLine(line, stamp, textFile) && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
       found.newer.reset();
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {

@@ -71,6 +71,14 @@ class OwnDatabaseRun : public ProgramRun {
     return bytes.str();
   }
 
+  // The cursor is placed after the screen is drawn: waited for, and still
+  // there once the screen is still.
+  static void expectCursorComesTo(PtyTerminal& t, console::FieldSpot spot) {
+    EXPECT_TRUE(t.waitUntil([&] { return t.cursor() == spot; })) << t.dump();
+    t.settle();
+    EXPECT_EQ(t.cursor(), spot);
+  }
+
   static void expectExitWithStatusZero(PtyTerminal& t) {
     auto ending = t.waitForExit();
     ASSERT_TRUE(ending) << t.dump();
@@ -117,7 +125,7 @@ TEST_F(OwnDatabaseRun, ScriptTypedAheadThroughBothWarningsToTheLineLimit) {
   EXPECT_TRUE(t->allBright(2, 55, 3));
   EXPECT_EQ(t->rowTrimmed(4), "Input from letter.txt terminated.");
   EXPECT_TRUE(t->allBright(4, 12, 10));
-  EXPECT_EQ(t->cursor(), (console::FieldSpot{7, 1}));
+  expectCursorComesTo(*t, {7, 1});
 
   t->send("qn");
   expectExitWithStatusZero(*t);
@@ -150,7 +158,7 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
 
   t->press("r");
   ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).empty(); })) << t->dump();
-  EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 47}));
+  expectCursorComesTo(*t, {3, 47});
   // An absolute directory with forward slashes and no closing separator.
   t->typeLine(folder.file("DATA"));
   ASSERT_TRUE(t->waitForText(3, 47, folder.file("DATA") + "\\")) << t->dump();
@@ -180,7 +188,7 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   t->press("r");
   ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).empty(); })) << t->dump();
   ASSERT_TRUE(t->waitForText(7, 14, "Name.ext of input Text File    : ")) << t->dump();
-  EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 47}));
+  expectCursorComesTo(*t, {3, 47});
   t->typeLine("NOWHERE");
   ASSERT_TRUE(t->waitForText(10, 25, "Path NOWHERE\\ not found")) << t->dump();
   t->press("q");

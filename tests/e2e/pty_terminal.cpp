@@ -23,6 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kToolLimit = 30s;
+// The longest a screen is given to fall still: a program that keeps drawing
+// (a run's progress) is read as it stands after this.
+constexpr auto kSettleLimit = 5s;
 
 const char* const kLocaleVariables[] = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LINES", "COLUMNS"};
 
@@ -138,7 +141,7 @@ void PtyTerminal::sendSignal(int signal) {
 }
 
 void PtyTerminal::resize(int rows, int columns) {
-  pump();  // what was drawn at the old size
+  drain();  // what was drawn at the old size
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vterm_, rows, columns);
@@ -177,19 +180,43 @@ void PtyTerminal::takeIn(const char* bytes, std::size_t length) {
   if (rows_ >= console::kRows && !lastRowWritten_) lastRowWritten_ = rowTrimmed(console::kRows) != "";
 }
 
+// NOTEIN_E2E_TRICKLE=BYTES: the output is taken in that many bytes at a time,
+// each wait looking at the screen between pieces, as a busy machine may hand
+// it over; a test that reads a cell before the program has drawn it fails
+// every time rather than now and then.
+std::size_t PtyTerminal::trickle() {
+  static const std::size_t bytes = [] {
+    const char* setting = std::getenv("NOTEIN_E2E_TRICKLE");
+    return setting ? static_cast<std::size_t>(std::strtoul(setting, nullptr, 10)) : 0;
+  }();
+  return bytes;
+}
+
 void PtyTerminal::pump(std::chrono::milliseconds wait) {
-  pollfd ready{master_, POLLIN, 0};
-  if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
-  char buffer[4096];
-  while (true) {
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n > 0) {
-      takeIn(buffer, static_cast<std::size_t>(n));
-      continue;
+  if (pending_.empty()) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
+    char buffer[4096];
+    while (true) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n > 0) {
+        pending_.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;  // nothing more for now, or the program's side has closed
     }
-    if (n < 0 && errno == EINTR) continue;
-    return;  // nothing more for now, or the program's side has closed
   }
+  const std::size_t piece = trickle() == 0 ? pending_.size() : std::min(trickle(), pending_.size());
+  takeIn(pending_.data(), piece);
+  pending_.erase(0, piece);
+}
+
+void PtyTerminal::drain() {
+  do {
+    while (!pending_.empty()) pump();
+    pump();  // what came meanwhile
+  } while (!pending_.empty());
 }
 
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -210,7 +237,7 @@ bool PtyTerminal::waitForText(int row, int column, std::string_view wanted, std:
 }
 
 void PtyTerminal::settle(std::chrono::milliseconds quiet) {
-  auto deadline = Clock::now() + kWaitLimit;
+  auto deadline = Clock::now() + kSettleLimit;
   while (Clock::now() < deadline) {
     std::size_t before = output_.size();
     pump(quiet);
@@ -231,6 +258,7 @@ std::optional<Ending> PtyTerminal::waitForExit(std::chrono::milliseconds limit) 
     pump(10ms);
   }
   pump(50ms);  // the last bytes the program wrote
+  drain();
   return ending_;
 }
 

@@ -21,7 +21,9 @@ struct VTermScreen;
 namespace e2e {
 
 using namespace std::chrono_literals;
-constexpr auto kWaitLimit = 5s;
+// Long enough for a machine of two cores busy with other builds and tests,
+// and for a program under wine; a wait that is met returns at once.
+constexpr auto kWaitLimit = 30s;
 
 struct CellLook {
   int foreground = -1;  // colour index; -1 for the terminal's default
@@ -79,7 +81,8 @@ class PtyTerminal {
   // SIGWINCH and the emulated screen takes the new size.
   void resize(int rows, int columns);
 
-  // Takes in whatever output has arrived, waiting up to `wait` for some.
+  // Takes in whatever output has arrived, waiting up to `wait` for some
+  // (with NOTEIN_E2E_TRICKLE, a piece of it).
   void pump(std::chrono::milliseconds wait = 0ms);
   // Pumps until `condition` holds; false when the time runs out.
   // With settlesAfterWaits, what follows at once (wine's console moves the
@@ -121,6 +124,8 @@ class PtyTerminal {
   static void onOutput(const char* bytes, std::size_t length, void* self);
   static int onBell(void* self);
   void takeIn(const char* bytes, std::size_t length);
+  void drain();  // everything read so far taken in
+  static std::size_t trickle();
   void stop();
 
   pid_t child_ = -1;
@@ -129,6 +134,7 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
   std::string output_;
+  std::string pending_;  // read from the program, not yet taken in
   std::optional<Ending> ending_;
   int bells_ = 0;
   bool lastRowWritten_ = false;

@@ -96,7 +96,8 @@ class TrustedRun : public ProgramRun {
     t.press("Y");
   }
   static void finishAndEnd(PtyTerminal& t) {
-    ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t.dump();
+    // An all-individuals run of thousands takes a while on a busy machine.
+    ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
     t.press("N");
     auto ending = t.waitForExit();
     ASSERT_TRUE(ending) << t.dump();
@@ -297,9 +298,11 @@ TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
     auto t = startAtOpening();
     setUp(*t, "PAF", "letter.txt");
     startAll(*t);
+    // The progress line read only once it is drawn whole.
     ASSERT_TRUE(t->waitUntil([&] {
       std::string rin = t->text(13, 44, 6);
-      return rin.find_first_not_of(' ') != std::string::npos && std::stoi(rin) >= 20;
+      return t->text(13, 26, 17) == "To notes in Rin #" && rin.find_first_not_of(' ') != std::string::npos &&
+             rin.find_first_not_of(" 0123456789") == std::string::npos && std::stoi(rin) >= 20;
     })) << t->dump();
     const std::string path = folder.file("letter.txt");
     if (change == Change::RenamedOver) {
@@ -315,6 +318,8 @@ TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
     if (change == Change::Pipe) {
       ASSERT_TRUE(t->waitForText(10, 15, "Your file seems to not be an ASCII text file.")) << t->dump();
       ASSERT_TRUE(t->waitForText(20, 10, "The run stopped. The text was added to RIN 1 to ")) << t->dump();
+      ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(21).ends_with("later RINs were not done."); }))
+          << t->dump();  // drawn after the line above
       std::string done = t->rowTrimmed(20);
       int lastDone = std::stoi(done.substr(done.rfind(' ') + 1));
       EXPECT_LT(lastDone, kPeople);
