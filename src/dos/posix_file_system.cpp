@@ -128,7 +128,7 @@ std::string PosixFileSystem::shownName(const std::string& name) const {
     if (c == '/' && !shown.empty() && shown.back() == '/') continue;
     shown += c;
   }
-  return shown;
+  return systemSpelling(shown);
 }
 
 void PosixFileSystem::appendFile(const std::string& name, std::string_view content) {

@@ -27,12 +27,6 @@ std::vector<std::string> spellings(const std::string& part) {
   return {console::cp437::upperHalfToUtf8(part), part};
 }
 
-// The spelling a new entry takes: a name typed in code page 437 in UTF-8; one
-// that is UTF-8 already (plain ASCII, a name from the command line) as it is.
-std::string newSpelling(const std::string& part) {
-  return console::cp437::isWellFormedUtf8(part) ? part : console::cp437::upperHalfToUtf8(part);
-}
-
 std::string joinPath(const std::string& directory, const std::string& entry) {
   return directory == "/" ? "/" + entry : directory + "/" + entry;
 }
@@ -93,7 +87,7 @@ PosixName findPosixName(const std::string& currentDirectory, const std::string& 
   }
   const std::string& last = dosName.parts.back();
   std::optional<std::string> entry = findEntry(directory, last, name, op);
-  return {joinPath(directory, entry.value_or(newSpelling(last))), entry.has_value()};
+  return {joinPath(directory, entry.value_or(systemSpelling(last))), entry.has_value()};
 }
 
 namespace {
@@ -118,6 +112,10 @@ Cause causeOf(int error) {
 
 Failure posixFailure(FileOp op, const std::string& name, int error) {
   return Failure(op, name, std::strerror(error), causeOf(error));
+}
+
+std::string systemSpelling(const std::string& name) {
+  return console::cp437::isWellFormedUtf8(name) ? name : console::cp437::upperHalfToUtf8(name);
 }
 
 }  // namespace dos

@@ -22,6 +22,10 @@ struct PosixName {
 // failure: `found` tells.
 PosixName findPosixName(const std::string& currentDirectory, const std::string& name, FileOp op);
 
+// The system's spelling of a name typed in code page 437, in UTF-8; one that
+// is UTF-8 already (plain ASCII, a name from the command line) as it is.
+std::string systemSpelling(const std::string& name);
+
 // A failure carrying the system's explanation of `error`.
 Failure posixFailure(FileOp op, const std::string& name, int error);
 

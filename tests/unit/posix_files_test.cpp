@@ -226,6 +226,10 @@ TEST_F(PosixFiles, NamesAreShownWithTheSlash) {
   EXPECT_EQ(files.shownName("/home/ann/letters\\de.txt"), "/home/ann/letters/de.txt");
   EXPECT_EQ(files.shownName("PAF\\NOTES\\x.txt"), "PAF/NOTES/x.txt");
   EXPECT_EQ(files.shownName("/home/ann/letters/\\de.txt"), "/home/ann/letters/de.txt");
+  // A name typed in code page 437 is shown as the system spells it, in UTF-8;
+  // one from the command line, in UTF-8 already, as it is.
+  EXPECT_EQ(files.shownName("TEXT\\M\x81ller.txt"), "TEXT/M\xC3\xBCller.txt");
+  EXPECT_EQ(files.shownName("TEXT/M\xC3\xBCller.txt"), "TEXT/M\xC3\xBCller.txt");
 }
 
 TEST(PosixFilesInTheProcessDirectory, RelativeNamesStartAtTheCurrentDirectory) {
