@@ -123,11 +123,15 @@ bool addAgain(Session& s) {
 std::optional<Step> refusalFirst(Session& s, const GateFindings& found) {
   if (found.headerUndercounts) {
     showUndercountingHeader(s, found.aboveCount);
-    return refuse(s, "the notes header counts too few blocks");
+    return refuse(s, "the notes header counts too few blocks" +
+                         (found.aboveCount.empty() ? std::string()
+                                                   : " for the note pad of RIN " +
+                                                         console::plainNumberText(found.aboveCount.front())));
   }
   if (!found.linksPastEnd.empty()) {
     showLinksPastEnd(s, found.firstPastEnd, found.linksPastEnd);
-    return refuse(s, "a note chain names a block past the end of notes2.dat");
+    return refuse(s, "the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
+                         " names a block past the end of notes2.dat");
   }
   if (found.repeatFile) {
     showRepeatFileRefused(s, *found.repeatFile, found.workingDirectory);

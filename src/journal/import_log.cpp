@@ -36,8 +36,28 @@ std::string logLine(const LogEntry& entry) {
          "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;
 }
 
+namespace {
+
+// Whether the log ends inside a line (torn by a crash or a full disk): the
+// next line then starts with a line end of its own, not glued to the torn one.
+bool endsInsideALine(dos::FileSystem& files, const std::string& name) {
+  try {
+    const std::optional<std::uint64_t> length = files.probeLength(name, dos::Access::Read);
+    if (!length || *length == 0) return false;
+    auto log = files.openRecords(name, 1, dos::Access::Read);
+    const dos::Bytes last = log->read(static_cast<std::int64_t>(*length));
+    log->close();
+    return last.empty() || last[0] != '\n';
+  } catch (const dos::Failure&) {
+    return false;  // the append says what is wrong with the log
+  }
+}
+
+}  // namespace
+
 void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {
-  files.appendFile(dataDir + kLogFileName, line + "\r\n");
+  const std::string name = dataDir + kLogFileName;
+  files.appendFile(name, (endsInsideALine(files, name) ? "\r\n" : "") + line + "\r\n");
 }
 
 namespace {
@@ -58,6 +78,15 @@ bool isFinishedWritingImport(std::string_view line) {
   return ending.size() >= finished.size() && ending.substr(ending.size() - finished.size()) == finished;
 }
 
+// Whether `line` tells of an import that ended before it wrote anything: it
+// left no journal, so a journal of the same date, time and text is not its.
+bool endedBeforeItsFirstWrite(std::string_view line) {
+  for (std::string_view ending : {"  refused before its first write", "  quit before its first write",
+                                  "  not added: "})
+    if (line.find(ending) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
@@ -71,7 +100,7 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // and only the one after the undo is the journal's.
   const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile)) {
+    if (isImportLine(line, stamp, textFile) && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
       found.newer.reset();
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {

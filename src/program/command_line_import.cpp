@@ -7,6 +7,7 @@
 #include "append/first_pass.h"
 #include "append/group_commit.h"
 #include "append/import_run.h"
+#include "console/cp437.h"
 #include "console/screen.h"
 #include "console/silent_console.h"
 #include "dos/failure_words.h"
@@ -135,7 +136,10 @@ class CommandLineImport {
   }
 
   std::optional<Outcome> chooseByName() {
-    std::vector<double> rins = selection::rinsNamed(s_, call_.lastName, call_.firstName);
+    // The name comes in the system's UTF-8; the search takes it as the name
+    // fields do, in code page 437.
+    auto typed = [](const std::string& name) { return console::cp437::upperHalfFromUtf8(name).value_or(name); };
+    std::vector<double> rins = selection::rinsNamed(s_, typed(call_.lastName), typed(call_.firstName));
     std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
     if (rins.empty()) return refused("no individual named " + name + " in this database");
     if (rins.size() > 1)

@@ -370,6 +370,30 @@ TEST_F(CommandLineImport, RefusalsWriteNothingAndSayWhichFlagAnswers) {
   expectSound(folder.file("PAF"));
 }
 
+// A name on the command line is in the system's UTF-8, as the terminal sends
+// it to the name fields: its accented letters are the code page 437 letters
+// the database holds, and the refusal shows it as typed.
+TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
+  makeDatabase("NAMES", "individual 1 M\x81ller / J\x81rgen\n"
+                        "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
+                        "individual 3 Garcia / Jos\x82\n");
+  const struct {
+    const char* name;
+    int rin;
+  } kNames[] = {{"M\xC3\x9CLLER, J\xC3\xBCrgen", 1}, {"m\xC3\xBCller", 1}, {"\xC3\xB6" "berg", 2},
+                {"GARCIA, Jos\xC3\xA9", 3}};
+  for (const auto& typed : kNames) {
+    SCOPED_TRACE(typed.name);
+    Ran ran = import({"NAMES", "LETTER.TXT", "--name", typed.name, "--again"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_NE(ran.out.find("to RIN " + std::to_string(typed.rin) + ":"), std::string::npos) << ran.out;
+  }
+  Ran missing = import({"NAMES", "LETTER.TXT", "--name", "N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "notein: no individual named N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen in this database.\n");
+  expectSound(folder.file("NAMES"));
+}
+
 // A list is checked whole: a bad text near its end writes nothing of it.
 TEST_F(CommandLineImport, AListWithOneBadEntryWritesNothing) {
   writeFile("TEXT/A.TXT", "First letter.\r\n");

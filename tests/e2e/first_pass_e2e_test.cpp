@@ -164,7 +164,11 @@ TEST_P(LinksPastTheEnd, RefuseEveryImport) {
   quitAtRestartWait(*t, 15);
   EXPECT_EQ(databaseFiles("PAF"), before);
   EXPECT_EQ(report("PAF"), damage);
-  EXPECT_NE(bytesOf("PAF/NOTEIN.LOG").find("refused before its first write"), std::string::npos);
+  EXPECT_NE(bytesOf("PAF/NOTEIN.LOG")
+                .find("refused before its first write: the note chain of RIN " + std::to_string(damagedRin) +
+                      " names a block past the end of notes2.dat"),
+            std::string::npos)
+      << bytesOf("PAF/NOTEIN.LOG");
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstPass, LinksPastTheEnd,

@@ -127,6 +127,37 @@ TEST_F(JournalRun, AJournalOfAnEarlierImportBesideALaterOneIsRefused) {
   expectRefused("PAF", "the journal is of an earlier import than the last one NOTEIN.LOG names");
 }
 
+// The same text imported again at once and refused (its pad already ends
+// with it), both in one second: the undo shows the import that wrote and
+// takes it back.
+TEST_F(JournalRun, AnImportRefusedInTheSameSecondIsNotTheOneShown) {
+  makeDatabase("PAF", people(30));
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  const auto before = databaseFiles("PAF");
+  std::string printed;
+  ASSERT_EQ(notein({"--import", "PAF", "letter.txt", "--rin", "4"}, &printed), 0) << printed;
+  ASSERT_EQ(notein({"--import", "PAF", "letter.txt", "--rin", "4"}, &printed), 1) << printed;
+  printed = expectUndone("PAF", before);
+  EXPECT_NE(printed.find("RIN 4  lines stored 3 "), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("refused"), std::string::npos) << printed;
+}
+
+// A log whose last line was torn (a crash, a full disk): the next import's
+// line starts a line of its own, and the undo finds it.
+TEST_F(JournalRun, ALineAfterATornOneStartsALineOfItsOwn) {
+  makeDatabase("PAF", people(30));
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  writeBytes("PAF/NOTEIN.LOG", "2026-12-2");
+  const auto before = databaseFiles("PAF");
+  std::string printed;
+  ASSERT_EQ(notein({"--import", "PAF", "letter.txt", "--rin", "4"}, &printed), 0) << printed;
+  const std::string log = bytesOf("PAF/NOTEIN.LOG");
+  EXPECT_EQ(log.rfind("2026-12-2\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("letter.txt  RIN 4  lines stored 3 "), std::string::npos) << log;
+  printed = expectUndone("PAF", before);
+  EXPECT_EQ(printed.find("not in NOTEIN.LOG"), std::string::npos) << printed;
+}
+
 // An undo started while another copy waits at its line-limit screen waits
 // for it, and then takes back that copy's import, the last one.
 TEST_F(JournalRun, AnImportStartedWhileTheUndoWaitsIsTheOneTakenBack) {

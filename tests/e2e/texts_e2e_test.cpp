@@ -360,12 +360,16 @@ TEST_F(TextsRun, PlainAsciiOnlyStoresMuller) {
 
 TEST_F(TextsRun, RussianIsTransliterated) {
   writeFile("TEXT/ru.txt", "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd\xd0\xbe\xd0\xb2 \xd0\x9f\xd1\x91\xd1\x82\xd1\x80, "
-                           "\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb0 \xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd\xd0\xb0 1850\r\n");
+                           "\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2\xd0\xb0 \xd0\xa9\xd1\x83\xd0\xba\xd0\xb8\xd0\xbd\xd0\xb0 1850\r\n"
+                           // ЖУКОВ Г. ЩУКИН: a surname in capitals stays in capitals.
+                           "\xd0\x96\xd0\xa3\xd0\x9a\xd0\x9e\xd0\x92 \xd0\x93. \xd0\xa9\xd0\xa3\xd0\x9a\xd0\x98\xd0\x9d\r\n");
   auto t = startAtOpening();
   nameText(*t, "ru.txt");
-  proceedFrom(*t, "UTF-8");
+  expectCharacterScreen(*t, "UTF-8");
+  EXPECT_EQ(t->rowTrimmed(10), "      line 2: ZHUKOV G. SHCHUKIN");
+  t->press("p");
   importInto(*t, 3);
-  EXPECT_EQ(notesOf("PAF", 3), "\nIvanov Petr, Zhukova Shchukina 1850\n");
+  EXPECT_EQ(notesOf("PAF", 3), "\nIvanov Petr, Zhukova Shchukina 1850\nZHUKOV G. SHCHUKIN\n");
 }
 
 // A text that would lose most of its characters is refused: only Q is

@@ -64,6 +64,20 @@ TEST(LogReader, TheImportsLineAmongAnyOthers) {
   EXPECT_EQ(append::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);
 }
 
+// A second import of the same text within the same second that wrote
+// nothing (refused, quit, passed by) is not the line of the journal's import.
+TEST(LogReader, ALineOfTheSameSecondThatWroteNothingIsNotTheImports) {
+  dos::MemoryFileSystem files;
+  files.addDirectory("PAF");
+  const std::string line = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished";
+  for (const char* ending : {"refused before its first write: RIN 4's notes already end with LETTER.TXT",
+                             "quit before its first write", "not added: the notes already end with this text"}) {
+    files.setFile("PAF\\NOTEIN.LOG", line + "\r\n2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 0  skipped none  " +
+                                         ending + "\r\n");
+    EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line) << ending;
+  }
+}
+
 // After the import's line: a later import that finished having stored lines
 // is named; one refused, one that stored nothing and an undo's line are not.
 TEST(LogReader, ALaterImportThatWroteIsNamed) {

@@ -190,7 +190,8 @@ TEST(Tools, CheckNamesThePlantedFaultsOfADamagedCopy) {
 }
 
 // --preview: the lines a text gives a new note pad, with the limit, and a
-// refusal of a file that is no text; nothing is written beside the text.
+// refusal of a file that is no text or that the import would refuse;
+// nothing is written beside the text.
 TEST(Tools, PreviewShowsTheStoredLinesAndWritesNothing) {
   TempDir dir;
   std::string text;
@@ -211,6 +212,12 @@ TEST(Tools, PreviewShowsTheStoredLinesAndWritesNothing) {
   EXPECT_EQ(binary.out, "");
   EXPECT_NE(binary.err.find("not an ASCII text file"), std::string::npos) << binary.err;
   EXPECT_EQ(pafNotes({"--preview", (dir.root / "missing.txt").string()}).status, 2);
+
+  // A Chinese letter, which the import refuses, gives a pad nothing.
+  ToolRun chinese = pafNotes({"--preview", dir.write("chinese.txt", "\xE6\x9D\x8E\xE5\xAE\xB6\xE6\x97\x8F\xE8\xB0\xB1\r\n")});
+  EXPECT_EQ(chinese.status, 2);
+  EXPECT_EQ(chinese.out, "");
+  EXPECT_NE(chinese.err.find("cannot be stored faithfully"), std::string::npos) << chinese.err;
 }
 
 const char* const kNotesUsage =

@@ -5,6 +5,7 @@
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
 #include "text/text_character_set.h"
+#include "text/text_summary.h"
 
 namespace paftools {
 
@@ -35,6 +36,13 @@ std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::str
                                           const std::optional<PreviewPad>& pad, session::LongLines longLines) {
   paf::PadEnd end = pad ? padEndOf(files, *pad) : paf::PadEnd{};
   append::TextReading reading{append::textCharacterSet(files, textFile), append::Letters::CodePage437};
+  // The import refuses such a text: its pad would receive nothing.
+  if (!append::summarizeReading(files, textFile, reading).faithful())
+    throw dos::Failure(dos::FileOp::Check, textFile,
+                       "read as " + std::string(append::characterSetName(reading.set)) +
+                           " it would lose more than one character in ten: it cannot be stored faithfully, and "
+                           "notein does not import it",
+                       dos::Cause::NotText);
   auto text = append::readTextFile(files, textFile, reading);
   append::TextTrial trial = append::tryText(*text, end, longLines);
   return decodeNoteText(dos::Bytes(trial.added.begin(), trial.added.end())).lines;

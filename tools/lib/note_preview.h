@@ -23,7 +23,8 @@ struct PreviewPad {
 // The lines the import of `textFile` adds to the pad, as paf-notes DIR RIN
 // prints them: the empty line before the new text, then its lines and the
 // pieces of its cut lines. Fails with dos::Failure as the import does, for a
-// file that cannot be read or is no text, and for a RIN that is not in the
+// file that cannot be read or is no text, for a text the import refuses as
+// not stored faithfully, and for a RIN that is not in the
 // database or whose note pad is damaged.
 std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile,
                                           const std::optional<PreviewPad>& pad = std::nullopt,
