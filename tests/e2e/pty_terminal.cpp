@@ -192,8 +192,31 @@ std::size_t PtyTerminal::trickle() {
   return bytes;
 }
 
+namespace {
+
+// The bytes of `bytes` before a character whose UTF-8 has not all come yet:
+// the emulator would show a character cut by a read as one it cannot read.
+std::size_t wholeCharacters(std::string_view bytes) {
+  for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return back < length ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+// The end of a piece of about `wanted` bytes that does not cut a character.
+std::size_t pieceEnd(std::string_view bytes, std::size_t wanted) {
+  std::size_t end = std::min(wanted, bytes.size());
+  while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
+}  // namespace
+
 void PtyTerminal::pump(std::chrono::milliseconds wait) {
-  if (pending_.empty()) {
+  if (wholeCharacters(pending_) == 0) {
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
     char buffer[4096];
@@ -207,16 +230,17 @@ void PtyTerminal::pump(std::chrono::milliseconds wait) {
       break;  // nothing more for now, or the program's side has closed
     }
   }
-  const std::size_t piece = trickle() == 0 ? pending_.size() : std::min(trickle(), pending_.size());
+  const std::string_view whole(pending_.data(), wholeCharacters(pending_));
+  const std::size_t piece = trickle() == 0 ? whole.size() : pieceEnd(whole, trickle());
   takeIn(pending_.data(), piece);
   pending_.erase(0, piece);
 }
 
 void PtyTerminal::drain() {
   do {
-    while (!pending_.empty()) pump();
+    while (wholeCharacters(pending_) > 0) pump();
     pump();  // what came meanwhile
-  } while (!pending_.empty());
+  } while (wholeCharacters(pending_) > 0);
 }
 
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {

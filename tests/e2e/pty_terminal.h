@@ -134,7 +134,7 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   int rows_, columns_;
   std::string output_;
-  std::string pending_;  // read from the program, not yet taken in
+  std::string pending_;  // read from the program, not yet taken in (a cut character waits here)
   std::optional<Ending> ending_;
   int bells_ = 0;
   bool lastRowWritten_ = false;
