@@ -167,18 +167,10 @@ class CommandLineImport {
                                s_.textChoices});
     }
     // The first text goes first; the run takes the others in their turn.
-    session::ListedImport first = list.toFollow.front();
-    list.toFollow.pop_front();
     s_.importList = std::move(list);
-    session::SessionSettings& v = s_.settings;
-    v.importMode.clear();
-    v.currentRin = first.rin;
-    v.textDir = first.textDir;
-    v.textName = first.textName;
-    v.textFile = v.textDir + v.textName;
-    s_.textChoice = first.reading;
-    s_.textChoices = first.choices;
-    answers_.aboutText(v.textFile);
+    s_.settings.importMode.clear();
+    session::takeNextListed(s_);
+    answers_.aboutText(s_.settings.textFile);
     return import(Step::Append);
   }
 

@@ -117,15 +117,7 @@ Step nextIndividual(Session& s) {
     s.settings.currentRin += 1;
     return Step::CarryOver;
   }
-  ListedImport next = s.importList->toFollow.front();
-  s.importList->toFollow.pop_front();
-  SessionSettings& v = s.settings;
-  v.currentRin = next.rin;
-  v.textDir = next.textDir;
-  v.textName = next.textName;
-  v.textFile = v.textDir + v.textName;
-  s.textChoice = next.reading;
-  s.textChoices = next.choices;
+  takeNextListed(s);
   return Step::CarryOver;
 }
 

@@ -180,6 +180,10 @@ inline Step quit(Session& session, Step finish) {
   return finish;
 }
 
+// The next text of the run's list (which holds one) into the session values:
+// its RIN, its text file and how its survey chose to read it.
+void takeNextListed(Session& session);
+
 // Every value of the session and of every screen back to its reset value.
 // Files are only ever open inside one step, so none is left to close here.
 void FullReset(Session& session);
