@@ -137,7 +137,10 @@ std::optional<JournalRecord> finalSealOf(std::span<const std::uint8_t> bytes) {
 std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes) { return digestOf(bytes.data(), bytes.size()); }
 
 std::uint64_t runIdOf(const StartRecord& start) {
+  // Of the start as its record holds it, so that the id read back from the
+  // journal is the one its records were written with.
   std::string text = startText(start);
+  text.resize(std::min(text.size(), kJournalDataLength));
   return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) ^ start.notesLength;
 }
 

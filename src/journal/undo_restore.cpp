@@ -121,15 +121,21 @@ class Undo {
     try {
       runChecked();
     } catch (const dos::Failure& failure) {
-      say("The undo stopped: " + dos::failureWords(failure) + ".");
-      say(writing_ ? "Every note pad is as it was before that import or as after it; run the undo again to finish it."
-                   : "Nothing was changed.");
+      stopped(dos::failureWords(failure));
+    } catch (const std::bad_alloc&) {
+      stopped("there was not enough memory for the undo journal");  // a journal far larger than any import writes
     }
     return std::move(outcome_);
   }
 
  private:
   void say(const std::string& line) { outcome_.lines.push_back(line); }
+
+  void stopped(const std::string& why) {
+    say("The undo stopped: " + why + ".");
+    say(writing_ ? "Every note pad is as it was before that import or as after it; run the undo again to finish it."
+                 : "Nothing was changed.");
+  }
 
   void refuse(const std::string& why) {
     say("Not undone: " + why + ".");
@@ -196,9 +202,17 @@ class Undo {
     }
     if (!journal.finished())
       say(unfinishedWords(journal) + ": its journal reaches " + rinsText(journal) + ", and that is what is taken back.");
-    if (calls_.confirm && !calls_.confirm(outcome_.lines)) {
+    if (calls_.confirm) {
       db.close();
-      return say("Not undone: nothing was changed.");
+      if (!calls_.confirm(outcome_.lines)) return say("Not undone: nothing was changed.");
+      // Another program may have written the files while the question
+      // waited: they are looked at again, as they are now.
+      UndoDatabase now(files_, dataDir_);
+      UndoCheck again = checkDatabase(now, journal, histories);
+      if (again.changed.empty())
+        if (auto reference = referencePastOldEnd(now, journal, histories)) again.changed = *reference;
+      now.close();
+      if (!again.changed.empty()) return refuse(again.changed + " while the undo asked");
     }
     UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal.start);
     writing_ = true;
@@ -206,7 +220,7 @@ class Undo {
     marked.close();
     restore(db, journal, histories);
     removeJournal(files_, dataDir_);
-    logUndo(files_, dataDir_, stamp_, journal.start);
+    logUndo(files_, dataDir_, calls_.clock ? calls_.clock() : stamp_, journal.start);
     say("Undone: indiv2.dat and notes2.dat are as they were before that import.");
     outcome_.status = 0;
   }

@@ -46,6 +46,9 @@ struct UndoCalls {
   // Called with the lines so far (what the undo would take back), once the
   // files are checked: true to go ahead. None: go ahead.
   std::function<bool(const std::vector<std::string>&)> confirm;
+  // The date and time of the undo's log line, read as the undo writes it
+  // (after any wait for the lock and the question). None: the `stamp` given.
+  std::function<std::string()> clock;
 };
 
 // `dataDir` ends with its separator, or is empty for the current directory.

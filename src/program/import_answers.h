@@ -21,7 +21,11 @@ class ImportAnswers : public session::Answers {
  public:
   explicit ImportAnswers(const ImportCall& call) : call_(call) {}
   // The text the questions are about, as the messages name it.
-  void aboutText(std::string textFile) { textFile_ = std::move(textFile); }
+  // Each text's character-set screen starts from its own survey's choice.
+  void aboutText(std::string textFile) {
+    textFile_ = std::move(textFile);
+    setsStepped_ = 0;
+  }
   console::Key answer(session::Question question, std::string_view shown) override;
 
  private:

@@ -44,8 +44,12 @@ Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& s
   } catch (const dos::Failure& failure) {
     if (seen) seen(failure);
     // What the run worked out reaches the disk before its report and its
-    // line in the log say where it stopped.
-    run.settle(s);
+    // line in the log say where it stopped; a list is written whole or not
+    // at all, so a list stopped before its commit began writes nothing.
+    if (s.importList && !s.run.journalBegun)
+      run.dropBatch();
+    else
+      run.settle(s);
     if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }

@@ -78,6 +78,7 @@ int runUndoCall(const std::vector<std::string>& args, dos::FileSystem& files, st
     if (!std::getline(*answering.in, answer)) return false;
     return saidYes(answer);
   };
+  calls.clock = session::clockText;
   append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(call->folder), session::clockText(), calls);
   for (; printed < outcome.lines.size(); ++printed) out << outcome.lines[printed] << '\n';
   if (noTerminal) {

@@ -201,6 +201,41 @@ TEST(UndoJournal, ARunWhoseEndSealCouldNotBeWrittenIsUndoneWhole) {
   EXPECT_EQ(copy.image(), copy.before);
 }
 
+// A file written by another program while the undo asks: it is looked at
+// again after the answer, and the undo refuses, changing nothing.
+TEST(UndoJournal, AFileChangedWhileTheUndoAsksIsRefused) {
+  Copy copy;
+  copy.import();
+  append::UndoCalls calls;
+  calls.confirm = [&](const std::vector<std::string>&) {
+    dos::Bytes notes = copy.memory.bytes("PAF\\NOTES2.DAT");
+    notes[100] ^= 0x01;  // inside the header the import wrote
+    copy.memory.setFile("PAF\\NOTES2.DAT", notes);
+    return true;
+  };
+  append::UndoOutcome outcome = append::undoLastImport(copy.memory, "PAF\\", "later", calls);
+  const std::vector<dos::Bytes> changed = copy.image();
+  EXPECT_EQ(outcome.status, 1) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("has changed since that import while the undo asked"), std::string::npos)
+      << joined(outcome);
+  EXPECT_EQ(copy.image(), changed);
+  EXPECT_TRUE(copy.memory.exists(kJournal));
+}
+
+// The run id of a start whose text is longer than its record holds is that
+// of the text the record keeps, so that the undo's mark, made from the start
+// read back, belongs to the journal.
+TEST(UndoJournal, ALongStartTextKeepsItsRunId) {
+  append::StartRecord start;
+  start.stamp = "2026-12-23 17:05:02";
+  start.what = std::string(300, 'x') + "  RIN 4";
+  dos::Bytes bytes;
+  append::encodeRecord(start, append::runIdOf(start), 0, bytes);
+  append::JournalContents read = append::readJournalBytes(bytes);
+  EXPECT_EQ(read.damage, "");
+  EXPECT_EQ(append::runIdOf(read.start), append::runIdOf(start));
+}
+
 // Two copies of one database, the same text imported to RIN 1 of one and
 // RIN 3 of the other: neither journal undoes the other copy.
 TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
