@@ -56,6 +56,7 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
 // beside it is stale.
 struct ImportLogLines {
   std::optional<std::string> own, newer;
+  std::string unreadable;  // why the log could not be read, in words; empty when it could
 };
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile);

@@ -39,23 +39,30 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
 ImportLogLines importLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
     return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
-  } catch (const dos::Failure&) {
-    return {};  // passed over: the journal says enough to go on
+  } catch (const dos::Failure& failure) {
+    ImportLogLines none;  // the journal says enough to go on, and the undo says why the log is not used
+    none.unreadable = dos::failureWords(failure);
+    return none;
   }
 }
 
-std::string lastImportLine(const std::optional<std::string>& logged, const StartRecord& start) {
-  if (logged) return "The last import: " + *logged;
-  return "The last import: " + start.stamp + "  " + start.what + "  (not in NOTEIN.LOG: cut off before it finished, "
-         "or its line could not be written)";
+std::string lastImportLine(const ImportLogLines& lines, const StartRecord& start) {
+  if (lines.own) return "The last import: " + *lines.own;
+  const std::string why = lines.unreadable.empty()
+                              ? "not in NOTEIN.LOG: cut off before it finished, or its line could not be written"
+                              : "not in NOTEIN.LOG: " + lines.unreadable;
+  return "The last import: " + start.stamp + "  " + start.what + "  (" + why + ")";
 }
 
-void logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const StartRecord& start) {
+// The undo's own line; why it could not be written, in words, or nothing.
+std::string logUndo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
+                    const StartRecord& start) {
   try {
     appendLogLine(files, dataDir, stamp + kUndoLogMark + start.stamp + "  " + start.what +
                                       "  the database is as it was before it");
-  } catch (const dos::Failure&) {
-    // passed over: the undo itself is done and on the disk
+    return "";
+  } catch (const dos::Failure& failure) {
+    return dos::failureReason(failure);  // the undo itself is done and on the disk
   }
 }
 
@@ -163,7 +170,7 @@ class Undo {
     if (journal->wholeRecords == 0) return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage);
     const ImportLogLines lines = importLogLines(files_, dataDir_, journal->start);
     const std::optional<std::string>& logged = lines.own;
-    say(lastImportLine(logged, journal->start));
+    say(lastImportLine(lines, journal->start));
     if (lines.newer)
       return refuse("the journal is of an earlier import than the last one NOTEIN.LOG names (" +
                     lines.newer->substr(0, lines.newer->find("  lines stored ")) + ")");
@@ -220,8 +227,9 @@ class Undo {
     marked.close();
     restore(db, journal, histories);
     removeJournal(files_, dataDir_);
-    logUndo(files_, dataDir_, calls_.clock ? calls_.clock() : stamp_, journal.start);
+    const std::string unlogged = logUndo(files_, dataDir_, calls_.clock ? calls_.clock() : stamp_, journal.start);
     say("Undone: indiv2.dat and notes2.dat are as they were before that import.");
+    if (!unlogged.empty()) say("NOTEIN.LOG could not be written: " + unlogged + ".");
     outcome_.status = 0;
   }
 

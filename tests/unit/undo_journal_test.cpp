@@ -222,6 +222,19 @@ TEST(UndoJournal, AFileChangedWhileTheUndoAsksIsRefused) {
   EXPECT_TRUE(copy.memory.exists(kJournal));
 }
 
+// A log the undo cannot write into (a directory now stands at its name):
+// the undo is done from the journal alone and says the log missed its line.
+TEST(UndoJournal, AnUndoSaysWhenItsLogLineCouldNotBeWritten) {
+  Copy copy;
+  copy.import();
+  copy.memory.remove("PAF\\NOTEIN.LOG");
+  copy.memory.addDirectory("PAF\\NOTEIN.LOG");
+  append::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << joined(outcome);
+  EXPECT_EQ(copy.image(), copy.before);
+}
+
 // The run id of a start whose text is longer than its record holds is that
 // of the text the record keeps, so that the undo's mark, made from the start
 // read back, belongs to the journal.
