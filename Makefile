@@ -108,9 +108,12 @@ fuzz: fuzz-build
 # The Windows unit tests under wine, then the end-to-end tests of the plain
 # build against the Windows programs under wine (what wine cannot show is left
 # out in CMakeLists.txt), with the comparison of both builds' runs.
+# Under load, wine now and then ends a program with status 1 before it has
+# printed anything (seen with paf-make.exe and notein.exe alike): a shard that
+# fails is run once more, and fails the build only when it fails again.
 test-windows: build $(WIN_BUILD)/build.ninja
 	@cmake --build $(WIN_BUILD) -j $(JOBS)
-	@cd $(WIN_BUILD) && $(CTEST) -j $(TEST_JOBS)
+	@cd $(WIN_BUILD) && $(CTEST) -j $(TEST_JOBS) --repeat until-pass:2
 
 # The Google Benchmark cases, then the whole-process benchmark (the program in
 # a pseudo-terminal beside the floor program; a few minutes).

@@ -67,7 +67,7 @@ class JournalRun : public ProgramRun {
     const std::string journal = bytesOf(database + "/NOTEIN.UND");
     std::string printed;
     EXPECT_EQ(notein({"--undo", database, "--yes"}, &printed), 1) << printed;
-    EXPECT_NE(printed.find("Not undone: "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Not undone: "), std::string::npos) << "printed: [" << printed << "]";
     EXPECT_NE(printed.find(says), std::string::npos) << printed;
     EXPECT_EQ(databaseFiles(database), files);
     EXPECT_EQ(bytesOf(database + "/NOTEIN.UND"), journal);
