@@ -21,11 +21,12 @@ FUZZ_SECONDS ?= 300
 
 .PHONY: all deps programs build windows windows-tests wine-prefix demo check test test-fast test-sanitized \
   test-windows bench clean fuzz fuzz-build fuzz-smoke dist dist-check
-# Set by make test: how the builds run beside the tests (see there).
+# Set by make test (see there): how a build runs beside the tests, and what
+# the sanitizer build waits for.
 NICE ?=
-FUZZ_NICE ?=
+FUZZ_AFTER ?=
 # Each part of make test says what it cost: wall and processor seconds.
-TIMED = bash scripts/timed
+TIMED = bash $(CURDIR)/scripts/timed
 
 all: build
 
@@ -49,10 +50,10 @@ $(WIN_BUILD)/build.ninja: | deps
 # The programs first: the packages need only them. A build folder has one
 # ninja at a time, so what builds more in it comes after.
 programs: deps $(BUILD)/build.ninja
-	@$(TIMED) "native programs" $(NICE) cmake --build $(BUILD) -j $(JOBS) --target notein paf-make paf-notes
+	@$(TIMED) "native programs" cmake --build $(BUILD) -j $(JOBS) --target notein paf-make paf-notes
 
 build: programs
-	@$(TIMED) "native build" $(NICE) cmake --build $(BUILD) -j $(JOBS)
+	@$(TIMED) "native build" cmake --build $(BUILD) -j $(JOBS)
 
 windows: deps $(WIN_BUILD)/build.ninja
 	@$(TIMED) "windows programs" $(NICE) cmake --build $(WIN_BUILD) -j $(JOBS) --target notein paf-make paf-notes
@@ -85,8 +86,8 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DNOTEIN_FUZZ=ON >/dev/null
 
 # The libFuzzer targets and their seed corpus, made from fuzz/seeds.
-fuzz-build: $(FUZZ_BUILD)/build.ninja
-	@$(TIMED) "sanitizer build" $(FUZZ_NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets unit_tests
+fuzz-build: $(FUZZ_BUILD)/build.ninja | $(FUZZ_AFTER)
+	@$(TIMED) "sanitizer build" $(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets unit_tests
 	@$(FUZZ_BUILD)/fuzz/make_seeds fuzz/seeds $(FUZZ_BUILD)/seeds
 
 # The whole of CI: the plain build and every test, the unit tests again under
@@ -94,12 +95,14 @@ fuzz-build: $(FUZZ_BUILD)/build.ninja
 # seed, the Windows build's unit tests and the end-to-end tests against its
 # programs under wine, and the packages of make dist made from these builds.
 # The parts run side by side, each as soon as what it needs is built, so that
-# no core waits while another part could work: the builds at a lower
-# priority than the tests (which wait for screens and would fail on a machine
-# too busy to draw them), the sanitizer build lowest, filling what the others
-# leave; each part's output comes whole when it ends.
+# no core waits while another could work: first the native and the Windows
+# builds; then, while the tests of both run (mostly waiting for a program's
+# screen, and under wine for a slow process start), the sanitizer build; last
+# its tests and the fuzz targets. The builds that share the cores with tests
+# run at a lower priority, so that a test never waits for its screen on a
+# machine too busy to draw it. Each part's output comes whole when it ends.
 test:
-	@$(MAKE) --no-print-directory -j 8 --output-sync=target NICE="nice -n 10" FUZZ_NICE="nice -n 19" \
+	@$(MAKE) --no-print-directory -j 8 --output-sync=target NICE="nice -n 5" FUZZ_AFTER="build windows-tests" \
 	  check test-sanitized fuzz-smoke test-windows dist-check
 
 # The developer's loop: the plain build and its tests.
