@@ -11,6 +11,6 @@
 namespace append {
 
 // True to go on; the reading shown is then the session's choice for the text.
-bool CharacterSetScreen(session::Session& s, const TextProfile& profile);
+bool CharacterSetScreen(session::Session& s, const text::TextProfile& profile);
 
 }  // namespace append

@@ -13,7 +13,7 @@ namespace {
 
 // A line cut to fit beside the stored text before it gains an end and a start
 // byte, so trials of one text differ in length by at most this much.
-constexpr std::size_t kCutBytes = 2 * static_cast<std::size_t>(kNoteLineLimit);
+constexpr std::size_t kCutBytes = 2 * static_cast<std::size_t>(text::kNoteLineLimit);
 
 // What the scan learnt of one RIN of the import while it passed its chain.
 struct SeenPad {

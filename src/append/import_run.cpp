@@ -74,7 +74,7 @@ std::string whatText(const Session& s, const SessionSettings& set) {
 
 std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefore) {
   std::uint64_t end = notesLengthBefore;
-  for (const JournalWrite& block : plan.fresh)
+  for (const journal::JournalWrite& block : plan.fresh)
     end = std::max(end, static_cast<std::uint64_t>(block.record) * block.after.size());
   return end;
 }
@@ -85,14 +85,14 @@ void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& p
                    std::uint64_t notesLengthBefore, double firstRin, double lastRin) {
   RunRecord& run = s.run;
   const std::string& dir = batch.dataDir;
-  const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
-  std::optional<UndoJournal> journal;
+  const journal::BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
+  std::optional<journal::UndoJournal> journal;
   if (!run.journalBegun) {
-    StartRecord start{run.stamp, whatText(s, batch), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
+    journal::StartRecord start{run.stamp, whatText(s, batch), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
     run.journalBegun = true;  // from here on a journal may be there, to be removed if it holds no batch
-    journal.emplace(UndoJournal::begin(s.files, dir, start));
+    journal.emplace(journal::UndoJournal::begin(s.files, dir, start));
   } else {
-    journal.emplace(UndoJournal::resume(s.files, dir));
+    journal.emplace(journal::UndoJournal::resume(s.files, dir));
   }
   journal->addBatch(plan.fresh, plan.header, plan.linking, end);
   run.journalBatches = journal->batches();
@@ -101,10 +101,10 @@ void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& p
 
 namespace {
 
-RunEnding endingOf(const std::string& ending) {
-  if (ending == "finished") return RunEnding::Finished;
-  if (ending.rfind("stopped", 0) == 0) return RunEnding::Stopped;
-  return RunEnding::CutOff;
+journal::RunEnding endingOf(const std::string& ending) {
+  if (ending == "finished") return journal::RunEnding::Finished;
+  if (ending.rfind("stopped", 0) == 0) return journal::RunEnding::Stopped;
+  return journal::RunEnding::CutOff;
 }
 
 // The journal's last word on the run: its seal, or, for a run that never
@@ -118,10 +118,10 @@ bool endJournal(Session& s, const std::string& ending) {
   if (!run.journalBegun) return true;
   try {
     if (run.journalBatches == 0) {
-      s.files.remove(s.settings.dataDir + kUndoFileName);
+      s.files.remove(s.settings.dataDir + journal::kUndoFileName);
       return true;
     }
-    UndoJournal journal = UndoJournal::resume(s.files, s.settings.dataDir);
+    journal::UndoJournal journal = journal::UndoJournal::resume(s.files, s.settings.dataDir);
     journal.sealRun(endingOf(ending));
     journal.close();
     return true;
@@ -138,7 +138,7 @@ void endImportRun(Session& s, const std::string& ending) {
   s.run.ending = ending;
   const RunRecord& run = s.run;
   const SessionSettings& set = s.settings;
-  LogEntry entry;
+  journal::LogEntry entry;
   entry.stamp = run.stamp;
   entry.textFile = s.files.shownName(set.textFile);
   entry.firstRin = run.firstRin;
@@ -165,9 +165,9 @@ void endImportRun(Session& s, const std::string& ending) {
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
   }
-  if (!endJournal(s, ending)) entry.ending += kUnsealedLogMark;
+  if (!endJournal(s, ending)) entry.ending += journal::kUnsealedLogMark;
   try {
-    appendLogLine(s.files, set.dataDir, logLine(entry));
+    journal::appendLogLine(s.files, set.dataDir, journal::logLine(entry));
   } catch (const dos::Failure& failure) {
     s.run.logFailure = dos::failureReason(failure);  // the finish screen says so
   }

@@ -64,15 +64,15 @@ ImportFiles openImportFiles(Session& s) {
 // last import read it) is surveyed again before anything is written.
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
+  if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
   ReadingShare share(s.screen);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
-  const ImportText* known = s.surveyedText.get();
+  std::shared_ptr<const text::ImportText> text = text::readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
+  const text::ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
-    TextReading reading{*again.characterSet, text->reading.letters};
+    text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
+    text::TextReading reading{*again.characterSet, text->reading.letters};
     chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
+    if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
 }
@@ -182,7 +182,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
     packer.continueAfter(*lastBlock);
   }
 
-  const ImportText& text = *s.run.text;
+  const text::ImportText& text = *s.run.text;
   s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
   PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });

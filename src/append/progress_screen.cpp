@@ -42,7 +42,7 @@ void showLineLimit(session::Session& s) {
   console::Console& c = s.screen;
   const session::SessionSettings& settings = s.settings;
   console::ClearScreen(c);
-  std::string limit = std::to_string(kNoteLineLimit) + " ";
+  std::string limit = std::to_string(text::kNoteLineLimit) + " ";
   std::string rin = console::numberText(settings.currentRin);
   // ShowHotKeys gives every second piece in bright white.
   console::ShowHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},

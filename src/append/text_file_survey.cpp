@@ -24,7 +24,7 @@ bool largeFileWarning(session::Session& s, std::uint64_t size) {
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
-  std::string limit = std::to_string(kNoteLineLimit);
+  std::string limit = std::to_string(text::kNoteLineLimit);
   console::ShowHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
   console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
   console::writeAt(c, 13, 12, "the lines already in this individuals note pad are", LineEnd::Ends);
@@ -61,16 +61,16 @@ std::optional<session::LongLines> longLineNote(session::Session& s) {
 }  // namespace
 
 Step TextFileSurvey(session::Session& s) {
-  TextIdentity surveyed;
-  TextProfile profile = [&] {
+  text::TextIdentity surveyed;
+  text::TextProfile profile = [&] {
     ReadingShare share(s.screen);
-    return textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
+    return text::textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
   }();
   std::uint64_t size = surveyed.length;
-  chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
+  chooseTextReading(s, {*profile.characterSet, text::Letters::CodePage437});
   // Which text was surveyed: an import reads it again only once it changed.
-  s.surveyedText = std::make_shared<const ImportText>(ImportText{s.settings.textFile, {}, {}, surveyed});
-  if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
+  s.surveyedText = std::make_shared<const text::ImportText>(text::ImportText{s.settings.textFile, {}, {}, surveyed});
+  if (size >= text::kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
   s.textChoices = {};
   if (profile.longLine) {
     std::optional<session::LongLines> chosen = longLineNote(s);

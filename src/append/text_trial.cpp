@@ -42,7 +42,7 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
+TextTrial tryText(const text::ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
   const std::string kScratch = "notes2.dat";
   auto empty = dos::emptyRecords(kScratch, kRecord);
   StagedRecordFile scratch(*empty, kScratch);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
   return DecodedRecord{getU64(bytes, 8), std::move(*record)};
 }
 
-}  // namespace append
+}  // namespace journal

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -236,4 +236,4 @@ JournalContents readJournalBytes(const dos::Bytes& bytes) {
   return scanner.finish(count);
 }
 
-}  // namespace append
+}  // namespace journal

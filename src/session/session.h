@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "dos/file_system.h"
 
-namespace append {
+namespace text {
 struct ImportText;  // the text as an import takes it (text/text_lines.h)
 }
 
@@ -97,7 +97,7 @@ struct ImportRun {
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
   // The text as the run took it at its start: every individual gets these lines.
-  std::shared_ptr<const append::ImportText> text;
+  std::shared_ptr<const text::ImportText> text;
 };
 
 // How long lines are stored: kept whole where they fit beside what the note
@@ -169,7 +169,7 @@ struct Session {
   TextChoices textChoices;
   // The last survey of a text file, taken again while the file holds the same
   // text; no session value.
-  std::shared_ptr<const append::ImportText> surveyedText;
+  std::shared_ptr<const text::ImportText> surveyedText;
   // A run over a list of texts; no session value.
   std::optional<ImportList> importList;
 };

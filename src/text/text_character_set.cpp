@@ -2,7 +2,7 @@
 
 #include "text/text_profile.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -41,4 +41,4 @@ std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std
 
 void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile) { TextBytes(files, textFile).close(); }
 
-}  // namespace append
+}  // namespace text

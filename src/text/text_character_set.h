@@ -9,7 +9,7 @@
 #include "text/character_set.h"
 #include "text/text_lines.h"
 
-namespace append {
+namespace text {
 
 // Fails, with the cause NotText (which the error routing sends the not-ASCII
 // way), for a file that is no text or no regular file.
@@ -31,4 +31,4 @@ std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std
 // still be a regular file.
 void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile);
 
-}  // namespace append
+}  // namespace text
