@@ -131,7 +131,7 @@ struct ListedImport {
   TextChoices choices;            // what its survey chose for its long lines
   // Which text its survey saw, so that its own survey, not the list's last,
   // tells whether it changed since.
-  std::shared_ptr<const append::ImportText> surveyed;
+  std::shared_ptr<const text::ImportText> surveyed;
 };
 
 // A run that adds a list of texts, each to one RIN, as one import: one lock,
