@@ -164,7 +164,7 @@ class CommandLineImport {
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
       list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
-                               s_.textChoices});
+                               s_.textChoices, s_.surveyedText});
     }
     // The first text goes first; the run takes the others in their turn.
     s_.importList = std::move(list);

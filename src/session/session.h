@@ -119,6 +119,9 @@ struct ListedImport {
   std::string textDir, textName;  // as the setup keeps them
   TextChoice reading;             // how it is read, as its survey chose
   TextChoices choices;            // what its survey chose for its long lines
+  // Which text its survey saw, so that its own survey, not the list's last,
+  // tells whether it changed since.
+  std::shared_ptr<const text::ImportText> surveyed;
 };
 
 // A run that adds a list of texts, each to one RIN, as one import: one lock,
