@@ -67,24 +67,14 @@ enum class Step {
 };
 
 // The import under way, from its first individual to its end: what its log
-// entry and its undo journal need. It belongs to the run, not to the session
+// entry and the screens need. It belongs to the run, not to the session
 // values, so the carry-over between two individuals of a run keeps it; the
-// end of the run (its log entry) clears it.
+// end of the run (its log entry) clears it. The lock, the batch and the undo
+// journal are the run object's (append/import_run.h).
 struct ImportRun {
   bool active = false;
-  // The hold of the lock (append::ImportRun::hold) the first pass looked at the
-  // database under; 0 before it has. No write follows a look under another.
-  std::uint64_t gatedHold = 0;
-  // All individuals: each pad's last block as the first pass found it, by
-  // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
-  // walked twice in a run. Under the lock only the run writes, and a pad's
-  // end changes only by its own import.
-  std::vector<std::int32_t> padEnds;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
-  bool journalBegun = false;  // NOTEIN.UND holds this run's start
-  std::uint64_t journalBatches = 0;  // batches sealed in it
   std::string logFailure;     // why its line could not be added to NOTEIN.LOG ("the disk is full"); empty when it was
-  bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual

@@ -294,9 +294,9 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
     // between two batches leaves it.
     screen.press({"Y", "N"});
     session::Step step = Step::AllConfirm;
-    while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
+    while (step != Step::End && importRun.journalBatches() < 1) step = program::advance(s, importRun, step);
     importRun.abandon();
-    ASSERT_EQ(s.run.journalBatches, 1u);
+    ASSERT_EQ(importRun.journalBatches(), 1u);
     journal::UndoOutcome outcome = copy.undo();
     EXPECT_EQ(outcome.status, 0) << joined(outcome);
     EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
