@@ -190,6 +190,19 @@ std::optional<Step> askForAll(Session& s, ImportRun& run, const GateFindings& fo
   return std::nullopt;
 }
 
+// An import without screens answers the line limit here, before the first
+// write, for the first pad the text reaches it in: a run over many batches
+// that met it only at that pad's turn would stop part way. On the screens
+// each such pad shows its own limit screen, which any key passes.
+void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
+  if (!s.answers || (s.importList && s.importList->passBy)) return;
+  for (double rin : overLimit)
+    if (!skippedInRun(s.run, rin)) {
+      session::askKey(s, session::Question::LineLimit, console::numberText(rin));
+      return;
+    }
+}
+
 }  // namespace
 
 Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::int64_t left) {
@@ -240,7 +253,10 @@ std::optional<Step> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFil
   if (std::optional<Step> refused = refusalFirst(s, run, found)) return refused;
   padOfRin = found.padOfRin;
   run.padEnds = std::move(found.padEnds);
-  return session::allIndividuals(s.settings) ? askForAll(s, run, found) : askForOne(s, run, found);
+  std::optional<Step> stopped =
+      session::allIndividuals(s.settings) ? askForAll(s, run, found) : askForOne(s, run, found);
+  if (!stopped) askLineLimitOfScript(s, found.overLimit);
+  return stopped;
 }
 
 }  // namespace append

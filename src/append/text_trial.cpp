@@ -56,10 +56,11 @@ TextTrial tryText(const text::ImportText& text, const paf::PadEnd& pad, session:
   }
   HeldLines lines(text.lines);
   double lineCount = 0;
-  packText(lines, packer, lineCount, [] {});
+  const bool limitReached = packText(lines, packer, lineCount, [] {}).limitReached;
   packer.finish();
 
   TextTrial trial;
+  trial.limitReached = limitReached;
   std::int32_t first = pad.hasNotes() ? kTrialBlock : kTrialBlock + 1;
   trial.freshBlocks = std::max<std::int64_t>(0, packer.currentBlock() - kTrialBlock);
   for (std::int32_t block = first; block <= packer.currentBlock(); ++block) trial.added += textArea(notes, block);

@@ -16,6 +16,7 @@ namespace append {
 struct TextTrial {
   std::int64_t freshBlocks = 0;  // blocks taken past highestBlock
   std::string added;             // the stored bytes after the pad's last character, trailing 0x00 dropped
+  bool limitReached = false;     // its lines, with the pieces of those cut, run past the line limit
 };
 
 // Tries the text on a pad ending as `pad` does (a new pad when it has no
