@@ -198,7 +198,7 @@ void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
   if (!s.answers || (s.importList && s.importList->passBy)) return;
   for (double rin : overLimit)
     if (!skippedInRun(s.run, rin)) {
-      session::askKey(s, session::Question::LineLimit, console::numberText(rin));
+      session::askKey(session::answererOf(s), session::Question::LineLimit, console::numberText(rin));
       return;
     }
 }
