@@ -96,7 +96,8 @@ bool draw(console::Console& c, const text::TextReading& reading, const text::Rea
 
 }  // namespace
 
-bool CharacterSetScreen(session::Session& s, const text::TextProfile& profile) {
+std::optional<text::TextReading> CharacterSetScreen(const session::Answerer& user, dos::FileSystem& files,
+                                                    const std::string& textFile, const text::TextProfile& profile) {
   std::vector<text::CharacterSet> sets;
   if (profile.marked) sets.push_back(*profile.characterSet);
   else sets.assign(std::begin(text::kUnmarkedSets), std::end(text::kUnmarkedSets));
@@ -104,26 +105,25 @@ bool CharacterSetScreen(session::Session& s, const text::TextProfile& profile) {
   text::TextReading reading{sets[shown], text::Letters::CodePage437};
   bool canStep = sets.size() > 1;
   for (;;) {
-    text::ReadingSummary summary = text::summarizeReading(s.files, s.settings.textFile, reading);
+    text::ReadingSummary summary = text::summarizeReading(files, textFile, reading);
     // Any key quits a text that cannot be stored; otherwise any key but
     // those offered quits (N, not offered for a set a byte-order mark names,
     // does nothing there).
-    if (!draw(s.screen, reading, summary, canStep)) {
-      session::askKey(s, session::Question::Unfaithful, text::characterSetName(reading.set));
-      return false;
+    if (!draw(user.screen, reading, summary, canStep)) {
+      session::askKey(user, session::Question::Unfaithful, text::characterSetName(reading.set));
+      return std::nullopt;
     }
-    console::Key key = session::askKey(s, session::Question::CharacterSet, readingText(reading));
+    console::Key key = session::askKey(user, session::Question::CharacterSet, readingText(reading));
     if (console::isKey(key, 'P')) {
-      chooseTextReading(s, reading);
-      console::ClearScreen(s.screen);
-      return true;
+      console::ClearScreen(user.screen);
+      return reading;
     } else if (console::isKey(key, 'N')) {
       shown = (shown + 1) % sets.size();
       reading.set = sets[shown];
     } else if (console::isKey(key, 'A')) {
       reading.letters = reading.letters == text::Letters::PlainAscii ? text::Letters::CodePage437 : text::Letters::PlainAscii;
     } else {
-      return false;
+      return std::nullopt;
     }
   }
 }

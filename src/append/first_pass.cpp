@@ -79,8 +79,8 @@ Step refuse(Session& s, ImportRun& run, const std::string& why) {
 }
 
 // S: true; Q: false.
-bool skipDamaged(Session& s, const std::vector<double>& damaged) {
-  console::Console& c = s.screen;
+bool skipDamaged(const session::Answerer& user, const std::vector<double>& damaged) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
   console::ErrorBeep(c);
   std::string pads = damaged.size() == 1 ? "1 note pad in this database is damaged: "
@@ -89,13 +89,13 @@ bool skipDamaged(Session& s, const std::vector<double>& damaged) {
   console::writeAt(c, row, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn,
                        {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"}, LineEnd::Ends);
-  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
+  return session::askChoice(user, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
 }
 
 enum class SameTextChoice { Skip, Add, Quit };
 
-SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
-  console::Console& c = s.screen;
+SameTextChoice askSameText(const session::Answerer& user, const std::vector<double>& same) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
   std::string who = same.size() == 1 ? "1 individual's notes already end with this text: "
                                      : count(same.size()) + " individuals' notes already end with this text: ";
@@ -103,18 +103,18 @@ SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
   console::writeAt(c, row, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"},
                        LineEnd::Ends);
-  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
+  int choice = session::askChoice(user, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
   return choice <= 2 ? SameTextChoice::Skip : choice <= 4 ? SameTextChoice::Add : SameTextChoice::Quit;
 }
 
 // One individual whose notes already end with exactly what this text would
 // add: Y adds it again, N leaves everything as it is.
-bool addAgain(Session& s) {
-  console::Console& c = s.screen;
-  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
+bool addAgain(const session::Answerer& user, double currentRin) {
+  console::Console& c = user.screen;
+  std::string rin = "RIN " + console::plainNumberText(currentRin);
   console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
                        LineEnd::Ends);
-  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
+  bool yes = session::askChoice(user, session::Question::SameText, "YyNn", rin) <= 2;
   console::BlankAt(c, 15, 1, console::kColumns - 1);
   return yes;
 }
@@ -122,19 +122,19 @@ bool addAgain(Session& s) {
 // What refuses the import before any question, if anything.
 std::optional<Step> refusalFirst(Session& s, ImportRun& run, const GateFindings& found) {
   if (found.headerUndercounts) {
-    showUndercountingHeader(s, found.aboveCount);
+    showUndercountingHeader(s.screen, s.settings, s.run, found.aboveCount);
     return refuse(s, run, "the notes header counts too few blocks" +
                          (found.aboveCount.empty() ? std::string()
                                                    : " for the note pad of RIN " +
                                                          console::plainNumberText(found.aboveCount.front())));
   }
   if (!found.linksPastEnd.empty()) {
-    showLinksPastEnd(s, found.firstPastEnd, found.linksPastEnd);
+    showLinksPastEnd(s.screen, s.settings, s.run, found.firstPastEnd, found.linksPastEnd);
     return refuse(s, run, "the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
                          " names a block past the end of notes2.dat");
   }
   if (found.repeatFile) {
-    showRepeatFileRefused(s, *found.repeatFile, found.workingDirectory);
+    showRepeatFileRefused(s.screen, *found.repeatFile, found.workingDirectory);
     return refuse(s, run, "REPEAT.$$$ cannot be made in the working directory");
   }
   return std::nullopt;
@@ -142,12 +142,12 @@ std::optional<Step> refusalFirst(Session& s, ImportRun& run, const GateFindings&
 
 std::optional<Step> askForOne(Session& s, ImportRun& run, const GateFindings& found) {
   if (found.damagedPad) {
-    showDamagedPad(s, *found.damagedPad);
+    showDamagedPad(s.screen, s.settings, s.run, *found.damagedPad);
     return refuse(s, run, "the note pad is damaged");
   }
   if (found.blocksNeeded(false) > found.blocksLeft)
     return refuseForBlockLimit(s, run, found.blocksNeeded(false), found.blocksLeft);
-  if (!found.sameText.empty() && !addAgain(s)) {
+  if (!found.sameText.empty() && !addAgain(session::answererOf(s), s.settings.currentRin)) {
     // A list goes on with its next text.
     if (s.importList) {
       s.importList->passBy = true;
@@ -168,13 +168,13 @@ std::optional<Step> askForAll(Session& s, ImportRun& run, const GateFindings& fo
   std::vector<double> skipped;
   if (!found.damaged.empty()) {
     asked = true;
-    if (!skipDamaged(s, found.damaged)) return quitBeforeWriting(s, run);
+    if (!skipDamaged(session::answererOf(s), found.damaged)) return quitBeforeWriting(s, run);
     skipped = found.damaged;
   }
   bool skipSame = false;
   if (!found.sameText.empty()) {
     asked = true;
-    SameTextChoice choice = askSameText(s, found.sameText);
+    SameTextChoice choice = askSameText(session::answererOf(s), found.sameText);
     if (choice == SameTextChoice::Quit) return quitBeforeWriting(s, run);
     skipSame = choice == SameTextChoice::Skip;
     if (skipSame) skipped.insert(skipped.end(), found.sameText.begin(), found.sameText.end());
@@ -198,7 +198,7 @@ void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
   if (!s.answers || (s.importList && s.importList->passBy)) return;
   for (double rin : overLimit)
     if (!skippedInRun(s.run, rin)) {
-      session::askKey(s, session::Question::LineLimit, console::numberText(rin));
+      session::askKey(session::answererOf(s), session::Question::LineLimit, console::numberText(rin));
       return;
     }
 }

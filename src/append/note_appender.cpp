@@ -66,12 +66,13 @@ void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
   if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
   ReadingShare share(s.screen);
-  std::shared_ptr<const text::ImportText> text = text::readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
+  std::shared_ptr<const text::ImportText> text =
+      text::readTextFile(s.files, textFile, textReadingOf(s.textChoice, textFile, s.files), std::ref(share));
   const text::ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
     text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
     text::TextReading reading{*again.characterSet, text->reading.letters};
-    chooseTextReading(s, reading);
+    s.textChoice = textChoiceFor(textFile, reading);
     if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
@@ -191,7 +192,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
   s.run.plainForms = static_cast<double>(lines.tally().plainForms);
   s.run.leftOut = static_cast<double>(lines.tally().leftOut);
   s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
-  if (packed.limitReached) showLineLimit(s);
+  if (packed.limitReached) showLineLimit(session::answererOf(s), set);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
@@ -202,8 +203,8 @@ Step refuse(Session& s, ImportRun& run, const Refusal& refusal) {
   run.finish(runStateOf(s), s.textChoices,
              refusal.damagedPad ? "refused before its first write: the note pad is damaged"
                                 : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
-  else showUndercountingHeader(s);
+  if (refusal.damagedPad) showDamagedPad(s.screen, s.settings, s.run, *refusal.damagedPad);
+  else showUndercountingHeader(s.screen, s.settings, s.run);
   return Step::RestartWait;
 }
 
@@ -223,7 +224,7 @@ Step NoteAppender(Session& s, ImportRun& run) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s);
+    if (set.lastRin < 1) showNoIndividuals(session::answererOf(s));
     run.commit(state, *files.indiv, *files.notes);
     files.close();
     return afterImport(s, run);

@@ -4,17 +4,16 @@
 
 namespace append {
 
-text::TextReading textReadingOf(session::Session& s) {
-  const session::TextChoice& choice = s.textChoice;
-  if (!choice.textFile.empty() && choice.textFile == s.settings.textFile)
+text::TextReading textReadingOf(const session::TextChoice& choice, const std::string& textFile,
+                                dos::FileSystem& files) {
+  if (!choice.textFile.empty() && choice.textFile == textFile)
     if (std::optional<text::CharacterSet> set = text::characterSetNamed(choice.characterSet))
       return {*set, choice.plainAsciiOnly ? text::Letters::PlainAscii : text::Letters::CodePage437};
-  return {text::textCharacterSet(s.files, s.settings.textFile), text::Letters::CodePage437};
+  return {text::textCharacterSet(files, textFile), text::Letters::CodePage437};
 }
 
-void chooseTextReading(session::Session& s, const text::TextReading& reading) {
-  s.textChoice = {s.settings.textFile, std::string(text::characterSetName(reading.set)),
-                  reading.letters == text::Letters::PlainAscii};
+session::TextChoice textChoiceFor(const std::string& textFile, const text::TextReading& reading) {
+  return {textFile, std::string(text::characterSetName(reading.set)), reading.letters == text::Letters::PlainAscii};
 }
 
 std::string readingText(const text::TextReading& reading) {
