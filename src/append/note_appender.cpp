@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -172,6 +173,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
+  // Its fresh blocks, from the first past highestBlock, are held in one piece.
+  notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
   NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
@@ -185,7 +188,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   const ImportText& text = *s.run.text;
   s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  ProgressCount progress(s.screen, set);
+  PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
   s.run.linesStored = packed.linesStored;
   s.run.plainForms = static_cast<double>(lines.tally().plainForms);
   s.run.leftOut = static_cast<double>(lines.tally().leftOut);
@@ -193,7 +197,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   if (packed.limitReached) showLineLimit(s);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
+  addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace append {
 
@@ -26,10 +27,57 @@ std::uint64_t getU64(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return value;
 }
 
+// Eight bytes from `data`, the first the least significant.
+std::uint64_t wordAt(const std::uint8_t* data) {
+  std::uint64_t word;
+  std::memcpy(&word, data, 8);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * i)) & 0xFF) << (8 * (7 - i));
+    word = swapped;
+  }
+  return word;
+}
+
+constexpr std::uint64_t kLaneFactor = 0x9E3779B97F4A7C15ULL;
+
+// One word into a lane: a bijection of the lane for a given word, so that a
+// change within one word always changes the digest.
+std::uint64_t takeWord(std::uint64_t lane, std::uint64_t word) { return std::rotl((lane ^ word) * kLaneFactor, 29); }
+
+std::uint64_t finalMix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDULL;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ULL;
+  return x ^ (x >> 33);
+}
+
+// A digest of every record's bytes and of every block a batch writes: eight
+// bytes at a time in four lanes that do not wait on one another, so that a
+// batch of megabytes costs little beside writing it.
 std::uint64_t digestOf(const std::uint8_t* data, std::size_t size) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ULL;
-  return hash;
+  // Four lanes in four variables, which the compiler keeps in registers.
+  std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL, c = 0xA4093822299F31D0ULL,
+                d = 0x082EFA98EC4E6C89ULL;
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    a = takeWord(a, wordAt(data + at));
+    b = takeWord(b, wordAt(data + at + 8));
+    c = takeWord(c, wordAt(data + at + 16));
+    d = takeWord(d, wordAt(data + at + 24));
+  }
+  std::uint64_t lanes[4] = {a, b, c, d};
+  int lane = 0;
+  for (; at + 8 <= size; at += 8, ++lane) lanes[lane] = takeWord(lanes[lane], wordAt(data + at));
+  if (at < size) {
+    std::uint8_t last[8] = {};
+    std::memcpy(last, data + at, size - at);
+    lanes[lane] = takeWord(lanes[lane], wordAt(last));
+  }
+  std::uint64_t digest = finalMix(size);
+  for (std::uint64_t value : lanes) digest = finalMix(digest ^ value);
+  return digest;
 }
 
 // The fields every kind shares, laid into a fresh record at the end of `out`.
