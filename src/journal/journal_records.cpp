@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kDataOffset = 48;
 constexpr std::size_t kCountOffset = 304;
 constexpr std::size_t kDigestOffset = 312;
-constexpr std::uint8_t kStart = 'S', kWrite = 'W', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
+constexpr std::uint8_t kStart = 'S', kWrite = 'W', kFresh = 'B', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
 
 void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -116,6 +116,18 @@ struct Encoder {
   void operator()(const WriteRecord& write) const {
     encodeWrite(write.file, write.phase, write.record, write.before, write.afterDigest, runId, index, out);
   }
+  void operator()(const FreshRecords& fresh) const {
+    std::uint8_t* bytes = newRecord(kFresh, runId, index, out);
+    bytes[5] = static_cast<std::uint8_t>(fresh.file);
+    bytes[6] = static_cast<std::uint8_t>(fresh.unit);
+    bytes[7] = static_cast<std::uint8_t>(fresh.unit >> 8);
+    putU64(bytes, 24, static_cast<std::uint64_t>(fresh.firstRecord));
+    const std::size_t count = std::min(fresh.afterDigests.size(), kFreshPerRecord);
+    putU64(bytes, 32, count);
+    bytes[40] = static_cast<std::uint8_t>(WritePhase::Fresh);
+    for (std::size_t i = 0; i < count; ++i) putU64(bytes, kDataOffset + 8 * i, fresh.afterDigests[i]);
+    sealDigest(bytes);
+  }
   void operator()(const BatchSeal& seal) const {
     std::uint8_t* bytes = newRecord(kBatchSeal, runId, index, out);
     putU64(bytes, 24, seal.indivLengthAfter);
@@ -162,6 +174,22 @@ std::optional<JournalRecord> writeOf(std::span<const std::uint8_t> bytes) {
   write.afterDigest = getU64(bytes, 32);
   write.before.assign(bytes.begin() + kDataOffset, bytes.begin() + kDataOffset + static_cast<std::ptrdiff_t>(unit));
   return write;
+}
+
+std::optional<JournalRecord> freshOf(std::span<const std::uint8_t> bytes) {
+  FreshRecords fresh;
+  const std::size_t unit = bytes[6] | (bytes[7] << 8);
+  const std::uint64_t count = getU64(bytes, 32);
+  if (bytes[5] != 1 && bytes[5] != 2) return std::nullopt;
+  if (unit == 0 || unit > kJournalDataLength) return std::nullopt;
+  if (bytes[40] != static_cast<std::uint8_t>(WritePhase::Fresh)) return std::nullopt;
+  if (count == 0 || count > kFreshPerRecord) return std::nullopt;
+  fresh.file = static_cast<JournalFile>(bytes[5]);
+  fresh.unit = unit;
+  fresh.firstRecord = static_cast<std::int64_t>(getU64(bytes, 24));
+  if (fresh.firstRecord < 1 || fresh.firstRecord > (std::int64_t{1} << 40)) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i) fresh.afterDigests.push_back(getU64(bytes, kDataOffset + 8 * i));
+  return fresh;
 }
 
 std::optional<JournalRecord> batchSealOf(std::span<const std::uint8_t> bytes) {
@@ -218,6 +246,7 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
   switch (bytes[4]) {
     case kStart: record = startOf(bytes); break;
     case kWrite: record = writeOf(bytes); break;
+    case kFresh: record = freshOf(bytes); break;
     case kBatchSeal: record = batchSealOf(bytes); break;
     case kFinalSeal: record = finalSealOf(bytes); break;
     case kUndoMark: record = UndoMark{}; break;
