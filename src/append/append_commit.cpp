@@ -143,14 +143,14 @@ CommitPlan planCommit(const StagedAppend& append) {
   plan.fresh.reserve(fresh.size());
   for (std::int32_t block : fresh)
     plan.fresh.push_back(
-        {JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
+        {journal::JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
+    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
-    plan.linking.push_back({JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
+    plan.linking.push_back({journal::JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
                             kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
+    plan.linking.push_back({journal::JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
   return plan;
 }
 
@@ -162,7 +162,7 @@ namespace {
 // leaves nothing but unused blocks.
 constexpr std::size_t kFreshWrite = 256 << 10;
 
-void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
+void writeFreshBlocks(const StagedAppend& append, const std::vector<journal::JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
     auto end = block;
@@ -183,11 +183,11 @@ void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
   UndoLog undo;
   try {
     writeFreshBlocks(append, plan.fresh);
-    for (const JournalWrite& header : plan.header)
+    for (const journal::JournalWrite& header : plan.header)
       undo.overwrite(append.notes.file(), header.record, header.before, header.after);
     undo.flush();
-    for (const JournalWrite& link : plan.linking) {
-      dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
+    for (const journal::JournalWrite& link : plan.linking) {
+      dos::RecordFile& file = link.file == journal::JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
       undo.overwrite(file, link.record, link.before, link.after);
     }
     undo.flush();

@@ -37,7 +37,7 @@ bool partOfImportRun(Step step) {
 }
 
 void endRunOutside(session::Session& s, ImportRun& run, Step next) {
-  if (!partOfImportRun(next)) run.end(s);
+  if (!partOfImportRun(next)) run.end(runStateOf(s));
 }
 
 }  // namespace append

@@ -1,6 +1,5 @@
 #include "append/group_commit.h"
 
-#include "append/import_run.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
@@ -65,42 +64,16 @@ bool batchFull(const Batch& batch, std::size_t mostIndividuals) {
   return batch.individuals >= mostIndividuals || batch.bytes >= kBatchBytes;
 }
 
-void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
-  if (batch.individuals == 0) return;
+void commitBatch(Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile,
+                 const BeforeFirstWrite& journal) {
   const session::SessionSettings& set = batch.settings;
   StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
   StagedRecordFile notes(notesFile, set.notesFile, batch.notes);
   dos::GroupedRecords blocks(notesFile, 2, set.notesFile);
-  try {
-    StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
-    CommitPlan plan = planCommit(append);
-    journalCommit(s, set, plan, indivFile.length(), notesFile.length(), batch.firstRin, batch.lastRin);
-    commitAppend(append, plan);
-    s.run.written += static_cast<double>(batch.individuals);
-    s.run.lastWrittenRin = batch.lastRin;
-    s.textAdded = true;
-  } catch (const dos::Failure&) {
-    s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
-    throw;
-  }
-}
-
-void settleBatch(session::Session& s, Batch& batch) noexcept {
-  if (batch.individuals == 0) return;
-  const double firstRin = batch.firstRin;
-  // The batch's own files: a failure between two individuals may leave the
-  // session's reset (see Batch).
-  const session::SessionSettings& set = batch.settings;
-  try {
-    auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
-    commitBatch(s, batch, *indiv, *notes);
-    notes->close();
-    indiv->close();
-  } catch (const dos::Failure&) {
-    // passed over: the failure that stopped the run is the one that goes on
-    s.settings.currentRin = firstRin;
-  }
+  StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
+  CommitPlan plan = planCommit(append);
+  journal(plan, indivFile.length(), notesFile.length());
+  commitAppend(append, plan);
 }
 
 }  // namespace append

@@ -12,6 +12,7 @@
 //
 // What a power cut leaves: every batch committed before it whole, every note
 // pad of the batch under way either as before or with the whole text.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,15 +50,14 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, Staged
 // It holds `mostIndividuals` individuals, or about 4 MB of records.
 bool batchFull(const Batch& batch, std::size_t mostIndividuals);
 
-// Commits the batch on the open files. On a failure what it wrote is put
-// back, currentRin goes back to the batch's first individual (no RIN from
-// there on holds the text) and the failure goes on.
-void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes);
+// What a commit does after working out its writes and before the first of
+// them: its batch into the run's journal, on the disk (run_journal.h), given
+// the commit's plan and the two files' lengths as it found them.
+using BeforeFirstWrite =
+    std::function<void(const CommitPlan& plan, std::uint64_t indivLength, std::uint64_t notesLength)>;
 
-// Commits the batch opening the files itself: when the run stops, before the
-// error route or a refusal reports what was done, and before the lock is
-// given up. A failure is passed over (the first failure is the one that goes
-// on), leaving currentRin at the batch's first individual.
-void settleBatch(session::Session& s, Batch& batch) noexcept;
+// Commits the batch on the open files, `journal` before its first write. On a
+// failure what it wrote is put back and the failure goes on.
+void commitBatch(Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes, const BeforeFirstWrite& journal);
 
 }  // namespace append

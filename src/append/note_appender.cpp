@@ -65,15 +65,16 @@ ImportFiles openImportFiles(Session& s) {
 // last import read it) is surveyed again before anything is written.
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
+  if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
   ReadingShare share(s.screen);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
-  const ImportText* known = s.surveyedText.get();
+  std::shared_ptr<const text::ImportText> text =
+      text::readTextFile(s.files, textFile, textReadingOf(s.textChoice, textFile, s.files), std::ref(share));
+  const text::ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
-    TextReading reading{*again.characterSet, text->reading.letters};
-    chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
+    text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
+    text::TextReading reading{*again.characterSet, text->reading.letters};
+    s.textChoice = textChoiceFor(textFile, reading);
+    if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
 }
@@ -112,9 +113,9 @@ bool passedByInList(Session& s) {
 }
 
 // The last individual's import ends the run and writes its log entry.
-Step afterImport(Session& s) {
+Step afterImport(Session& s, ImportRun& run) {
   if (runGoesOn(s)) return Step::NextIndividual;
-  endImportRun(s, "finished");
+  run.finish(runStateOf(s), s.textChoices, "finished");
   return Step::FinishTitled;
 }
 
@@ -128,8 +129,8 @@ struct Refusal {
 
 // currentRin's pad by where the run's first pass found it ending (only its
 // end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
-  const std::vector<std::int32_t>& ends = s.run.padEnds;
+std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s, const ImportRun& run) {
+  const std::vector<std::int32_t>& ends = run.padEnds;
   const double rin = s.settings.currentRin;
   if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
   std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
@@ -140,9 +141,9 @@ std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
   return pad;
 }
 
-paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
-                        Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s)) return *found;
+paf::PadEnd padOfRunRin(const Session& s, const ImportRun& run, dos::RecordFile& indiv, paf::NotesFile& notes,
+                        std::int64_t highestBlock, Refusal& refusal) {
+  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s, run)) return *found;
   paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
                                       notes.records().length());
   if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
@@ -158,8 +159,9 @@ paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& files,
+std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles& files,
                                          const std::optional<paf::PadEnd>& passed) {
+  Batch& batch = run.batch(s.settings);
   SessionSettings& set = s.settings;
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
@@ -170,7 +172,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
+  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, run, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
   // Its fresh blocks, from the first past highestBlock, are held in one piece.
@@ -185,7 +187,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
     packer.continueAfter(*lastBlock);
   }
 
-  const ImportText& text = *s.run.text;
+  const text::ImportText& text = *s.run.text;
   s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
   ProgressCount progress(s.screen, set);
@@ -194,18 +196,19 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   s.run.plainForms = static_cast<double>(lines.tally().plainForms);
   s.run.leftOut = static_cast<double>(lines.tally().leftOut);
   s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
-  if (packed.limitReached) showLineLimit(s);
+  if (packed.limitReached) showLineLimit(session::answererOf(s), set);
   showFinishingProgress(s.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 
-Step refuse(Session& s, const Refusal& refusal) {
-  endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                     : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
-  else showUndercountingHeader(s);
+Step refuse(Session& s, ImportRun& run, const Refusal& refusal) {
+  run.finish(runStateOf(s), s.textChoices,
+             refusal.damagedPad ? "refused before its first write: the note pad is damaged"
+                                : "refused before its first write: the notes header counts too few blocks");
+  if (refusal.damagedPad) showDamagedPad(s.screen, s.settings, s.run, *refusal.damagedPad);
+  else showUndercountingHeader(s.screen, s.settings, s.run);
   return Step::RestartWait;
 }
 
@@ -215,7 +218,8 @@ Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
   if (!takeDatabaseLock(s, run)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
-  beginImportRun(s);
+  const RunState state = runStateOf(s);
+  run.start(state, s.clock());
   ImportFiles files = openImportFiles(s);
   takeRunText(s);
   set.noteLineCount = 0;
@@ -224,22 +228,22 @@ Step NoteAppender(Session& s, ImportRun& run) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s);
-    run.commit(s, *files.indiv, *files.notes);
+    if (set.lastRin < 1) showNoIndividuals(session::answererOf(s));
+    run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(s, run);
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
   // over what the list's earlier texts did.
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != run.hold() || s.importList) {
+  if (!run.passedUnderThisHold() || s.importList) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
-    std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad);
-    s.run.gatedHold = run.hold();
+    std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
+    run.notePass();
     if (stopped) {
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
@@ -248,18 +252,18 @@ Step NoteAppender(Session& s, ImportRun& run) {
     passed = pad;
   }
   if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
-    if (!runGoesOn(s)) run.commit(s, *files.indiv, *files.notes);
+    if (!runGoesOn(s)) run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(s, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, run.batch(set), files, passed);
+  std::optional<Refusal> refusal = importIntoNotePad(s, run, files, passed);
   if (refusal && s.importList) run.dropBatch();
   if (!refusal) countListed(s);
   // A list is one batch, so that nothing is written before all of it is worked out.
   const bool goesOn = !refusal && runGoesOn(s);
-  if (!goesOn || (!s.importList && run.batchFull())) run.commit(s, *files.indiv, *files.notes);
+  if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, *refusal) : afterImport(s);
+  return refusal ? refuse(s, run, *refusal) : afterImport(s, run);
 }
 
 }  // namespace append

@@ -77,7 +77,7 @@ void NotePacker::continueAfter(std::int32_t lastBlock) {
   nextStartByte_ = kAfterEmptyLine;
 }
 
-bool NotePacker::storePiece(LineSource& line) {
+bool NotePacker::storePiece(text::LineSource& line) {
   // The pending bytes never exceed 129 between lines, so there is room for
   // more than the 80 characters a cut keeps.
   std::size_t room = kRoomForLine - pending_.size();

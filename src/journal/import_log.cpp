@@ -7,7 +7,7 @@
 
 #include "console/screen.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -136,4 +136,4 @@ bool isImportLine(std::string_view line, const std::string& stamp, const std::st
   return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace append
+}  // namespace journal

@@ -8,7 +8,7 @@
 
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 inline constexpr const char* kLogFileName = "NOTEIN.LOG";
 
@@ -63,4 +63,4 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
 // Whether `line` is the log line of that import.
 bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile);
 
-}  // namespace append
+}  // namespace journal

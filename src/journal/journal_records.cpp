@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
   return DecodedRecord{getU64(bytes, 8), std::move(*record)};
 }
 
-}  // namespace append
+}  // namespace journal

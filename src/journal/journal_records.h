@@ -12,7 +12,7 @@
 
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 inline constexpr std::size_t kJournalRecordLength = 320;
 // The most bytes a record keeps of what a written record held before.
@@ -96,4 +96,4 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
 // The digest a write record keeps of the bytes written.
 std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes);
 
-}  // namespace append
+}  // namespace journal

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -280,4 +280,4 @@ JournalContents readJournalBytes(const dos::Bytes& bytes) {
   return scanner.finish(count);
 }
 
-}  // namespace append
+}  // namespace journal

@@ -8,7 +8,7 @@
 #include "journal/undo_journal.h"
 #include "dos/failure_words.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -248,4 +248,4 @@ UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, c
   return Undo(files, dataDir, stamp, calls).run();
 }
 
-}  // namespace append
+}  // namespace journal

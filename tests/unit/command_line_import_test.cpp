@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "database_builder.h"
+#include "note_chains.h"
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "program/command_line_import.h"
@@ -22,6 +24,17 @@ paftools::Person person(std::string surname, std::vector<std::string> notes) {
   p.notes = std::move(notes);
   return p;
 }
+
+// Sets a text anew when the import takes the lock: after every text of the
+// list was surveyed, before any of them is read for its pad.
+class TextChangedAtLock : public dos::MemoryFileSystem {
+ public:
+  std::unique_ptr<dos::FileLock> tryLock(const std::string& name) override {
+    if (!changed.empty()) setFile(textFile, std::exchange(changed, std::string()));
+    return MemoryFileSystem::tryLock(name);
+  }
+  std::string textFile, changed;
+};
 
 struct Imports {
   Imports() {
@@ -44,7 +57,7 @@ struct Imports {
     return files;
   }
 
-  dos::MemoryFileSystem memory;
+  TextChangedAtLock memory;
 };
 
 program::ImportCall call(program::ImportTarget target) {
@@ -96,6 +109,32 @@ TEST(CommandLineImport, AFailureAtAnyOperationEndsInAStatusAndOneLine) {
         EXPECT_NE(after, before) << printed;
       }
     }
+  }
+}
+
+// A text of a list that changed after its own survey is surveyed again
+// before it goes into its pad, whichever text was surveyed last: the pads get
+// what they would get had it held the new text from the start.
+TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
+  // Windows-1250, which the survey finds by itself.
+  const std::string changed = "Pozdrowienia z \xa3odzi, od pani W\xf3jcik: za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 "
+                              "ja\x9f\xf1, Krak\xf3w i Gda\xf1sk.\r\n";
+  for (const char* text : {"TEXT\\A.TXT", "TEXT\\B.TXT"}) {
+    SCOPED_TRACE(text);
+    Imports before;
+    before.memory.setFile(text, changed);
+    program::ImportCall listed = call(program::ImportTarget::List);
+    listed.charset = "Windows-1250";
+    std::ostringstream out, err;
+    ASSERT_EQ(program::runImportCall(listed, before.memory, out, err), 0) << out.str();
+
+    Imports during;
+    during.memory.textFile = text;
+    during.memory.changed = changed;
+    ASSERT_EQ(program::runImportCall(listed, during.memory, out, err), 0) << out.str();
+    EXPECT_TRUE(during.memory.changed.empty());
+    EXPECT_EQ(during.database(), before.database());
+    EXPECT_TRUE(paftools::checkNotes(during.memory, "PAF\\").empty());
   }
 }
 
