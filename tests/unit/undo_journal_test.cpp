@@ -116,16 +116,16 @@ TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
   copy.memory.setFile("NOTES.TXT", text);
   copy.import();
   const dos::Bytes bytes = copy.memory.bytes(kJournal);
-  append::JournalContents journal = append::readJournalBytes(bytes);
-  ASSERT_EQ(journal.damage, "");
-  ASSERT_EQ(journal.batches.size(), 2u);
+  journal::JournalContents contents = journal::readJournalBytes(bytes);
+  ASSERT_EQ(contents.damage, "");
+  ASSERT_EQ(contents.batches.size(), 2u);
   std::size_t writes = 0;
   std::vector<std::int64_t> freshRecords;
-  for (const append::JournalBatch& batch : journal.batches) {
+  for (const journal::JournalBatch& batch : contents.batches) {
     EXPECT_EQ(batch.seal.writes, batch.writes.size());
     writes += batch.writes.size();
-    for (const append::WriteRecord& write : batch.writes) {
-      if (write.phase != append::WritePhase::Fresh) continue;
+    for (const journal::WriteRecord& write : batch.writes) {
+      if (write.phase != journal::WritePhase::Fresh) continue;
       EXPECT_EQ(write.before, dos::Bytes(256, 0));
       if (!freshRecords.empty()) {
         EXPECT_EQ(write.record, freshRecords.back() + 1);
@@ -133,7 +133,7 @@ TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
       freshRecords.push_back(write.record);
     }
   }
-  ASSERT_GT(freshRecords.size(), 2 * append::kFreshPerRecord);  // each batch's over more than one record
+  ASSERT_GT(freshRecords.size(), 2 * journal::kFreshPerRecord);  // each batch's over more than one record
   EXPECT_LT(records(bytes), writes);
 
   const std::int64_t changed = freshRecords[freshRecords.size() / 2];  // a note block: record b + 1
@@ -141,14 +141,14 @@ TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
   const std::size_t at = static_cast<std::size_t>(changed - 1) * 256 + 40;
   notes[at] ^= 0x01;
   copy.memory.setFile("PAF\\NOTES2.DAT", notes);
-  append::UndoOutcome refused = copy.undo();
+  journal::UndoOutcome refused = copy.undo();
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(joined(refused).find("note block " + std::to_string(changed - 1) + " of notes2.dat has changed since that import"),
             std::string::npos)
       << joined(refused);
   notes[at] ^= 0x01;
   copy.memory.setFile("PAF\\NOTES2.DAT", notes);
-  append::UndoOutcome undone = copy.undo();
+  journal::UndoOutcome undone = copy.undo();
   EXPECT_EQ(undone.status, 0) << joined(undone);
   EXPECT_EQ(copy.image(), copy.before);
 }
