@@ -47,14 +47,14 @@ struct ImportFiles {
   }
 };
 
-ImportFiles openImportFiles(Session& s) {
-  SessionSettings& set = s.settings;
+// Forms notesFile, and lastRin from the length of indiv2.dat.
+ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
-  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+  files.indiv = fileSystem.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
-  files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
+  files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   return files;
 }
@@ -88,33 +88,32 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
 }
 
 // The run goes on after this import: to the next RIN, or the next text of a list.
-bool runGoesOn(const Session& s) {
-  const SessionSettings& set = s.settings;
-  if (s.importList) return !s.importList->toFollow.empty();
+bool runGoesOn(const SessionSettings& set, const std::optional<session::ImportList>& list) {
+  if (list) return !list->toFollow.empty();
   return allIndividuals(set) && set.currentRin < set.lastRin;
 }
 
 // A run over a list counts what all its texts stored.
-void countListed(Session& s) {
-  if (!s.importList) return;
-  session::ImportList& list = *s.importList;
-  list.linesStored += s.run.linesStored;
-  list.linesDropped += s.run.linesDropped;
-  list.plainForms += s.run.plainForms;
+void countListed(std::optional<session::ImportList>& listed, const session::ImportRun& run) {
+  if (!listed) return;
+  session::ImportList& list = *listed;
+  list.linesStored += run.linesStored;
+  list.linesDropped += run.linesDropped;
+  list.plainForms += run.plainForms;
 }
 
 // A text of a list that its pad already ends with, kept so: passed by, and
-// the list goes on.
-bool passedByInList(Session& s) {
-  if (!s.importList || !s.importList->passBy) return false;
-  s.importList->passBy = false;
-  s.run.skipped.push_back(s.settings.currentRin);
+// the list goes on. The run counts `rin` among those it skipped.
+bool passedByInList(std::optional<session::ImportList>& list, session::ImportRun& run, double rin) {
+  if (!list || !list->passBy) return false;
+  list->passBy = false;
+  run.skipped.push_back(rin);
   return true;
 }
 
 // The last individual's import ends the run and writes its log entry.
 Step afterImport(Session& s, ImportRun& run) {
-  if (runGoesOn(s)) return Step::NextIndividual;
+  if (runGoesOn(s.settings, s.importList)) return Step::NextIndividual;
   run.finish(runStateOf(s), s.textChoices, "finished");
   return Step::FinishTitled;
 }
@@ -129,10 +128,10 @@ struct Refusal {
 
 // currentRin's pad by where the run's first pass found it ending (only its
 // end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s, const ImportRun& run) {
+std::optional<paf::PadEnd> padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
   const std::vector<std::int32_t>& ends = run.padEnds;
-  const double rin = s.settings.currentRin;
-  if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
+  const double rin = set.currentRin;
+  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
   std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
   if (lastBlock < 0) return std::nullopt;
   paf::PadEnd pad;
@@ -141,10 +140,10 @@ std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s, const ImportRun& 
   return pad;
 }
 
-paf::PadEnd padOfRunRin(const Session& s, const ImportRun& run, dos::RecordFile& indiv, paf::NotesFile& notes,
-                        std::int64_t highestBlock, Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s, run)) return *found;
-  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
+paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::RecordFile& indiv,
+                        paf::NotesFile& notes, std::int64_t highestBlock, Refusal& refusal) {
+  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(set, run)) return *found;
+  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef,
                                       notes.records().length());
   if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
   if (pad.damaged()) refusal.damagedPad = pad;
@@ -172,7 +171,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, run, indiv, notes, highestBlock, refusal);
+  paf::PadEnd pad = passed ? *passed : padOfRunRin(set, run, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
   // Its fresh blocks, from the first past highestBlock, are held in one piece.
@@ -216,11 +215,11 @@ Step refuse(Session& s, ImportRun& run, const Refusal& refusal) {
 
 Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
-  if (!takeDatabaseLock(s, run)) return Step::DatabaseBusy;
+  if (!run.begin(s.files, set.indivFile)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   const RunState state = runStateOf(s);
   run.start(state, s.clock());
-  ImportFiles files = openImportFiles(s);
+  ImportFiles files = openImportFiles(s.files, set);
   takeRunText(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
@@ -251,16 +250,17 @@ Step NoteAppender(Session& s, ImportRun& run) {
     }
     passed = pad;
   }
-  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
-    if (!runGoesOn(s)) run.commit(state, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) ||
+      passedByInList(s.importList, s.run, set.currentRin)) {
+    if (!runGoesOn(set, s.importList)) run.commit(state, *files.indiv, *files.notes);
     files.close();
     return afterImport(s, run);
   }
   std::optional<Refusal> refusal = importIntoNotePad(s, run, files, passed);
   if (refusal && s.importList) run.dropBatch();
-  if (!refusal) countListed(s);
+  if (!refusal) countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
-  const bool goesOn = !refusal && runGoesOn(s);
+  const bool goesOn = !refusal && runGoesOn(set, s.importList);
   if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
   return refusal ? refuse(s, run, *refusal) : afterImport(s, run);

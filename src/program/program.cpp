@@ -54,7 +54,7 @@ Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& s
     if (s.run.active) run.finish(state, s.textChoices, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
-  append::endRunOutside(s, run, next);
+  append::endRunOutside(append::runStateOf(s), run, next);
   return next;
 }
 
