@@ -152,6 +152,8 @@ void ImportRun::finish(const RunState& state, const session::TextChoices& choice
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
   }
+  // What was worked out but never reached the disk was not stored.
+  if (run.written == 0) entry.linesStored = entry.linesDropped = entry.plainForms = entry.leftOut = 0;
   // Without its seal the undo takes the run for one cut off (run_journal.h).
   if (!journal_.seal(state.files, set.dataDir, endingOf(ending))) entry.ending += journal::kUnsealedLogMark;
   try {

@@ -2,7 +2,8 @@
 // turn: each call ends in a status and one line, never an abort; one that
 // stopped after its commit (status 3) says how to take it back; and a call
 // that ends with status 1 leaves every note pad as it was (a failed commit
-// may leave fresh blocks past the old end of notes2.dat that no chain uses).
+// may leave fresh blocks past the old end of notes2.dat that no chain uses,
+// and the database stays sound) and its log line says nothing was stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,8 +99,15 @@ TEST(CommandLineImport, AFailureAtAnyOperationEndsInAStatusAndOneLine) {
         EXPECT_NE(printed.find("notein --undo PAF --yes"), std::string::npos) << printed;
       }
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      const std::vector<std::string> faults = paftools::checkNotes(imports.memory, "PAF\\");
+      EXPECT_TRUE(faults.empty()) << printed << faults.front();
       auto after = imports.database();
       if (status == 1) {
+        // The log counts nothing stored.
+        const std::string log = imports.memory.text("PAF\\NOTEIN.LOG");
+        if (!log.empty()) {
+          EXPECT_NE(log.find("  lines stored 0"), std::string::npos) << printed << log;
+        }
         // No note pad changed.
         dos::Bytes& notes = after.back();
         ASSERT_GE(notes.size(), before.back().size()) << printed;
