@@ -32,7 +32,7 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
   while (!written.empty()) {
     auto node = written.extract(written.begin());
     bytes += node.mapped().size();
-    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), node.mapped());
+    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), std::span<const std::uint8_t>(node.mapped()));
     else if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
     else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
@@ -40,7 +40,7 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
 
 }  // namespace
 
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
   if (batch.individuals == 0) {
     batch.oldHighestBlock = highestBlock;
@@ -49,7 +49,9 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::m
                             paf::kNotesRecordLength, kBatchBytes + (256 << 10));
   }
   hold(batch.indiv, std::move(indiv), batch.bytes);
-  hold(batch.notes, std::move(notes), batch.bytes);
+  hold(batch.notes, std::move(notes.written), batch.bytes);
+  batch.notes.fresh.putAll(notes.fresh);
+  batch.bytes += notes.fresh.heldCount() * paf::kNotesRecordLength;
   if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
   // A pad the batch has grown already (a list's second text for one RIN)
   // ends in a block of the batch's own, which goes with the fresh ones.

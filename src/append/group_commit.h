@@ -39,11 +39,12 @@ struct Batch {
 // A batch begun for settings.currentRin.
 Batch beginBatch(const session::SessionSettings& settings);
 
-// The staged writes of RIN `rin` join the batch, moved over: `lastBlock` is
+// The staged writes of RIN `rin` join the batch (its fresh note blocks in one
+// piece, after the batch's own): `lastBlock` is
 // the old last block of the pad it grew, or none for a new pad (whose
 // individual record is then among `indiv`).
 // `highestBlock` is the header's count as the import found it.
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock);
 
 // It holds `mostIndividuals` individuals, or about 4 MB of records.

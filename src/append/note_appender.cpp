@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -173,6 +174,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
   paf::PadEnd pad = passed ? *passed : padOfRunRin(set, run, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
+  // Its fresh blocks, from the first past highestBlock, are held in one piece.
+  notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
   NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
@@ -186,7 +189,8 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
   const text::ImportText& text = *s.run.text;
   s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  ProgressCount progress(s.screen, set);
+  PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
   s.run.linesStored = packed.linesStored;
   s.run.plainForms = static_cast<double>(lines.tally().plainForms);
   s.run.leftOut = static_cast<double>(lines.tally().leftOut);
@@ -194,7 +198,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
   if (packed.limitReached) showLineLimit(session::answererOf(s), set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
+  addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 

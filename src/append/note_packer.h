@@ -67,6 +67,7 @@ class NotePacker {
   Half nextHalf_ = Half::First;
   bool linkToFresh_ = false;
   std::string pending_;
+  dos::Bytes record_;  // the record being written
   std::uint8_t nextStartByte_ = kAfterEmptyLine;
   session::LongLines longLines_;
 };

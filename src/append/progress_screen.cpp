@@ -34,6 +34,13 @@ void showProgress(console::Console& c, const session::SessionSettings& settings)
     console::writeAt(c, 12, kCountColumn, console::numberText(settings.noteLineCount), LineEnd::Keeps);
 }
 
+void ProgressCount::operator()() {
+  const double count = allIndividuals(settings_) ? settings_.currentRin : settings_.noteLineCount;
+  if (count == shown_) return;
+  shown_ = count;
+  showProgress(c_, settings_);
+}
+
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings) {
   if (allIndividuals(settings)) showProgress(c, settings);
 }

@@ -13,6 +13,18 @@ namespace append {
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings);
 // After every line read: the line count, or in all-individuals mode the RIN.
 void showProgress(console::Console& c, const session::SessionSettings& settings);
+// showProgress for the lines of one text: what did not change since it was
+// last drawn (the RIN, all through one individual's text) is not drawn again.
+class ProgressCount {
+ public:
+  ProgressCount(console::Console& c, const session::SessionSettings& settings) : c_(c), settings_(settings) {}
+  void operator()();
+
+ private:
+  console::Console& c_;
+  const session::SessionSettings& settings_;
+  double shown_ = -1;
+};
 // The RIN once more as the run finishes (all-individuals mode only).
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings);
 // The 704-line limit for currentRin; waits for any key (or its answer).

@@ -105,6 +105,54 @@ TEST(UndoJournal, AFinishedRunIsSealedBatchByBatch) {
   }
 }
 
+// A batch's fresh blocks past the old end of notes2.dat go into the journal
+// 32 to a record, each by the digest of what it holds; the undo reads them as
+// one write each, with zeros before: a change to any one of them is named,
+// and with it put right the run is taken back.
+TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
+  Copy copy;
+  std::string text;
+  for (int line = 1; line <= 90; ++line) text += "Line " + std::to_string(line) + std::string(70, '.') + "\r\n";
+  copy.memory.setFile("NOTES.TXT", text);
+  copy.import();
+  const dos::Bytes bytes = copy.memory.bytes(kJournal);
+  journal::JournalContents contents = journal::readJournalBytes(bytes);
+  ASSERT_EQ(contents.damage, "");
+  ASSERT_EQ(contents.batches.size(), 2u);
+  std::size_t writes = 0;
+  std::vector<std::int64_t> freshRecords;
+  for (const journal::JournalBatch& batch : contents.batches) {
+    EXPECT_EQ(batch.seal.writes, batch.writes.size());
+    writes += batch.writes.size();
+    for (const journal::WriteRecord& write : batch.writes) {
+      if (write.phase != journal::WritePhase::Fresh) continue;
+      EXPECT_EQ(write.before, dos::Bytes(256, 0));
+      if (!freshRecords.empty()) {
+        EXPECT_EQ(write.record, freshRecords.back() + 1);
+      }
+      freshRecords.push_back(write.record);
+    }
+  }
+  ASSERT_GT(freshRecords.size(), 2 * journal::kFreshPerRecord);  // each batch's over more than one record
+  EXPECT_LT(records(bytes), writes);
+
+  const std::int64_t changed = freshRecords[freshRecords.size() / 2];  // a note block: record b + 1
+  dos::Bytes notes = copy.memory.bytes("PAF\\NOTES2.DAT");
+  const std::size_t at = static_cast<std::size_t>(changed - 1) * 256 + 40;
+  notes[at] ^= 0x01;
+  copy.memory.setFile("PAF\\NOTES2.DAT", notes);
+  journal::UndoOutcome refused = copy.undo();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(joined(refused).find("note block " + std::to_string(changed - 1) + " of notes2.dat has changed since that import"),
+            std::string::npos)
+      << joined(refused);
+  notes[at] ^= 0x01;
+  copy.memory.setFile("PAF\\NOTES2.DAT", notes);
+  journal::UndoOutcome undone = copy.undo();
+  EXPECT_EQ(undone.status, 0) << joined(undone);
+  EXPECT_EQ(copy.image(), copy.before);
+}
+
 // Each way of spoiling the journal of a finished two-batch run, and what the
 // undo says of it: nothing of the database changes and the journal stays.
 TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
