@@ -45,12 +45,12 @@ struct Copy {
     before = image();
   }
   // An all-individuals run in batches of two, or RIN `rin` alone.
-  void import(double rin = 0) {
+  void import(double rin = 0, const std::string& text = "NOTES.TXT") {
     console::VirtualConsole screen;
     session::Session s(screen, memory);
     append::ImportRun importRun;
     importRun.batchIndividuals = 2;
-    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    chooseFiles(s.settings, "PAF\\", text);
     s.clock = [] { return std::string("2026-12-23 17:05:02"); };
     if (rin == 0) {
       s.settings.importMode = "A";
@@ -295,6 +295,25 @@ TEST(UndoJournal, ALongStartTextKeepsItsRunId) {
   journal::JournalContents read = journal::readJournalBytes(bytes);
   EXPECT_EQ(read.damage, "");
   EXPECT_EQ(journal::runIdOf(read.start), journal::runIdOf(start));
+}
+
+// A text whose name is longer than the journal's start record keeps: the
+// undo finds the import's own line in NOTEIN.LOG by what the record kept, for
+// one individual and for a run (whose RINs the record loses too).
+TEST(UndoJournal, TheLogLineOfATextWithALongNameIsTheImports) {
+  for (double rin : {4.0, 0.0}) {
+    SCOPED_TRACE(rin);
+    Copy copy;
+    const std::string text = std::string(250, 'L') + ".TXT";
+    copy.memory.setFile(text, copy.memory.text("NOTES.TXT"));
+    copy.import(rin, text);
+    journal::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 0) << joined(outcome);
+    EXPECT_EQ(joined(outcome).rfind("The last import: 2026-12-23 17:05:02  " + text + "  RIN ", 0), 0u)
+        << joined(outcome);
+    EXPECT_EQ(joined(outcome).find("not in NOTEIN.LOG"), std::string::npos) << joined(outcome);
+    EXPECT_EQ(copy.image(), copy.before);
+  }
 }
 
 // Two copies of one database, the same text imported to RIN 1 of one and
