@@ -239,8 +239,8 @@ Step NoteAppender(Session& s, ImportRun& run) {
   if (!run.passedUnderThisHold() || s.importList) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
-    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
-    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
     std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
     if (stopped) {
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
