@@ -66,9 +66,11 @@ class ImportRun {
   // The batch under way, if any, onto the disk through the open files
   // (group_commit.h), its journal first.
   void commit(const RunState& state, dos::RecordFile& indiv, dos::RecordFile& notes);
-  // The batch under way, if any, onto the disk, the files opened for it; a
-  // failure is passed over (the failure that stopped the run is the one that
-  // goes on), leaving currentRin at the batch's first individual.
+  // The batch under way, if any, onto the disk, the files opened for it:
+  // when the run stops, before the error route or a refusal reports what was
+  // done, and before the lock is given up. A failure is passed over (the
+  // failure that stopped the run is the one that goes on), leaving currentRin
+  // at the batch's first individual.
   void settle(const RunState& state) noexcept;
   // A batch worked out in memory only, dropped unwritten.
   void dropBatch() { batch_.reset(); }
