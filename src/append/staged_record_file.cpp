@@ -11,14 +11,34 @@ void FlatRecords::begin(std::int64_t first, std::size_t length, std::size_t expe
   held_.reserve(expected / length);
 }
 
-void FlatRecords::put(std::int64_t record, const dos::Bytes& bytes) {
+void FlatRecords::put(std::int64_t record, std::span<const std::uint8_t> bytes) {
   auto index = static_cast<std::size_t>(record - first_);
+  if (index == held_.size() && bytes.size() == length_) {
+    // The next record after those held: the way fresh blocks are written.
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    held_.push_back(true);
+    ++heldCount_;
+    return;
+  }
   if (index >= held_.size()) {
     held_.resize(index + 1, false);
     bytes_.resize((index + 1) * length_, 0);
   }
   std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(index * length_));
+  if (!held_[index]) ++heldCount_;
   held_[index] = true;
+}
+
+void FlatRecords::putAll(const FlatRecords& other) {
+  if (other.whole() && other.first_ == end() && other.length_ == length_) {
+    // The usual case: the next import's fresh blocks, right after these.
+    bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+    held_.resize(held_.size() + other.held_.size(), true);
+    heldCount_ += other.heldCount_;
+    return;
+  }
+  for (std::int64_t record = other.first_; record < other.end(); ++record)
+    if (other.holds(record)) put(record, other.at(record));
 }
 
 dos::Bytes StagedRecordFile::read(std::int64_t record) {
@@ -54,7 +74,7 @@ void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {
   // The same checks the file would make, so that they fail now, not at the commit.
   if (record < 1) throw dos::Failure(dos::FileOp::Write, name_, "record number below 1");
   if (bytes.size() != recordLength()) throw dos::Failure(dos::FileOp::Write, name_, "wrong record length");
-  if (records_.fresh.takes(record)) return records_.fresh.put(record, bytes);
+  if (records_.fresh.takes(record)) return records_.fresh.put(record, std::span<const std::uint8_t>(bytes));
   records_.written[record] = bytes;
 }
 

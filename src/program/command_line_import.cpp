@@ -164,7 +164,7 @@ class CommandLineImport {
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
       list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
-                               s_.textChoices});
+                               s_.textChoices, s_.surveyedText});
     }
     // The first text goes first; the run takes the others in their turn.
     s_.importList = std::move(list);
@@ -271,16 +271,17 @@ class CommandLineImport {
   // A question without its answer: nothing of the import is kept that is not
   // on the disk already, and its log entry says why it ended.
   Outcome refusedAtQuestion(const std::string& why) {
+    const append::RunState state = append::runStateOf(s_);
     if (s_.run.active) {
-      if (s_.run.journalBegun) {
-        run_.settle(s_);
-        append::endImportRun(s_, "stopped: " + why);
+      if (run_.journalBegun()) {
+        run_.settle(state);
+        run_.finish(state, s_.textChoices, "stopped: " + why);
       } else {
         run_.dropBatch();  // worked out in memory only: dropped
-        append::endImportRun(s_, "refused before its first write: " + why);
+        run_.finish(state, s_.textChoices, "refused before its first write: " + why);
       }
     }
-    run_.end(s_);
+    run_.end(state);
     return unfinished(why);
   }
 

@@ -5,7 +5,7 @@
 #include "text/note_limits.h"
 #include "text/plain_forms.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -180,4 +180,4 @@ ImportText readImportText(TextBytes& bytes, const TextReading& reading, const st
   return {textFile, reading, lines.finish(), bytes.identity()};
 }
 
-}  // namespace append
+}  // namespace text

@@ -12,7 +12,7 @@
 #include "text/text_bytes.h"
 #include "text/text_reading.h"
 
-namespace append {
+namespace text {
 
 struct TextLine {
   std::string stored;          // the stored characters (of a very long line, its start)
@@ -104,4 +104,4 @@ struct ImportText {
 // before its end.
 ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
 
-}  // namespace append
+}  // namespace text

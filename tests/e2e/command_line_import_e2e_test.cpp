@@ -445,6 +445,34 @@ TEST_F(CommandLineImport, ADamagedPadRefusesARunWithoutSkipDamaged) {
   EXPECT_EQ(databaseBytes(folder.file("PAF")), damaged);
 }
 
+// A text of exactly 704 lines fits every pad but one, where the end of the
+// notes already there cuts its long first line in two: that pad reaches the
+// line limit. The run is refused before its first write, though the pad lies
+// past the first batch of a run, and --truncate then stores it.
+TEST_F(CommandLineImport, APadThatItsCutsTakePastTheLineLimitIsRefusedBeforeAnyWrite) {
+  constexpr int kPeople = 1100, kCutRin = 1050;
+  std::string description;
+  for (int rin = 1; rin <= kPeople; ++rin) {
+    description += "individual " + std::to_string(rin) + " Family / Person\n";
+    if (rin == kCutRin) description += "  note " + std::string(97, 'n') + "\n";
+  }
+  makeDatabase("BIG", description);
+  std::string text = std::string(200, 'x') + "\r\n";
+  for (int line = 2; line <= 704; ++line) text += "\r\n";
+  writeFile("LIMIT.TXT", text);
+  const auto before = databaseBytes(folder.file("BIG"));
+  Ran ran = import({"BIG", "LIMIT.TXT", "--all", "--long-lines"});
+  EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+  EXPECT_NE(ran.out.find("--truncate"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("RIN " + std::to_string(kCutRin)), std::string::npos) << ran.out;
+  EXPECT_EQ(lineCount(ran.out + ran.err), 1u) << ran.out << ran.err;
+  EXPECT_TRUE(databaseBytes(folder.file("BIG")) == before);
+
+  Ran truncated = import({"BIG", "LIMIT.TXT", "--all", "--long-lines", "--truncate"});
+  EXPECT_EQ(truncated.status, 0) << truncated.out << truncated.err;
+  expectSound(folder.file("BIG"));
+}
+
 // Another copy holds the database: --no-wait refuses at once; otherwise the
 // call says it waits, and goes on when the lock is free.
 TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
