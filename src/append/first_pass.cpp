@@ -252,7 +252,7 @@ std::optional<Step> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFil
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
   if (std::optional<Step> refused = refusalFirst(s, run, found)) return refused;
   padOfRin = found.padOfRin;
-  run.padEnds = std::move(found.padEnds);
+  run.notePass(std::move(found.padEnds));
   std::optional<Step> stopped =
       session::allIndividuals(s.settings) ? askForAll(s, run, found) : askForOne(s, run, found);
   if (!stopped) askLineLimitOfScript(s, found.overLimit);

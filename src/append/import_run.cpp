@@ -30,7 +30,7 @@ void ImportRun::start(const RunState& state, const std::string& stamp) {
   run.firstRin = state.settings.currentRin;
   notesExisted_ = state.files.probeLength(state.settings.dataDir + "notes2.dat", dos::Access::Read).has_value();
   passHold_ = 0;
-  padEnds.clear();
+  padEnds_.clear();
   journal_ = RunJournal{};
 }
 

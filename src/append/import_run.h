@@ -49,12 +49,15 @@ class ImportRun {
   // The first pass looks at the database once per hold of the lock: no
   // write follows a look under another.
   bool passedUnderThisHold() const { return passHold_ == holds_; }
-  void notePass() { passHold_ = holds_; }
-  // All individuals: each pad's last block as the first pass found it, by
+  // What the first pass found under this hold: each pad's last block, by
   // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
   // walked twice in a run. Under the lock only the run writes, and a pad's
   // end changes only by its own import.
-  std::vector<std::int32_t> padEnds;
+  void notePass(std::vector<std::int32_t> padEnds) {
+    passHold_ = holds_;
+    padEnds_ = std::move(padEnds);
+  }
+  const std::vector<std::int32_t>& padEnds() const { return padEnds_; }
 
   // The batch under way, begun with `settings` when there is none.
   Batch& batch(const session::SessionSettings& settings);
@@ -99,6 +102,7 @@ class ImportRun {
   std::unique_ptr<dos::FileLock> lock_;
   std::uint64_t holds_ = 0;
   std::uint64_t passHold_ = 0;  // the hold the first pass looked under; 0 before it has
+  std::vector<std::int32_t> padEnds_;
   std::optional<Batch> batch_;
   RunJournal journal_;
   bool notesExisted_ = true;  // notes2.dat was there when the run started

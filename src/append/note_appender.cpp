@@ -129,7 +129,7 @@ struct Refusal {
 // currentRin's pad by where the run's first pass found it ending (only its
 // end matters to the import); nothing when the pass did not see it whole.
 std::optional<paf::PadEnd> padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
-  const std::vector<std::int32_t>& ends = run.padEnds;
+  const std::vector<std::int32_t>& ends = run.padEnds();
   const double rin = set.currentRin;
   if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
   std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
@@ -239,10 +239,9 @@ Step NoteAppender(Session& s, ImportRun& run) {
   if (!run.passedUnderThisHold() || s.importList) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
-    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
-    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
     std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
-    run.notePass();
     if (stopped) {
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();

@@ -47,7 +47,25 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
     return dos::Bytes(held.begin(), held.end());
   }
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
+  if (!keepsReads_) return file_.read(record);  // the file is not written while records are held over it
   return original(record);
+}
+
+void StagedRecordFile::readRunInto(std::int64_t first, std::size_t count, dos::Bytes& into) {
+  if (keepsReads_ || count == 0) return dos::RecordFile::readRunInto(first, count, into);
+  // The file's records in one read, then what is held over them.
+  file_.readRunInto(first, count, into);
+  const std::size_t length = recordLength();
+  const std::int64_t end = first + static_cast<std::int64_t>(count);
+  auto over = [&](std::int64_t record, std::span<const std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), into.begin() + static_cast<std::ptrdiff_t>((record - first) * length));
+  };
+  for (auto held = records_.written.lower_bound(first); held != records_.written.end() && held->first < end; ++held)
+    over(held->first, held->second);
+  const FlatRecords& flat = records_.fresh;
+  for (std::int64_t record = std::max(first, flat.first()); flat.takes(record) && record < std::min(end, flat.end());
+       ++record)
+    if (flat.holds(record)) over(record, flat.at(record));
 }
 
 bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record) {

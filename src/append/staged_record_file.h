@@ -2,9 +2,9 @@
 // A record file whose writes are held in memory: reads see the held records
 // over the file, and the file itself is not touched until the append commits.
 // This lets a whole append run, and every failure it can meet show itself,
-// before the first byte reaches the disk. Each record is read from the file at
-// most once: what it held is kept, for later reads and for the commit's
-// put-back.
+// before the first byte reaches the disk. Each record an import reads is read
+// from the file at most once: what it held is kept, for later reads and for
+// the commit's put-back.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -69,12 +69,18 @@ class StagedRecordFile : public dos::RecordFile {
   // The held records are its own.
   StagedRecordFile(dos::RecordFile& file, std::string name)
       : file_(file), name_(std::move(name)), records_(own_) {}
+  // What a read of a record the file holds leaves behind: kept, for later
+  // reads and for the put-back; or nothing, for a look over every pad (the
+  // first pass), which reads far more than an import writes and reads the
+  // individual records a run at a time.
+  enum class Reads { Kept, PassedOn };
   // The held records are `records`, which outlive it.
-  StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records)
-      : file_(file), name_(std::move(name)), records_(records) {}
+  StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
+      : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads == Reads::Kept) {}
 
   std::size_t recordLength() const override { return file_.recordLength(); }
   dos::Bytes read(std::int64_t record) override;
+  void readRunInto(std::int64_t first, std::size_t count, dos::Bytes& into) override;
   void write(std::int64_t record, const dos::Bytes& bytes) override;
   std::uint64_t length() override;
   // Nothing an append stages cuts a file short.
@@ -109,6 +115,7 @@ class StagedRecordFile : public dos::RecordFile {
   std::string name_;
   StagedRecords own_;
   StagedRecords& records_;
+  bool keepsReads_ = true;
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
 };
