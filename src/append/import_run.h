@@ -6,6 +6,7 @@
 // the screens: its start, what its commits wrote, and its log entry at the
 // end, whichever way it ends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +43,9 @@ class ImportRun {
   // Counts the times the lock was taken.
   std::uint64_t hold() const { return holds_; }
   // At an import's first individual, under the lock: notes in the record
-  // when the run starts (`stamp`), and its journal starts afresh. Later
+  // when the run starts (by `clock`), and its journal starts afresh. Later
   // individuals of the same run change nothing.
-  void start(const RunState& state, const std::string& stamp);
+  void start(const RunState& state, const std::function<std::string()>& clock);
 
   // The first pass looks at the database once per hold of the lock: no
   // write follows a look under another.

@@ -17,6 +17,7 @@
 #include "session/error_route.h"
 #include "session/run_report.h"
 #include "session/setup_checks.h"
+#include "text/text_lines.h"
 
 namespace program {
 
@@ -137,8 +138,12 @@ class CommandLineImport {
 
   std::optional<Outcome> chooseByName() {
     // The name comes in the system's UTF-8; the search takes it as the name
-    // fields do, in code page 437.
-    auto typed = [](const std::string& name) { return console::cp437::upperHalfFromUtf8(name).value_or(name); };
+    // fields do, in code page 437, and a letter code page 437 lacks in the
+    // plain form a note pad would store it in. Other bytes go as they are.
+    auto typed = [](const std::string& name) {
+      if (std::optional<std::string> bytes = console::cp437::upperHalfFromUtf8(name)) return *bytes;
+      return console::cp437::isWellFormedUtf8(name) ? text::storedFormOfLine(name) : name;
+    };
     std::vector<double> rins = selection::rinsNamed(s_, typed(call_.lastName), typed(call_.firstName));
     std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
     if (rins.empty()) return refused("no individual named " + name + " in this database");

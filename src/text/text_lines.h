@@ -104,4 +104,8 @@ struct ImportText {
 // before its end.
 ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
 
+// A line of UTF-8 text (a name) as a note pad would store it: a letter of
+// code page 437 as its byte, any other character in its plain form (\u0141 as L).
+std::string storedFormOfLine(std::string_view utf8);
+
 }  // namespace text

@@ -372,16 +372,19 @@ TEST_F(CommandLineImport, RefusalsWriteNothingAndSayWhichFlagAnswers) {
 
 // A name on the command line is in the system's UTF-8, as the terminal sends
 // it to the name fields: its accented letters are the code page 437 letters
-// the database holds, and the refusal shows it as typed.
+// the database holds, a letter code page 437 lacks is looked for in the plain
+// form a note pad would store it in (\u0141 as L), and the refusal shows the
+// name as typed.
 TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   makeDatabase("NAMES", "individual 1 M\x81ller / J\x81rgen\n"
                         "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
-                        "individual 3 Garcia / Jos\x82\n");
+                        "individual 3 Garcia / Jos\x82\n"
+                        "individual 4 Walesa / Lech\n");
   const struct {
     const char* name;
     int rin;
   } kNames[] = {{"M\xC3\x9CLLER, J\xC3\xBCrgen", 1}, {"m\xC3\xBCller", 1}, {"\xC3\xB6" "berg", 2},
-                {"GARCIA, Jos\xC3\xA9", 3}};
+                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4}};
   for (const auto& typed : kNames) {
     SCOPED_TRACE(typed.name);
     Ran ran = import({"NAMES", "LETTER.TXT", "--name", typed.name, "--again"});
