@@ -241,11 +241,12 @@ Step NoteAppender(Session& s, ImportRun& run) {
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
-    std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
+    std::optional<PassStop> stopped = firstPassOfImport(s, run, indiv, notes, pad);
     if (stopped) {
+      run.finish(state, s.textChoices, stopped->ending);
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
-      return *stopped;
+      return stopped->next;
     }
     passed = pad;
   }
