@@ -205,9 +205,10 @@ void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
 
 }  // namespace
 
-Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::int64_t left) {
-  console::Console& c = s.screen;
-  const bool all = session::allIndividuals(s.settings);
+namespace {
+
+// The block limit's screen, for a run over all individuals (`all`) or one.
+void showBlockLimit(console::Console& c, bool all, std::int64_t needed, std::int64_t left) {
   // A run's first pass has a screen of its own; one individual's import says
   // it over its progress screen, as its other refusals do.
   int row = all ? 4 : 10;
@@ -226,6 +227,12 @@ Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::i
                    "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written.",
                    LineEnd::Ends);
   console::ShowHotKeys(c, all ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
+}
+
+}  // namespace
+
+Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::int64_t left) {
+  showBlockLimit(s.screen, session::allIndividuals(s.settings), needed, left);
   return refuse(s, run, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
 }
 

@@ -21,12 +21,12 @@ bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
   return lock_ != nullptr;
 }
 
-void ImportRun::start(const RunState& state, const std::string& stamp) {
+void ImportRun::start(const RunState& state, const std::function<std::string()>& clock) {
   RunRecord& run = state.record;
   if (run.active) return;
   run = RunRecord{};
   run.active = true;
-  run.stamp = stamp;
+  run.stamp = clock();
   run.firstRin = state.settings.currentRin;
   notesExisted_ = state.files.probeLength(state.settings.dataDir + "notes2.dat", dos::Access::Read).has_value();
   passHold_ = 0;

@@ -6,6 +6,7 @@
 // the screens: its start, what its commits wrote, and its log entry at the
 // end, whichever way it ends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +43,9 @@ class ImportRun {
   // Counts the times the lock was taken.
   std::uint64_t hold() const { return holds_; }
   // At an import's first individual, under the lock: notes in the record
-  // when the run starts (`stamp`), and its journal starts afresh. Later
+  // when the run starts (by `clock`), and its journal starts afresh. Later
   // individuals of the same run change nothing.
-  void start(const RunState& state, const std::string& stamp);
+  void start(const RunState& state, const std::function<std::string()>& clock);
 
   // The first pass looks at the database once per hold of the lock: no
   // write follows a look under another.
@@ -65,9 +66,11 @@ class ImportRun {
   // The batch under way, if any, onto the disk through the open files
   // (group_commit.h), its journal first.
   void commit(const RunState& state, dos::RecordFile& indiv, dos::RecordFile& notes);
-  // The batch under way, if any, onto the disk, the files opened for it; a
-  // failure is passed over (the failure that stopped the run is the one that
-  // goes on), leaving currentRin at the batch's first individual.
+  // The batch under way, if any, onto the disk, the files opened for it:
+  // when the run stops, before the error route or a refusal reports what was
+  // done, and before the lock is given up. A failure is passed over (the
+  // failure that stopped the run is the one that goes on), leaving currentRin
+  // at the batch's first individual.
   void settle(const RunState& state) noexcept;
   // A batch worked out in memory only, dropped unwritten.
   void dropBatch() { batch_.reset(); }

@@ -218,7 +218,7 @@ Step NoteAppender(Session& s, ImportRun& run) {
   if (!run.begin(s.files, set.indivFile)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
   const RunState state = runStateOf(s);
-  run.start(state, s.clock());
+  run.start(state, s.clock);
   ImportFiles files = openImportFiles(s.files, set);
   takeRunText(s);
   set.noteLineCount = 0;
