@@ -162,7 +162,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
                                          const std::optional<paf::PadEnd>& passed) {
   Batch& batch = run.batch(s.settings);
   SessionSettings& set = s.settings;
-  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
+  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
   StagedRecordFile indiv(batchIndiv, set.indivFile);
   StagedRecordFile notesRecords(batchNotes, set.notesFile);
