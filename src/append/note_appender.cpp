@@ -2,9 +2,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "append/group_commit.h"
-#include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "text/note_limits.h"
 #include "append/note_packer.h"
@@ -120,35 +120,18 @@ Step afterImport(const RunState& state, ImportRun& run) {
   return Step::FinishTitled;
 }
 
-// Why an all-individuals run stops at an individual after its first pass:
-// the pad or the header as the run found them here (the first pass looked at
-// every pad; this guards the individual's own pad once more).
-struct Refusal {
-  std::optional<paf::PadEnd> damagedPad;
-  bool headerUndercounts = false;
-};
-
-// currentRin's pad by where the run's first pass found it ending (only its
-// end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
+// currentRin's pad, in a run over all individuals, by where the run's first
+// pass found it ending (only its end matters to the import). The pass saw
+// every pad of the run whole: a damaged one is skipped, or refused the run,
+// before any import, so every individual an import reaches has its end here.
+paf::PadEnd padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
   const std::vector<std::int32_t>& ends = run.padEnds();
   const double rin = set.currentRin;
-  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
-  std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
-  if (lastBlock < 0) return std::nullopt;
+  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size()) ||
+      ends[static_cast<std::size_t>(rin) - 1] < 0)
+    throw std::logic_error("an individual whose pad the first pass did not see whole");
   paf::PadEnd pad;
-  pad.firstBlock = lastBlock;
-  pad.lastBlock = lastBlock;
-  return pad;
-}
-
-paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::RecordFile& indiv,
-                        paf::NotesFile& notes, std::int64_t highestBlock, Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(set, run)) return *found;
-  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef,
-                                      notes.records().length());
-  if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
-  if (pad.damaged()) refusal.damagedPad = pad;
+  pad.firstBlock = pad.lastBlock = ends[static_cast<std::size_t>(rin) - 1];
   return pad;
 }
 
@@ -158,10 +141,10 @@ paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::R
 // whose commit brings them to the disk in an order in which each note pad
 // changes in one single write. The copies lie over the batch, so the import
 // sees what the batch's earlier individuals did, and adds nothing to it when
-// it fails. Returns the refusal when the database's damage stops the import
-// before it begins.
-std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run,
-                                         ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
+// it fails. `passed`: the pad as this call's first pass found it, when the
+// pass ran here.
+void importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run, ImportFiles& files,
+                       const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = state.settings;
   session::ImportRun& record = state.record;
   Batch& batch = run.batch(set);
@@ -173,9 +156,7 @@ std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const Ru
 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
-  Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(set, run, indiv, notes, highestBlock, refusal);
-  if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+  paf::PadEnd pad = passed ? *passed : padEndOfFirstPass(set, run);
 
   // Its fresh blocks, from the first past highestBlock, are held in one piece.
   notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
@@ -202,15 +183,6 @@ std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const Ru
   showFinishingProgress(user.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
-  return std::nullopt;
-}
-
-Step refuse(console::Console& c, const RunState& state, ImportRun& run, const Refusal& refusal) {
-  run.finish(state, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                       : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(c, state.settings, state.record, *refusal.damagedPad);
-  else showUndercountingHeader(c, state.settings, state.record);
-  return Step::RestartWait;
 }
 
 }  // namespace
@@ -239,9 +211,10 @@ Step NoteAppender(Session& s, ImportRun& run) {
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
-  // over what the list's earlier texts did.
+  // over what the list's earlier texts did, and so does every import into
+  // one individual (it is the whole run).
   std::optional<paf::PadEnd> passed;
-  if (!run.passedUnderThisHold() || s.importList) {
+  if (!run.passedUnderThisHold() || s.importList || !allIndividuals(set)) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
@@ -261,14 +234,12 @@ Step NoteAppender(Session& s, ImportRun& run) {
     files.close();
     return afterImport(state, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(session::answererOf(s), state, run, files, passed);
-  if (refusal && s.importList) run.dropBatch();
-  if (!refusal) countListed(s.importList, s.run);
+  importIntoNotePad(session::answererOf(s), state, run, files, passed);
+  countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
-  const bool goesOn = !refusal && runGoesOn(set, s.importList);
-  if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
+  if (!runGoesOn(set, s.importList) || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s.screen, state, run, *refusal) : afterImport(state, run);
+  return afterImport(state, run);
 }
 
 }  // namespace append
