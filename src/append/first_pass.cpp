@@ -257,10 +257,14 @@ bool skippedInRun(const session::ImportRun& run, double rin) {
 std::optional<PassStop> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFile& indiv, dos::RecordFile& notes,
                                           paf::PadEnd& padOfRin) {
   TextTrials trials(*s.run.text, s.textChoices.longLines);
-  GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
+  // A list's later texts, under the hold its first text looked under, look
+  // at their own pads only.
+  const bool laterListed = s.importList && run.passedUnderThisHold();
+  GateFindings found = laterListed ? inspectListedText(s.settings, indiv, notes, trials, run.damagedPads())
+                                   : inspectImport(s.files, s.settings, indiv, notes, trials);
   if (std::optional<PassStop> refusal = refusalFirst(s.screen, s.settings, s.run, found)) return refusal;
   padOfRin = found.padOfRin;
-  run.notePass(std::move(found.padEnds));
+  if (!laterListed) run.notePass(std::move(found.padEnds), std::move(found.damagedPads));
   const session::Answerer user = session::answererOf(s);
   std::optional<PassStop> stopped = session::allIndividuals(s.settings)
                                         ? askForAll(user, s.settings, s.run, found)
