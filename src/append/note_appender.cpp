@@ -219,7 +219,7 @@ Step NoteAppender(Session& s, ImportRun& run) {
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
-    std::optional<PassStop> stopped = firstPassOfImport(s, run, indiv, notes, pad);
+    std::optional<PassStop> stopped = firstPassOfImport(session::answererOf(s), state, run, indiv, notes, pad);
     if (stopped) {
       run.finish(state, stopped->ending);
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
