@@ -63,20 +63,22 @@ ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
 // same lines, and each later one opens the file only to see that it is still
 // a regular file. A text that changed since it was surveyed (or since the
 // last import read it) is surveyed again before anything is written.
-void takeRunText(Session& s) {
-  const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
-  ReadingShare share(s.screen);
+// Here: `textFile` as the run takes it, read as `choice` says; `surveyed` is
+// the text as the last survey found it, if any. A text surveyed again sets
+// the choice to what that survey found.
+std::shared_ptr<const text::ImportText> readRunText(console::Console& c, dos::FileSystem& files,
+                                                    const std::string& textFile, session::TextChoice& choice,
+                                                    const text::ImportText* surveyed) {
+  ReadingShare share(c);
   std::shared_ptr<const text::ImportText> text =
-      text::readTextFile(s.files, textFile, textReadingOf(s.textChoice, textFile, s.files), std::ref(share));
-  const text::ImportText* known = s.surveyedText.get();
-  if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
+      text::readTextFile(files, textFile, textReadingOf(choice, textFile, files), std::ref(share));
+  if (surveyed && surveyed->textFile == textFile && !(surveyed->identity == text->identity)) {
+    text::TextProfile again = text::textProfileOf(files, textFile, nullptr, std::ref(share));
     text::TextReading reading{*again.characterSet, text->reading.letters};
-    s.textChoice = textChoiceFor(textFile, reading);
-    if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
+    choice = textChoiceFor(textFile, reading);
+    if (!(reading == text->reading)) text = text::readTextFile(files, textFile, reading, std::ref(share));
   }
-  s.run.text = s.surveyedText = text;
+  return text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -192,7 +194,10 @@ Step NoteAppender(Session& s, ImportRun& run) {
   const RunState state = runStateOf(s);
   run.start(state, s.clock);
   ImportFiles files = openImportFiles(s.files, set);
-  takeRunText(s);
+  if (s.run.text && s.run.text->textFile == set.textFile)
+    text::checkTextFileOpens(s.files, set.textFile);
+  else
+    s.run.text = s.surveyedText = readRunText(s.screen, s.files, set.textFile, s.textChoice, s.surveyedText.get());
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
