@@ -12,10 +12,12 @@
 //  - the damaged pads among the import's RINs (loops, shared blocks, links
 //    below 0);
 //  - the pads that already end with exactly the lines the text adds;
+//  - the pads the text reaches the line limit in (where it is cut matters);
 //  - the fresh blocks the import takes against those notes2.dat has left.
 // Nothing here draws or asks: first_pass.h shows the findings and asks the
 // user; a call without screens can answer the same questions otherwise.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ struct GateFindings {
   std::vector<double> damaged;            // by a loop, a shared block or a link below 0
   std::optional<paf::PadEnd> damagedPad;  // the first of them
   std::vector<double> sameText;           // already ending with the lines the text adds
+  std::vector<double> overLimit;          // whose end cuts the text past the line limit
   std::int64_t blocksAll = 0;             // fresh blocks for every pad that is not damaged
   std::int64_t blocksSameText = 0;        // of those, for the pads in sameText
   std::int64_t blocksLeft = 0;            // up to the last block a notes file can hold
@@ -47,6 +50,9 @@ struct GateFindings {
   // All individuals: the last block of every pad, by RIN from 1 (0 for no
   // notes, -1 for a damaged pad).
   std::vector<std::int32_t> padEnds;
+  // One individual: every damaged pad of the database, by RIN (links past
+  // the end aside), for a list's later texts (inspectListedText).
+  std::map<std::int64_t, paf::PadEnd> damagedPads;
 
   bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
   bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }
@@ -60,5 +66,15 @@ struct GateFindings {
 // REPEAT.$$$ in the working directory of `files`.
 GateFindings inspectImport(dos::FileSystem& files, const session::SessionSettings& settings, dos::RecordFile& indiv,
                            dos::RecordFile& notes, TextTrials& trials);
+
+// A later text of a list, under the hold of the lock its first text's scan
+// looked under: that scan found the database sound as a whole (or the list
+// was refused), and the pads it found damaged are `damagedPads`; the list's
+// texts since only added to their own pads and took fresh blocks. So only
+// this text's pad is walked again, through the list's batch, and REPEAT.$$$
+// is not tried again.
+GateFindings inspectListedText(const session::SessionSettings& settings, dos::RecordFile& indiv,
+                               dos::RecordFile& notes, TextTrials& trials,
+                               const std::map<std::int64_t, paf::PadEnd>& damagedPads);
 
 }  // namespace append
