@@ -237,6 +237,7 @@ std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::R
                                       paf::PadEnd& padOfRin) {
   TextTrials trials(*s.run.text, s.textChoices.longLines);
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
+  if (found.repeatFileKept) s.repeatFileKept = true;  // the run's end removes it
   if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
   padOfRin = found.padOfRin;
   s.run.padEnds = std::move(found.padEnds);

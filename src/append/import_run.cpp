@@ -7,6 +7,7 @@
 #include "journal/import_log.h"
 #include "console/screen.h"
 #include "paf/notes_file.h"
+#include "session/repeat_file.h"
 
 namespace append {
 
@@ -43,6 +44,7 @@ void ImportRun::settle(Session& s) noexcept {
 
 void ImportRun::end(Session& s) noexcept {
   settle(s);
+  session::releaseRepeatFile(s);
   lock_.reset();
 }
 

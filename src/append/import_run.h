@@ -39,7 +39,8 @@ class ImportRun {
   void dropBatch() { batch_.reset(); }
 
   // The end of the run: what it worked out reaches the disk while the lock
-  // is held, then the lock is given up.
+  // is held, the REPEAT.$$$ its carry-overs kept goes, then the lock is
+  // given up.
   void end(session::Session& s) noexcept;
   // The lock given up and the batch dropped unwritten, as when the process
   // is killed.

@@ -100,6 +100,15 @@ class FileSystem {
   // replaced, never followed), and writes `content` to it.
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
 
+  // Makes `content` the whole of the file. Where the name is a writable
+  // regular file of its own (no link, no second name) it is cut to nothing
+  // and written in place, keeping its directory entry: a short-lived file
+  // written again and again (REPEAT.$$$) then never waits on a removal that
+  // another program's hold on it (a virus scanner, an indexer) keeps pending.
+  // Anything else (no file, a link, a file of several names, a read-only
+  // one) is replaced as replaceFile does. By default it is replaceFile.
+  virtual void rewriteFile(const std::string& name, std::string_view content) { replaceFile(name, content); }
+
   // Adds `content` at the end of the file, making it when there is none, and
   // returns when it is on the disk (a log). Only into a regular file of that
   // directory: a name that is a link (never followed), a directory, a pipe or
