@@ -3,6 +3,8 @@
 // database another program holds from one that is not there.
 #include "session/error_route.h"
 
+#include <algorithm>
+
 #include "console/screen.h"
 #include "session/run_report.h"
 #include "session/setup_fields.h"
@@ -16,16 +18,22 @@ using console::LineEnd;
 namespace {
 
 // The data directory between two texts, "Path " and " not found" as a rule;
-// a database another program holds is not called missing.
+// a database another program holds is not called missing. The longer line of
+// that starts further left when a long directory would push its end off the
+// row.
 Step databaseNotOpened(Session& s, const dos::Failure& failure) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   const bool inUse = failure.cause == dos::Cause::InUse;
-  console::writeAt(c, 10, inUse ? 20 : 25, inUse ? "PAF DATA at " : "Path ", LineEnd::Keeps);  // still bright after the field
+  const std::string before = inUse ? "PAF DATA at " : "Path ";
+  const std::string after = inUse ? " is in use by another program" : " not found";
+  const int length = static_cast<int>(before.size() + s.settings.dataDir.size() + after.size());
+  const int column = inUse ? std::max(1, std::min(20, console::kColumns - length)) : 25;
+  console::writeAt(c, 10, column, before, LineEnd::Keeps);  // still bright after the field
   c.setColour(Colour::Bright);
   console::writeText(c, s.settings.dataDir, LineEnd::Keeps);
   c.setColour(Colour::Normal);
-  console::writeText(c, inUse ? " is in use by another program" : " not found", LineEnd::Ends);
+  console::writeText(c, after, LineEnd::Ends);
   return Step::SetupDataReentry;
 }
 
