@@ -90,8 +90,8 @@ void settleBatch(session::Session& s, Batch& batch) noexcept {
   // session's reset (see Batch).
   const session::SessionSettings& set = batch.settings;
   try {
-    auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
+    auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWriteAlone);
     commitBatch(s, batch, *indiv, *notes);
     notes->close();
     indiv->close();

@@ -50,7 +50,7 @@ ImportFiles openImportFiles(Session& s) {
   SessionSettings& set = s.settings;
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
-  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);

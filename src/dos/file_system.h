@@ -16,7 +16,11 @@ namespace dos {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Access { Read, ReadWrite };
+// ReadWriteAlone: reading and writing while no other program writes the
+// file, where the platform can bar that (Windows shares it with readers only;
+// POSIX has no such bar, and it is ReadWrite there). An import's database
+// files are opened so. This program's own opens of a file so held fail too.
+enum class Access { Read, ReadWrite, ReadWriteAlone };
 
 // A file of fixed-length records, numbered from 1.
 class RecordFile {

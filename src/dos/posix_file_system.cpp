@@ -14,7 +14,7 @@ namespace dos {
 
 namespace {
 
-int accessFlags(Access access) { return access == Access::ReadWrite ? O_RDWR : O_RDONLY; }
+int accessFlags(Access access) { return access == Access::Read ? O_RDONLY : O_RDWR; }
 
 void writeAll(int descriptor, std::string_view content, const std::string& name) {
   while (!content.empty()) {

@@ -14,11 +14,11 @@ HANDLE openRegularFile(const std::wstring& path, Access access, DWORD& error) {
     error = ERROR_ACCESS_DENIED;
     return INVALID_HANDLE_VALUE;
   }
-  // A file opened for writing is shared with readers only: while this
-  // program writes the database no other program writes it, nor removes it.
-  const bool writing = access == Access::ReadWrite;
-  const DWORD rights = writing ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  const DWORD sharing = writing ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // Alone, the file is shared with readers only: while an import writes the
+  // database no other program writes it, nor removes it.
+  const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  const DWORD sharing =
+      access == Access::ReadWriteAlone ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE handle = INVALID_HANDLE_VALUE;
   error = triedBriefly(
       [&]() -> DWORD {

@@ -11,7 +11,7 @@
 namespace dos {
 
 // Opens the existing regular file at `path` for `access`; never creates it.
-// For reading it is shared with other readers and writers, for writing with
+// It is shared with other readers and writers, but for ReadWriteAlone with
 // readers only. A file another program holds is tried again briefly
 // (windows_retry.h). INVALID_HANDLE_VALUE with
 // `error` set when it cannot be opened; a directory or a device is refused as

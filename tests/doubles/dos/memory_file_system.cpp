@@ -147,7 +147,7 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
 void MemoryFileSystem::setHold(const std::string& name, Hold hold) { files_.at(key(name)).hold = hold; }
 
 void MemoryFileSystem::checkHold(const Entry& entry, const std::string& name, Access access) {
-  if (entry.hold == Hold::Alone || (entry.hold == Hold::SharedWithReaders && access == Access::ReadWrite))
+  if (entry.hold == Hold::Alone || (entry.hold == Hold::SharedWithReaders && access != Access::Read))
     throw Failure(FileOp::Open, name, "the file is in use", Cause::InUse);
 }
 
@@ -182,7 +182,7 @@ std::unique_ptr<RecordFile> MemoryFileSystem::openRecords(const std::string& nam
                                                           Access access) {
   Entry& e = existing(name, FileOp::Open);
   checkHold(e, name, access);
-  if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
+  if (access != Access::Read && e.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength, access);
 }
 
@@ -191,7 +191,7 @@ std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& na
   auto it = files_.find(key(name));
   if (it == files_.end()) return std::nullopt;
   checkHold(it->second, name, access);
-  if (access == Access::ReadWrite && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
+  if (access != Access::Read && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return it->second.data.size();
 }
 
