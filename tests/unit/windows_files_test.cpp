@@ -107,18 +107,20 @@ TEST(WindowsFiles, AReadOnlyFileIsReplacedRewrittenAndRemovedAsOnPosix) {
   EXPECT_FALSE(fs::exists(folder.root() / "REPEAT.$$$"));
 }
 
-// While this program writes a file, other programs may read it but not
-// write it; one that holds it so that it cannot be written makes the open
-// fail as in use, and is waited for briefly.
+// While an import writes a file (ReadWriteAlone), other programs may read it
+// but not write it; one that holds it so that it cannot be written makes the
+// open fail as in use, and is waited for briefly.
 TEST(WindowsFiles, AFileWrittenIsSharedWithReadersOnlyAndAHolderIsInUse) {
   ScratchFolder folder("windows-files");
   folder.put("PAF/INDIV2.DAT", std::string(184, 'i'));
   const fs::path indiv = folder.root() / "PAF" / "INDIV2.DAT";
   WindowsFileSystem files(folder.root().string());
   {
-    auto writing = files.openRecords("paf\\indiv2.dat", 92, Access::ReadWrite);
-    EXPECT_EQ(heldElsewhere(indiv, GENERIC_WRITE, kEveryone), INVALID_HANDLE_VALUE);
+    auto writing = files.openRecords("paf\\indiv2.dat", 92, Access::ReadWriteAlone);
+    HANDLE writer = heldElsewhere(indiv, GENERIC_WRITE, kEveryone);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
     HANDLE reader = heldElsewhere(indiv, GENERIC_READ, kEveryone);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     ::CloseHandle(reader);
@@ -127,7 +129,7 @@ TEST(WindowsFiles, AFileWrittenIsSharedWithReadersOnlyAndAHolderIsInUse) {
   for (DWORD sharing : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
     HANDLE other = heldElsewhere(indiv, GENERIC_READ | GENERIC_WRITE, sharing);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    Failure failure = failureOf([&] { files.openRecords("PAF\\INDIV2.DAT", 92, Access::ReadWrite); });
+    Failure failure = failureOf([&] { files.openRecords("PAF\\INDIV2.DAT", 92, Access::ReadWriteAlone); });
     EXPECT_EQ(failure.cause, Cause::InUse);
     EXPECT_EQ(failure.fileOp, FileOp::Open);
     ::CloseHandle(other);
