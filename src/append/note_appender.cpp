@@ -1,9 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "append/group_commit.h"
-#include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "text/note_limits.h"
 #include "append/note_packer.h"
@@ -46,14 +47,14 @@ struct ImportFiles {
   }
 };
 
-ImportFiles openImportFiles(Session& s) {
-  SessionSettings& set = s.settings;
+// Forms notesFile, and lastRin from the length of indiv2.dat.
+ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
-  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
+  files.indiv = fileSystem.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
-  files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
+  files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   return files;
 }
@@ -62,19 +63,22 @@ ImportFiles openImportFiles(Session& s) {
 // same lines, and each later one opens the file only to see that it is still
 // a regular file. A text that changed since it was surveyed (or since the
 // last import read it) is surveyed again before anything is written.
-void takeRunText(Session& s) {
-  const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
-  ReadingShare share(s.screen);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
-  const ImportText* known = s.surveyedText.get();
-  if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
-    TextReading reading{*again.characterSet, text->reading.letters};
-    chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
+// Here: `textFile` as the run takes it, read as `choice` says; `surveyed` is
+// the text as the last survey found it, if any. A text surveyed again sets
+// the choice to what that survey found.
+std::shared_ptr<const text::ImportText> readRunText(console::Console& c, dos::FileSystem& files,
+                                                    const std::string& textFile, session::TextChoice& choice,
+                                                    const text::ImportText* surveyed) {
+  ReadingShare share(c);
+  std::shared_ptr<const text::ImportText> text =
+      text::readTextFile(files, textFile, textReadingOf(choice, textFile, files), std::ref(share));
+  if (surveyed && surveyed->textFile == textFile && !(surveyed->identity == text->identity)) {
+    text::TextProfile again = text::textProfileOf(files, textFile, nullptr, std::ref(share));
+    text::TextReading reading{*again.characterSet, text->reading.letters};
+    choice = textChoiceFor(textFile, reading);
+    if (!(reading == text->reading)) text = text::readTextFile(files, textFile, reading, std::ref(share));
   }
-  s.run.text = s.surveyedText = text;
+  return text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -86,66 +90,48 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
 }
 
 // The run goes on after this import: to the next RIN, or the next text of a list.
-bool runGoesOn(const Session& s) {
-  const SessionSettings& set = s.settings;
-  if (s.importList) return !s.importList->toFollow.empty();
+bool runGoesOn(const SessionSettings& set, const std::optional<session::ImportList>& list) {
+  if (list) return !list->toFollow.empty();
   return allIndividuals(set) && set.currentRin < set.lastRin;
 }
 
 // A run over a list counts what all its texts stored.
-void countListed(Session& s) {
-  if (!s.importList) return;
-  session::ImportList& list = *s.importList;
-  list.linesStored += s.run.linesStored;
-  list.linesDropped += s.run.linesDropped;
-  list.plainForms += s.run.plainForms;
+void countListed(std::optional<session::ImportList>& listed, const session::ImportRun& run) {
+  if (!listed) return;
+  session::ImportList& list = *listed;
+  list.linesStored += run.linesStored;
+  list.linesDropped += run.linesDropped;
+  list.plainForms += run.plainForms;
 }
 
 // A text of a list that its pad already ends with, kept so: passed by, and
-// the list goes on.
-bool passedByInList(Session& s) {
-  if (!s.importList || !s.importList->passBy) return false;
-  s.importList->passBy = false;
-  s.run.skipped.push_back(s.settings.currentRin);
+// the list goes on. The run counts `rin` among those it skipped.
+bool passedByInList(std::optional<session::ImportList>& list, session::ImportRun& run, double rin) {
+  if (!list || !list->passBy) return false;
+  list->passBy = false;
+  run.skipped.push_back(rin);
   return true;
 }
 
 // The last individual's import ends the run and writes its log entry.
-Step afterImport(Session& s) {
-  if (runGoesOn(s)) return Step::NextIndividual;
-  endImportRun(s, "finished");
+Step afterImport(const RunState& state, ImportRun& run) {
+  if (runGoesOn(state.settings, state.list)) return Step::NextIndividual;
+  run.finish(state, "finished");
   return Step::FinishTitled;
 }
 
-// Why an all-individuals run stops at an individual after its first pass:
-// the pad or the header as the run found them here (the first pass looked at
-// every pad; this guards the individual's own pad once more).
-struct Refusal {
-  std::optional<paf::PadEnd> damagedPad;
-  bool headerUndercounts = false;
-};
-
-// currentRin's pad by where the run's first pass found it ending (only its
-// end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
-  const std::vector<std::int32_t>& ends = s.run.padEnds;
-  const double rin = s.settings.currentRin;
-  if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
-  std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
-  if (lastBlock < 0) return std::nullopt;
+// currentRin's pad, in a run over all individuals, by where the run's first
+// pass found it ending (only its end matters to the import). The pass saw
+// every pad of the run whole: a damaged one is skipped, or refused the run,
+// before any import, so every individual an import reaches has its end here.
+paf::PadEnd padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
+  const std::vector<std::int32_t>& ends = run.padEnds();
+  const double rin = set.currentRin;
+  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size()) ||
+      ends[static_cast<std::size_t>(rin) - 1] < 0)
+    throw std::logic_error("an individual whose pad the first pass did not see whole");
   paf::PadEnd pad;
-  pad.firstBlock = lastBlock;
-  pad.lastBlock = lastBlock;
-  return pad;
-}
-
-paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
-                        Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s)) return *found;
-  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
-                                      notes.records().length());
-  if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
-  if (pad.damaged()) refusal.damagedPad = pad;
+  pad.firstBlock = pad.lastBlock = ends[static_cast<std::size_t>(rin) - 1];
   return pad;
 }
 
@@ -155,12 +141,14 @@ paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile
 // whose commit brings them to the disk in an order in which each note pad
 // changes in one single write. The copies lie over the batch, so the import
 // sees what the batch's earlier individuals did, and adds nothing to it when
-// it fails. Returns the refusal when the database's damage stops the import
-// before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& files,
-                                         const std::optional<paf::PadEnd>& passed) {
-  SessionSettings& set = s.settings;
-  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
+// it fails. `passed`: the pad as this call's first pass found it, when the
+// pass ran here.
+void importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run, ImportFiles& files,
+                       const std::optional<paf::PadEnd>& passed) {
+  SessionSettings& set = state.settings;
+  session::ImportRun& record = state.record;
+  Batch& batch = run.batch(set);
+  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
   StagedRecordFile indiv(batchIndiv, set.indivFile);
   StagedRecordFile notesRecords(batchNotes, set.notesFile);
@@ -168,11 +156,11 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
-  Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
-  if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+  paf::PadEnd pad = passed ? *passed : padEndOfFirstPass(set, run);
 
-  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
+  // Its fresh blocks, from the first past highestBlock, are held in one piece.
+  notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, state.choices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();
@@ -182,80 +170,76 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
     packer.continueAfter(*lastBlock);
   }
 
-  const ImportText& text = *s.run.text;
-  s.run.readAs = readingText(text.reading);
+  const text::ImportText& text = *record.text;
+  record.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
-  s.run.linesStored = packed.linesStored;
-  s.run.plainForms = static_cast<double>(lines.tally().plainForms);
-  s.run.leftOut = static_cast<double>(lines.tally().leftOut);
-  s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
-  if (packed.limitReached) showLineLimit(s);
-  showFinishingProgress(s.screen, set);
+  ProgressCount progress(user.screen, set);
+  PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
+  record.linesStored = packed.linesStored;
+  record.plainForms = static_cast<double>(lines.tally().plainForms);
+  record.leftOut = static_cast<double>(lines.tally().leftOut);
+  record.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  if (packed.limitReached) showLineLimit(user, set);
+  showFinishingProgress(user.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
-  return std::nullopt;
-}
-
-Step refuse(Session& s, const Refusal& refusal) {
-  endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                     : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
-  else showUndercountingHeader(s);
-  return Step::RestartWait;
+  addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
 }
 
 }  // namespace
 
 Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
-  if (!takeDatabaseLock(s, run)) return Step::DatabaseBusy;
+  if (!run.begin(s.files, set.indivFile)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
-  beginImportRun(s);
-  ImportFiles files = openImportFiles(s);
-  takeRunText(s);
+  const RunState state = runStateOf(s);
+  run.start(state, s.clock);
+  ImportFiles files = openImportFiles(s.files, set);
+  if (s.run.text && s.run.text->textFile == set.textFile)
+    text::checkTextFileOpens(s.files, set.textFile);
+  else
+    s.run.text = s.surveyedText = readRunText(s.screen, s.files, set.textFile, s.textChoice, s.surveyedText.get());
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s);
-    run.commit(s, *files.indiv, *files.notes);
+    if (set.lastRin < 1) showNoIndividuals(session::answererOf(s));
+    run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(state, run);
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
-  // over what the list's earlier texts did.
+  // over what the list's earlier texts did, and so does every import into
+  // one individual (it is the whole run).
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != run.hold() || s.importList) {
+  if (!run.passedUnderThisHold() || s.importList || !allIndividuals(set)) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
-    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
-    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
-    std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad);
-    s.run.gatedHold = run.hold();
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
+    std::optional<PassStop> stopped = firstPassOfImport(session::answererOf(s), state, run, indiv, notes, pad);
     if (stopped) {
+      run.finish(state, stopped->ending);
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
-      return *stopped;
+      return stopped->next;
     }
     passed = pad;
   }
-  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
-    if (!runGoesOn(s)) run.commit(s, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) ||
+      passedByInList(s.importList, s.run, set.currentRin)) {
+    if (!runGoesOn(set, s.importList)) run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(state, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, run.batch(set), files, passed);
-  if (refusal && s.importList) run.dropBatch();
-  if (!refusal) countListed(s);
+  importIntoNotePad(session::answererOf(s), state, run, files, passed);
+  countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
-  const bool goesOn = !refusal && runGoesOn(s);
-  if (!goesOn || (!s.importList && run.batchFull())) run.commit(s, *files.indiv, *files.notes);
+  if (!runGoesOn(set, s.importList) || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, *refusal) : afterImport(s);
+  return afterImport(state, run);
 }
 
 }  // namespace append

@@ -7,7 +7,7 @@
 
 #include "console/screen.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -90,7 +90,7 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile) {
+                                  const std::string& textFile, bool nameCut) {
   const std::string name = dataDir + kLogFileName;
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
@@ -98,9 +98,9 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // An undo's line naming the import takes back the line before it: two
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
-  const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + "  ";
+  const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + (nameCut ? "" : "  ");
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile) && !endedBeforeItsFirstWrite(line)) {
+    if (isImportLine(line, stamp, textFile, nameCut) && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
       found.newer.reset();
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {
@@ -131,9 +131,9 @@ bool saysJournalSealed(std::string_view line) {
   return line.size() < mark.size() || line.substr(line.size() - mark.size()) != mark;
 }
 
-bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile) {
-  const std::string prefix = stamp + "  " + textFile + "  ";
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut) {
+  const std::string prefix = stamp + "  " + textFile + (nameCut ? "" : "  ");
   return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace append
+}  // namespace journal

@@ -1,6 +1,6 @@
 #include "journal/log_reader.h"
 
-namespace append {
+namespace journal {
 
 void LogLineReader::endLine() {
   if (!tooLong_) onLine_(line_);
@@ -35,4 +35,4 @@ void LogLineReader::finish() {
   if (!line_.empty() || tooLong_) endLine();
 }
 
-}  // namespace append
+}  // namespace journal

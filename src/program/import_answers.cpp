@@ -23,12 +23,13 @@ std::string nameKey(std::string_view name) {
   return key;
 }
 
-// As many N answers as there are sets: round to the set found first.
-constexpr int kStepsRound = 10;
-
 }  // namespace
 
 bool namesCharacterSet(const std::string& given, std::string_view shown) { return nameKey(given) == nameKey(shown); }
+
+bool ImportAnswers::startsAt(std::string_view setName) const {
+  return call_.charset && namesCharacterSet(*call_.charset, setName);
+}
 
 console::Key ImportAnswers::answer(Question question, std::string_view shown) {
   const std::string text = textFile_;
@@ -47,8 +48,7 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       const std::string_view set = plainOnly ? shown.substr(0, shown.size() - kPlainOnly.size()) : shown;
       const std::string setName(set);
       if (call_.ascii && !plainOnly) return "A";
-      // --charset: the screen steps through the sets until it shows that one.
-      if (call_.charset && !namesCharacterSet(*call_.charset, set) && ++setsStepped_ <= kStepsRound) return "N";
+      // --charset: the screen starts at that set, when it offers it.
       if (call_.charset && namesCharacterSet(*call_.charset, set)) return "P";
       if (call_.charset)
         throw Unanswered(text + " is read as " + setName + " and cannot be read as " + *call_.charset +
@@ -75,10 +75,14 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       if (call_.skipSame) return "S";
       throw Unanswered("the notes of " + what + " already end with " + text +
                        ": --again adds it again there, --skip-same passes them by");
-    case Question::LineLimit:
+    case Question::LineLimit: {
       if (call_.truncate) return "P";
-      throw Unanswered(text + " has more lines than a note pad takes from one text (704): --truncate stores the "
-                              "first 704 and drops the rest");
+      const std::size_t from = what.find_first_not_of(' '), to = what.find_last_not_of(' ');
+      const std::string rin = from == std::string::npos ? what : what.substr(from, to - from + 1);
+      throw Unanswered(text + " has more lines than the note pad of RIN " + rin +
+                       " takes from one text (704, with its lines cut to fit there): --truncate stores the first "
+                       "704 and drops the rest");
+    }
   }
   throw Unanswered("a question without an answer");
 }

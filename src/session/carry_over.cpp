@@ -82,11 +82,11 @@ std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionS
   return std::nullopt;
 }
 
-void releaseRepeatFile(Session& s) noexcept {
-  if (!s.repeatFileKept) return;
-  s.repeatFileKept = false;
+void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept {
+  if (!kept) return;
+  kept = false;
   try {
-    s.files.remove(kRepeatFile);
+    files.remove(kRepeatFile);
   } catch (...) {
     // passed over: see repeat_file.h
   }

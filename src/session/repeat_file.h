@@ -31,6 +31,7 @@ std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionS
 
 // The end of a run: the REPEAT.$$$ its carry-overs kept in place goes. A
 // failing removal is passed over (the next carry-over writes the file anew).
-void releaseRepeatFile(Session& s) noexcept;
+// `kept` is the session's repeatFileKept, cleared here.
+void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept;
 
 }  // namespace session

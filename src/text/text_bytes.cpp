@@ -4,7 +4,7 @@
 #include <cstring>
 
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -37,10 +37,19 @@ void ByteDigest::add(std::string_view bytes) {
     block(staged_.data());
     held_ = 0;
   }
+  // The lanes in locals while the blocks go by: a member could be changed
+  // through the bytes' pointer, for all the compiler knows, and would be
+  // written back after every block.
+  std::array<std::uint64_t, 4> lanes = lanes_;
   while (bytes.size() >= staged_.size()) {
-    block(bytes.data());
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + 8 * lane, 8);
+      lanes[lane] = mixed(lanes[lane], word);
+    }
     bytes.remove_prefix(staged_.size());
   }
+  lanes_ = lanes;
   std::memcpy(staged_.data(), bytes.data(), bytes.size());
   held_ = bytes.size();
 }
@@ -83,6 +92,7 @@ std::string_view TextBytes::next(std::size_t most) {
     piece = {room, piece_.held()};
   }
   digest_.add(piece);
+  if (look_) look_(piece);
   position_ += piece.size();
   if (progress_) progress_(position_);
   return piece;
@@ -109,4 +119,4 @@ void TextBytes::close() {
   if (owned_) owned_->close();
 }
 
-}  // namespace append
+}  // namespace text

@@ -12,7 +12,7 @@
 #include "dos/file_system.h"
 #include "dos/read_buffer.h"
 
-namespace append {
+namespace text {
 
 // A text file's length and time of change as it was opened, and a digest of
 // every byte read from it.
@@ -59,6 +59,9 @@ class TextBytes {
   // Called with the bytes read so far after each piece, for a screen that
   // shows how far a long reading has come.
   void onRead(std::function<void(std::uint64_t)> progress) { progress_ = std::move(progress); }
+  // Called with each piece as it is read, for a second look at the same
+  // bytes within the one reading.
+  void onPiece(std::function<void(std::string_view)> look) { look_ = std::move(look); }
   // The text read so far.
   TextIdentity identity() const { return {status_.length, status_.changed, digest_.value()}; }
   void close();
@@ -79,10 +82,11 @@ class TextBytes {
   ByteDigest digest_;
   std::uint64_t position_ = 0;
   std::function<void(std::uint64_t)> progress_;
+  std::function<void(std::string_view)> look_;
 };
 
 // The text-file failure for a text that is no longer a regular file, or that
 // cannot be read as a text (the not-ASCII route).
 [[noreturn]] void failNotAText(const std::string& textFile);
 
-}  // namespace append
+}  // namespace text

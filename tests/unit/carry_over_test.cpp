@@ -288,7 +288,7 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
   // Kept in place for the next individual's carry-over; the run's end removes it.
   EXPECT_TRUE(repeatFileLeft());
   EXPECT_TRUE(s.repeatFileKept);
-  session::releaseRepeatFile(s);
+  session::releaseRepeatFile(s.files, s.repeatFileKept);
   EXPECT_FALSE(repeatFileLeft());
   EXPECT_FALSE(s.repeatFileKept);
   EXPECT_EQ(screen.clears(), 0);

@@ -116,7 +116,7 @@ TEST_F(FirstPassTest, QAtTheDamagedPadsWritesNothing) {
   EXPECT_EQ(screen.text(2, 34, 14), "* TERMINATED *");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
-  EXPECT_FALSE(files.exists(kDir + append::kUndoFileName));
+  EXPECT_FALSE(files.exists(kDir + journal::kUndoFileName));
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("  RIN 1 to 5  "), std::string::npos);
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("quit before its first write"), std::string::npos);
 }
@@ -190,7 +190,7 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   screen.press({"n"});
   runUntilWaiting(s, importRun, Step::Append);
   const dos::Bytes indivBefore = indiv(), notesBefore = notes();
-  const std::string undoBefore = files.text(kDir + append::kUndoFileName);
+  const std::string undoBefore = files.text(kDir + journal::kUndoFileName);
   FullReset(s);
   chooseOne(2);
   EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::Append);
@@ -202,7 +202,7 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   EXPECT_EQ(screen.rowTrimmed(5), "          Nothing was added: the notes already end with this text.");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
-  EXPECT_EQ(files.text(kDir + append::kUndoFileName), undoBefore);  // the undo still takes back the first import
+  EXPECT_EQ(files.text(kDir + journal::kUndoFileName), undoBefore);  // the undo still takes back the first import
 
   importRun.abandon();
   FullReset(s);

@@ -38,6 +38,13 @@ TEST(ImportCall, TakesEachTargetAndTheFlagsInAnyOrder) {
   EXPECT_EQ(list.listFile, "LIST.TXT");
   EXPECT_EQ(list.textFile, "");
   EXPECT_TRUE(list.ascii && list.longLines);
+
+  // After "--" every word is DIR or TEXTFILE, whatever it begins with.
+  ImportCall dashed = called({"--rin", "3", "--", "-PAF", "--all"});
+  EXPECT_EQ(dashed.target, ImportTarget::Rin);
+  EXPECT_EQ(dashed.dataDir, "-PAF");
+  EXPECT_EQ(dashed.textFile, "--all");
+  EXPECT_EQ(called({"PAF", "--all", "--", "--"}).textFile, "--");
 }
 
 TEST(ImportCall, AWrongCallSaysWhy) {
@@ -60,6 +67,7 @@ TEST(ImportCall, AWrongCallSaysWhy) {
       {{"PAF", "T", "--all", "--again", "--skip-same"}, "exclude"},
       {{"PAF", "T", "--all", "--wrap", "--long-lines"}, "exclude"},
       {{"PAF", "T", "--all", "--yes"}, "--yes"},
+      {{"PAF", "--", "T", "--rin", "3"}, "--rin N"},
       {{"PAF", "T", "--list", "L"}, "TEXTFILE"},
       {{"PAF", "--list", ""}, "file name"},
       {{"", "T", "--all"}, "empty"},
@@ -79,6 +87,25 @@ TEST(ImportCall, ACharacterSetIsNamedAsTheScreenNamesItOrShort) {
   EXPECT_TRUE(namesCharacterSet("ISO 8859-2", "ISO-8859-2"));
   EXPECT_FALSE(namesCharacterSet("cp850", "DOS code page 437"));
   EXPECT_FALSE(namesCharacterSet("utf-8", "UTF-16 big endian"));
+}
+
+// --charset starts the character-set screen at the set it names and takes
+// it there; shown another set (the only one a byte-order mark allows), it
+// refuses rather than step on.
+TEST(ImportCall, CharsetStartsTheScreenAtItsSet) {
+  ImportCall call = called({"PAF", "T", "--rin", "3", "--charset", "cp850"});
+  ImportAnswers answers(call);
+  answers.aboutText("T");
+  EXPECT_TRUE(answers.startsAt("DOS code page 850"));
+  EXPECT_FALSE(answers.startsAt("DOS code page 437"));
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850"), "P");
+  EXPECT_THROW(answers.answer(session::Question::CharacterSet, "UTF-16 little endian"), Unanswered);
+  call.ascii = true;
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850"), "A");
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850, plain ASCII only"), "P");
+  const ImportCall plain = called({"PAF", "T", "--rin", "3"});
+  ImportAnswers found(plain);
+  EXPECT_FALSE(found.startsAt("UTF-8"));
 }
 
 }  // namespace

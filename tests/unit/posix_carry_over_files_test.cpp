@@ -52,7 +52,7 @@ TEST(CarryOverOnDisk, ALinkNamedRepeatIsReplacedAndItsTargetLeftAlone) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
   // Kept for the run's next carry-over as a file of its own; gone at its end.
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / kRepeatFile)));
-  session::releaseRepeatFile(s);
+  session::releaseRepeatFile(s.files, s.repeatFileKept);
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / kRepeatFile)));
   std::error_code ignored;
   fs::remove_all(root, ignored);
