@@ -9,7 +9,7 @@
 
 namespace append {
 
-using RunRecord = session::ImportRun;
+using session::RunRecord;
 using session::SessionSettings;
 using session::allIndividuals;
 

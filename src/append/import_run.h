@@ -2,11 +2,12 @@
 // An import as a whole. The run object holds what the run works with, from
 // its first individual to its end, owned by the program loop: the lock on the
 // database, the batch of writes it has worked out and its undo journal. Its
-// record (the session's ImportRun) holds what it did, for its log entry and
+// record (session::RunRecord) holds what it did, for its log entry and
 // the screens: its start, what its commits wrote, and its log entry at the
 // end, whichever way it ends.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "append/append_commit.h"
 #include "append/group_commit.h"
 #include "append/run_journal.h"
+#include "paf/note_pad_check.h"
 #include "session/session.h"
 
 namespace append {
@@ -29,7 +31,7 @@ namespace append {
 struct RunState {
   dos::FileSystem& files;
   session::SessionSettings& settings;
-  session::ImportRun& record;
+  session::RunRecord& record;
   bool& textAdded;
   std::optional<session::ImportList>& list;
   const session::TextChoices& choices;
@@ -58,11 +60,15 @@ class ImportRun {
   // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
   // walked twice in a run. Under the lock only the run writes, and a pad's
   // end changes only by its own import.
-  void notePass(std::vector<std::int32_t> padEnds) {
+  // A list's first text: also the pads it found damaged, by RIN, which the
+  // list's later texts look up instead of scanning again.
+  void notePass(std::vector<std::int32_t> padEnds, std::map<std::int64_t, paf::PadEnd> damagedPads = {}) {
     passHold_ = holds_;
     padEnds_ = std::move(padEnds);
+    damagedPads_ = std::move(damagedPads);
   }
   const std::vector<std::int32_t>& padEnds() const { return padEnds_; }
+  const std::map<std::int64_t, paf::PadEnd>& damagedPads() const { return damagedPads_; }
 
   // The batch under way, begun with `settings` when there is none.
   Batch& batch(const session::SessionSettings& settings);
@@ -111,6 +117,7 @@ class ImportRun {
   std::uint64_t holds_ = 0;
   std::uint64_t passHold_ = 0;  // the hold the first pass looked under; 0 before it has
   std::vector<std::int32_t> padEnds_;
+  std::map<std::int64_t, paf::PadEnd> damagedPads_;
   std::optional<Batch> batch_;
   RunJournal journal_;
   bool notesExisted_ = true;  // notes2.dat was there when the run started
