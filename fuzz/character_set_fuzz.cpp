@@ -18,8 +18,8 @@ namespace {
   std::abort();
 }
 
-std::u32string decodeInPieces(append::CharacterSet set, std::string_view text, std::size_t piece) {
-  append::TextDecoder decoder(set);
+std::u32string decodeInPieces(text::CharacterSet set, std::string_view text, std::size_t piece) {
+  text::TextDecoder decoder(set);
   std::u32string out;
   for (std::size_t at = 0; at < text.size() && !decoder.ended(); at += piece)
     decoder.decode(text.substr(at, piece), out);
@@ -27,9 +27,9 @@ std::u32string decodeInPieces(append::CharacterSet set, std::string_view text, s
   return out;
 }
 
-void readStoredLines(append::TextReading reading, std::string_view text) {
-  append::TextBytes bytes(text);
-  append::TextReader reader(bytes, reading, "LETTER.TXT");
+void readStoredLines(text::TextReading reading, std::string_view text) {
+  text::TextBytes bytes(text);
+  text::TextReader reader(bytes, reading, "LETTER.TXT");
   std::size_t lines = 0;
   while (reader.nextLine()) {
     if (++lines > text.size() + 1) finding("more lines than bytes");
@@ -40,7 +40,7 @@ void readStoredLines(append::TextReading reading, std::string_view text) {
       for (char c : stored) {
         auto code = static_cast<unsigned char>(c);
         if (code < 0x20 || code == 0xFF) finding("a stored character outside 0x20 to 0xFE");
-        if (code > 0x7F && reading.letters == append::Letters::PlainAscii)
+        if (code > 0x7F && reading.letters == text::Letters::PlainAscii)
           finding("a stored character above 0x7F in plain ASCII only");
       }
       reader.take(stored.size());
@@ -53,15 +53,15 @@ void readStoredLines(append::TextReading reading, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
-  auto set = static_cast<append::CharacterSet>(data[0] % 12);
-  auto letters = data[0] & 0x80 ? append::Letters::PlainAscii : append::Letters::CodePage437;
+  auto set = static_cast<text::CharacterSet>(data[0] % 12);
+  auto letters = data[0] & 0x80 ? text::Letters::PlainAscii : text::Letters::CodePage437;
   std::size_t piece = data[1] % 13 + 1;
   if (decodeInPieces(set, text, piece) != decodeInPieces(set, text, text.size() + 1))
     finding("pieces decode differently");
   dos::MemoryFileSystem files;
   files.setFile("LETTER.TXT", text);
   try {
-    set = append::textCharacterSet(files, "LETTER.TXT");
+    set = text::textCharacterSet(files, "LETTER.TXT");
   } catch (const dos::Failure&) {
     return 0;  // no text: the not-ASCII route
   }

@@ -14,8 +14,8 @@ namespace {
 
 std::vector<std::string> linesOf(std::string_view bytes, std::size_t piece) {
   std::vector<std::string> lines;
-  append::LogLineReader reader([&](std::string_view line) {
-    if (line.size() > append::kLongestLogLine || line.find_first_of("\r\n") != std::string_view::npos) {
+  journal::LogLineReader reader([&](std::string_view line) {
+    if (line.size() > journal::kLongestLogLine || line.find_first_of("\r\n") != std::string_view::npos) {
       std::fprintf(stderr, "log finding: a line too long or with a line end in it\n");
       std::abort();
     }
@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::MemoryFileSystem files;
   files.addDirectory("PAF");
   files.setFile("PAF\\NOTEIN.LOG", std::string(bytes));
-  append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT");
+  journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT");
   return 0;
 }

@@ -21,8 +21,8 @@ void fail(const char* finding) {
 }
 
 void sealEveryRecord(dos::Bytes& bytes) {
-  for (std::size_t at = 0; at + append::kJournalRecordLength <= bytes.size(); at += append::kJournalRecordLength) {
-    std::uint64_t digest = append::bytesDigest(std::span<const std::uint8_t>(bytes).subspan(at, 312));
+  for (std::size_t at = 0; at + journal::kJournalRecordLength <= bytes.size(); at += journal::kJournalRecordLength) {
+    std::uint64_t digest = journal::bytesDigest(std::span<const std::uint8_t>(bytes).subspan(at, 312));
     for (int i = 0; i < 8; ++i) bytes[at + 312 + i] = static_cast<std::uint8_t>(digest >> (8 * i));
   }
 }
@@ -42,10 +42,10 @@ paftools::Database database() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0 || size > 64 * append::kJournalRecordLength) return 0;
+  if (size == 0 || size > 64 * journal::kJournalRecordLength) return 0;
   dos::Bytes journal(data + 1, data + size);
   if (data[0] & 1) sealEveryRecord(journal);
-  append::JournalContents read = append::readJournalBytes(journal);
+  journal::JournalContents read = journal::readJournalBytes(journal);
   for (std::size_t b = 0; b < read.batches.size(); ++b) {
     if (read.batches[b].seal.number != b + 1) fail("batches out of order");
     if (read.batches[b].seal.writes != read.batches[b].writes.size()) fail("a batch not as its seal counts");
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   paftools::DatabaseBuilder::write(database(), files, "PAF\\");
   files.setFile("PAF\\NOTEIN.UND", journal);
   try {
-    append::undoLastImport(files, "PAF\\", "later");
+    journal::undoLastImport(files, "PAF\\", "later");
   } catch (const dos::Failure&) {
     return 0;
   }

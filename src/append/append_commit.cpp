@@ -110,16 +110,28 @@ CommitPlan planCommit(const StagedAppend& append) {
   CommitPlan plan;
   // The old last blocks are never among the fresh ones, even when the header
   // did not count them: each belongs to its note pad and is written last.
-  std::set<std::int32_t> fresh;
+  const std::set<std::int32_t>& lastBlocks = append.pads.lastBlocks;
+  const bool lastAmongFresh = !lastBlocks.empty() && *lastBlocks.rbegin() >= firstFresh;
   auto isFresh = [&](std::int64_t record) {
     std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
-    return record != kHeaderRecord && block >= firstFresh && append.pads.lastBlocks.count(block) == 0;
+    return record != kHeaderRecord && block >= firstFresh && (!lastAmongFresh || lastBlocks.count(block) == 0);
   };
-  for (const auto& [record, bytes] : append.notes.staged())
-    if (isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+  // In block order, each once: the records held one by one, then those held
+  // flat (a batch holds none of the first kind past the flat ones, as a rule).
+  std::vector<std::int32_t> fresh;
+  auto take = [&](std::int64_t record) {
+    std::int32_t block = paf::NotesFile::blockOfFirstRecord(record);
+    if (isFresh(record) && (fresh.empty() || fresh.back() != block)) fresh.push_back(block);
+  };
+  for (const auto& [record, bytes] : append.notes.staged()) take(record);
   const FlatRecords& flat = append.notes.freshRecords();
+  fresh.reserve(fresh.size() + static_cast<std::size_t>(flat.heldCount() / 2 + 1));
   for (std::int64_t record = flat.first(); record < flat.end(); ++record)
-    if (flat.holds(record) && isFresh(record)) fresh.insert(paf::NotesFile::blockOfFirstRecord(record));
+    if (flat.holds(record)) take(record);
+  if (!std::is_sorted(fresh.begin(), fresh.end())) {
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+  }
   auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
   // A fresh block held whole in the flat buffer is written from there.
   auto after = [&](std::int32_t block) -> std::span<const std::uint8_t> {
@@ -128,16 +140,17 @@ CommitPlan planCommit(const StagedAppend& append) {
     return kept(stagedBlock(append.notes, block));
   };
   const std::uint64_t fileLength = fresh.empty() ? 0 : append.notes.file().length();
+  plan.fresh.reserve(fresh.size());
   for (std::int32_t block : fresh)
     plan.fresh.push_back(
-        {JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
+        {journal::JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
   if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
+    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
-    plan.linking.push_back({JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
+    plan.linking.push_back({journal::JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
                             kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
+    plan.linking.push_back({journal::JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
   return plan;
 }
 
@@ -149,7 +162,7 @@ namespace {
 // leaves nothing but unused blocks.
 constexpr std::size_t kFreshWrite = 256 << 10;
 
-void writeFreshBlocks(const StagedAppend& append, const std::vector<JournalWrite>& fresh) {
+void writeFreshBlocks(const StagedAppend& append, const std::vector<journal::JournalWrite>& fresh) {
   for (auto block = fresh.begin(); block != fresh.end();) {
     std::int64_t first = block->record;
     auto end = block;
@@ -170,11 +183,11 @@ void commitAppend(const StagedAppend& append, const CommitPlan& plan) {
   UndoLog undo;
   try {
     writeFreshBlocks(append, plan.fresh);
-    for (const JournalWrite& header : plan.header)
+    for (const journal::JournalWrite& header : plan.header)
       undo.overwrite(append.notes.file(), header.record, header.before, header.after);
     undo.flush();
-    for (const JournalWrite& link : plan.linking) {
-      dos::RecordFile& file = link.file == JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
+    for (const journal::JournalWrite& link : plan.linking) {
+      dos::RecordFile& file = link.file == journal::JournalFile::Individuals ? append.indiv.file() : append.noteBlocks;
       undo.overwrite(file, link.record, link.before, link.after);
     }
     undo.flush();

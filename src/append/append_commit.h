@@ -37,9 +37,9 @@ struct CommitPlan {
   CommitPlan(const CommitPlan&) = delete;  // its writes point into it
   CommitPlan(CommitPlan&&) = default;
 
-  std::vector<JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
-  std::vector<JournalWrite> header;   // notes2.dat record 1, when it changes
-  std::vector<JournalWrite> linking;  // the old last blocks, and the individual records of new pads
+  std::vector<journal::JournalWrite> fresh;    // 256-byte note blocks past the old highestBlock
+  std::vector<journal::JournalWrite> header;   // notes2.dat record 1, when it changes
+  std::vector<journal::JournalWrite> linking;  // the old last blocks, and the individual records of new pads
   // What the writes' records held before, but for fresh blocks past the end
   // of the file, which held zeros and share one block of them; and what a
   // write puts where the batch does not hold it in one piece (an old last

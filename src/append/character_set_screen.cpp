@@ -38,15 +38,15 @@ std::string fitted(std::string text) {
   return text;
 }
 
-std::string lineText(const StoredLine& line) {
+std::string lineText(const text::StoredLine& line) {
   return "line " + console::plainNumberText(line.lineNumber) + ": " + line.stored;
 }
 
 // Draws the screen for one reading; true when the text can be stored.
-bool draw(console::Console& c, const TextReading& reading, const ReadingSummary& summary, bool canStep) {
+bool draw(console::Console& c, const text::TextReading& reading, const text::ReadingSummary& summary, bool canStep) {
   console::ClearScreen(c);
   console::writeBrightAt(c, 2, 29, "*** CHARACTER SET ***", LineEnd::Ends);
-  console::ShowHotKeys(c, 4, kLeft, {"The text is read as ", characterSetName(reading.set), "."}, LineEnd::Ends);
+  console::ShowHotKeys(c, 4, kLeft, {"The text is read as ", text::characterSetName(reading.set), "."}, LineEnd::Ends);
   if (summary.mixedLines > 0) {
     std::string count = console::plainNumberText(static_cast<double>(summary.mixedLines));
     console::writeAt(c, 5, kLeft,
@@ -56,14 +56,14 @@ bool draw(console::Console& c, const TextReading& reading, const ReadingSummary&
                      LineEnd::Ends);
   }
   console::writeAt(c, 6, kLeft,
-                   reading.letters == Letters::PlainAscii
+                   reading.letters == text::Letters::PlainAscii
                        ? "Every character above 127 is stored in its plain ASCII form."
                        : "Letters of code page 437 are kept; other characters get a plain form.",
                    LineEnd::Ends);
   if (!summary.preview.empty()) {
     console::writeAt(c, 8, kLeft, "As the lines will be stored:", LineEnd::Ends);
     int row = 9;
-    for (const StoredLine& line : summary.preview) console::writeAt(c, row++, kLeft + 2, fitted(lineText(line)), LineEnd::Ends);
+    for (const text::StoredLine& line : summary.preview) console::writeAt(c, row++, kLeft + 2, fitted(lineText(line)), LineEnd::Ends);
   }
   console::ShowHotKeys(c, 13, kLeft, {"Letters kept from code page 437   :", countText(summary.tally.kept)}, LineEnd::Ends);
   console::ShowHotKeys(c, 14, kLeft, {"Characters stored in a plain form :", countText(summary.tally.plainForms)},
@@ -74,7 +74,7 @@ bool draw(console::Console& c, const TextReading& reading, const ReadingSummary&
   console::ShowHotKeys(c, 15, kLeft, {"Characters left out               :", countText(summary.tally.leftOut), share},
                        LineEnd::Ends);
   int row = 16;
-  for (const LeftOutCharacter& left : summary.leftOut)
+  for (const text::LeftOutCharacter& left : summary.leftOut)
     console::writeAt(c, row++, kLeft + 2, fitted(codePointText(left.character) + " on " + lineText(left.line)),
                      LineEnd::Ends);
   if (summary.tally.tabs > 0)
@@ -85,7 +85,7 @@ bool draw(console::Console& c, const TextReading& reading, const ReadingSummary&
     console::ShowHotKeys(c, 23, kLeft, {"Press <", "Q", "> to quit."}, LineEnd::Ends);
     return false;
   }
-  const char* letters = reading.letters == Letters::PlainAscii ? ">ll letters" : ">SCII only";
+  const char* letters = reading.letters == text::Letters::PlainAscii ? ">ll letters" : ">SCII only";
   if (canStep)
     console::ShowHotKeys(c, 23, kLeft, {"<", "P", ">roceed, <", "N", ">ext set, <", "A", letters, " or <", "Q", ">uit ?"},
                          LineEnd::Ends);
@@ -96,34 +96,34 @@ bool draw(console::Console& c, const TextReading& reading, const ReadingSummary&
 
 }  // namespace
 
-bool CharacterSetScreen(session::Session& s, const TextProfile& profile) {
-  std::vector<CharacterSet> sets;
+std::optional<text::TextReading> CharacterSetScreen(const session::Answerer& user, dos::FileSystem& files,
+                                                    const std::string& textFile, const text::TextProfile& profile) {
+  std::vector<text::CharacterSet> sets;
   if (profile.marked) sets.push_back(*profile.characterSet);
-  else sets.assign(std::begin(kUnmarkedSets), std::end(kUnmarkedSets));
+  else sets.assign(std::begin(text::kUnmarkedSets), std::end(text::kUnmarkedSets));
   std::size_t shown = static_cast<std::size_t>(std::find(sets.begin(), sets.end(), *profile.characterSet) - sets.begin());
-  TextReading reading{sets[shown], Letters::CodePage437};
+  text::TextReading reading{sets[shown], text::Letters::CodePage437};
   bool canStep = sets.size() > 1;
   for (;;) {
-    ReadingSummary summary = summarizeReading(s.files, s.settings.textFile, reading);
+    text::ReadingSummary summary = text::summarizeReading(files, textFile, reading);
     // Any key quits a text that cannot be stored; otherwise any key but
     // those offered quits (N, not offered for a set a byte-order mark names,
     // does nothing there).
-    if (!draw(s.screen, reading, summary, canStep)) {
-      session::askKey(s, session::Question::Unfaithful, characterSetName(reading.set));
-      return false;
+    if (!draw(user.screen, reading, summary, canStep)) {
+      session::askKey(user, session::Question::Unfaithful, text::characterSetName(reading.set));
+      return std::nullopt;
     }
-    console::Key key = session::askKey(s, session::Question::CharacterSet, readingText(reading));
+    console::Key key = session::askKey(user, session::Question::CharacterSet, readingText(reading));
     if (console::isKey(key, 'P')) {
-      chooseTextReading(s, reading);
-      console::ClearScreen(s.screen);
-      return true;
+      console::ClearScreen(user.screen);
+      return reading;
     } else if (console::isKey(key, 'N')) {
       shown = (shown + 1) % sets.size();
       reading.set = sets[shown];
     } else if (console::isKey(key, 'A')) {
-      reading.letters = reading.letters == Letters::PlainAscii ? Letters::CodePage437 : Letters::PlainAscii;
+      reading.letters = reading.letters == text::Letters::PlainAscii ? text::Letters::CodePage437 : text::Letters::PlainAscii;
     } else {
-      return false;
+      return std::nullopt;
     }
   }
 }

@@ -5,12 +5,19 @@
 // letters of code page 437 and plain ASCII only, P goes on with what is
 // shown, Q (or any other key) quits. A text that would lose more than one
 // character in ten cannot be stored faithfully: only Q is offered.
+#include <optional>
+#include <string>
+
+#include "dos/file_system.h"
+#include "session/answers.h"
 #include "text/text_profile.h"
-#include "session/session.h"
+#include "text/text_reading.h"
 
 namespace append {
 
-// True to go on; the reading shown is then the session's choice for the text.
-bool CharacterSetScreen(session::Session& s, const TextProfile& profile);
+// The reading shown when the user goes on with it, for `textFile`, which
+// `profile` describes; nothing for a quit.
+std::optional<text::TextReading> CharacterSetScreen(const session::Answerer& user, dos::FileSystem& files,
+                                                    const std::string& textFile, const text::TextProfile& profile);
 
 }  // namespace append

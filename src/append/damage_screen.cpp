@@ -39,12 +39,11 @@ void clearMessageRows(console::Console& c) {
 
 // What every refusal ends with; an all-individuals run past its first RIN also
 // says where it stopped (one refused by its first pass never began).
-void showNothingWritten(session::Session& s) {
-  console::Console& c = s.screen;
+void showNothingWritten(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run) {
   console::writeAt(c, 13, kColumn, "Nothing was written. paf-notes --check shows where.", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
-  bool began = s.run.written > 0 || s.settings.currentRin != s.run.firstRin;
-  if (session::allIndividuals(s.settings) && began) session::showStoppedRun(s);
+  bool began = run.written > 0 || settings.currentRin != run.firstRin;
+  if (session::allIndividuals(settings) && began) session::showStoppedRun(c, settings.currentRin, run);
 }
 
 // "The note pad of RIN # 25  is damaged:" and the damage in words.
@@ -60,16 +59,16 @@ void showPadDamage(console::Console& c, double rin, const paf::PadEnd& pad) {
 
 }  // namespace
 
-void showDamagedPad(session::Session& s, const paf::PadEnd& pad) {
-  console::Console& c = s.screen;
+void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+                    const paf::PadEnd& pad) {
   console::ErrorBeep(c);
   clearMessageRows(c);
-  showPadDamage(c, s.settings.currentRin, pad);
-  showNothingWritten(s);
+  showPadDamage(c, settings.currentRin, pad);
+  showNothingWritten(c, settings, run);
 }
 
-void showUndercountingHeader(session::Session& s, const std::vector<double>& rins) {
-  console::Console& c = s.screen;
+void showUndercountingHeader(console::Console& c, const session::SessionSettings& settings,
+                             const session::ImportRun& run, const std::vector<double>& rins) {
   console::ErrorBeep(c);
   clearMessageRows(c);
   console::writeAt(c, 10, kColumn, "The header of notes2.dat is damaged: it counts fewer note blocks", LineEnd::Ends);
@@ -77,11 +76,11 @@ void showUndercountingHeader(session::Session& s, const std::vector<double>& rin
   if (!rins.empty())
     console::writeAt(c, 12, kColumn, rinListRows("Note pads with blocks past its count: ", rins, ".", kWidth, 1).front(),
                      LineEnd::Ends);
-  showNothingWritten(s);
+  showNothingWritten(c, settings, run);
 }
 
-void showLinksPastEnd(session::Session& s, const paf::PadEnd& first, const std::vector<double>& rins) {
-  console::Console& c = s.screen;
+void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+                      const paf::PadEnd& first, const std::vector<double>& rins) {
   console::ErrorBeep(c);
   clearMessageRows(c);
   showPadDamage(c, rins.front(), first);
@@ -90,11 +89,10 @@ void showLinksPastEnd(session::Session& s, const paf::PadEnd& first, const std::
     console::writeAt(c, 12, kColumn, rinListRows("So do the note pads of ", others, ".", kWidth, 1).front(),
                      LineEnd::Ends);
   }
-  showNothingWritten(s);
+  showNothingWritten(c, settings, run);
 }
 
-void showRepeatFileRefused(session::Session& s, const dos::Failure& failure, const std::string& directory) {
-  console::Console& c = s.screen;
+void showRepeatFileRefused(console::Console& c, const dos::Failure& failure, const std::string& directory) {
   console::ErrorBeep(c);
   clearMessageRows(c);
   console::writeAt(c, 10, kColumn, "REPEAT.$$$ cannot be made and removed in the working directory", LineEnd::Ends);

@@ -11,15 +11,22 @@
 
 namespace append {
 
+// Each but the last says, under its message, that nothing was written, and
+// for an all-individuals run past its first RIN where it stopped: by the
+// session values `settings` and the record `run` of what it did.
+
 // "The note pad of RIN # 25  is damaged:" and the damage in words.
-void showDamagedPad(session::Session& s, const paf::PadEnd& pad);
+void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+                    const paf::PadEnd& pad);
 // "The header of notes2.dat is damaged: ...", and the RINs whose note pads
 // hold blocks above its count, when known.
-void showUndercountingHeader(session::Session& s, const std::vector<double>& rins = {});
+void showUndercountingHeader(console::Console& c, const session::SessionSettings& settings,
+                             const session::ImportRun& run, const std::vector<double>& rins = {});
 // The first of `rins` whose chain names a block past the end of notes2.dat,
 // its pad `first`, as a damaged pad; and the others.
-void showLinksPastEnd(session::Session& s, const paf::PadEnd& first, const std::vector<double>& rins);
+void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+                      const paf::PadEnd& first, const std::vector<double>& rins);
 // REPEAT.$$$ cannot be made and removed in `directory`: why, and that nothing was written.
-void showRepeatFileRefused(session::Session& s, const dos::Failure& failure, const std::string& directory);
+void showRepeatFileRefused(console::Console& c, const dos::Failure& failure, const std::string& directory);
 
 }  // namespace append

@@ -13,8 +13,6 @@ namespace {
 constexpr int kPollMilliseconds = 200;
 }  // namespace
 
-bool takeDatabaseLock(session::Session& s, ImportRun& run) { return run.begin(s.files, s.settings.indivFile); }
-
 Step DatabaseBusyScreen(session::Session& s, ImportRun& run) {
   console::Console& c = s.screen;
   console::ClearScreen(c);
@@ -23,7 +21,7 @@ Step DatabaseBusyScreen(session::Session& s, ImportRun& run) {
   console::writeAt(c, 12, 12, "This import goes on by itself as soon as that copy is done.", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 20, {"Press <", "Q", "> to quit."}, LineEnd::Ends);
   while (true) {
-    if (takeDatabaseLock(s, run)) {
+    if (run.begin(s.files, s.settings.indivFile)) {
       console::ClearScreen(c);
       return Step::Append;
     }
@@ -36,8 +34,8 @@ bool partOfImportRun(Step step) {
   return step == Step::Append || step == Step::NextIndividual || step == Step::CarryOver;
 }
 
-void endRunOutside(session::Session& s, ImportRun& run, Step next) {
-  if (!partOfImportRun(next)) run.end(s);
+void endRunOutside(const RunState& state, ImportRun& run, Step next) {
+  if (!partOfImportRun(next)) run.end(state);
 }
 
 }  // namespace append

@@ -6,18 +6,14 @@
 // key waits inside the run (the line limit screen) included. Setup and
 // selection take no lock.
 //
-// The lock is the run object's (import_run.h). takeDatabaseLock takes it, or
-// finds another copy holding it; DatabaseBusyScreen waits for it; the program
-// loop ends the run by endRunOutside as soon as the next step is no part of
-// an import run.
+// The lock is the run object's (import_run.h): its begin takes it, or finds
+// another copy holding it; DatabaseBusyScreen waits for it; the program loop
+// ends the run by endRunOutside as soon as the next step is no part of an
+// import run.
 #include "append/import_run.h"
 #include "session/session.h"
 
 namespace append {
-
-// True when the session holds the lock, already or now; false when another
-// copy of the program holds it (the caller goes to Step::DatabaseBusy).
-bool takeDatabaseLock(session::Session& s, ImportRun& run);
 
 // DatabaseBusyScreen (append.h), "Another copy of the program is writing to
 // this database", polls the lock and the keyboard, goes on with the import by
@@ -26,6 +22,6 @@ bool takeDatabaseLock(session::Session& s, ImportRun& run);
 // The steps an import run is made of, during which the lock stays held.
 bool partOfImportRun(session::Step step);
 // The run's end (its batch on the disk, the lock given up) when `next` is no part of it.
-void endRunOutside(session::Session& s, ImportRun& run, session::Step next);
+void endRunOutside(const RunState& state, ImportRun& run, session::Step next);
 
 }  // namespace append

@@ -67,20 +67,20 @@ int writeRows(console::Console& c, int row, const std::vector<std::string>& rows
 }
 
 // The user quits before anything was written.
-Step quitBeforeWriting(Session& s) {
+Step quitBeforeWriting(Session& s, ImportRun& run) {
   console::ClearScreen(s.screen);
-  endImportRun(s, "quit before its first write");
+  run.finish(runStateOf(s), s.textChoices, "quit before its first write");
   return session::quit(s, Step::FinishTitled);
 }
 
-Step refuse(Session& s, const std::string& why) {
-  endImportRun(s, "refused before its first write: " + why);
+Step refuse(Session& s, ImportRun& run, const std::string& why) {
+  run.finish(runStateOf(s), s.textChoices, "refused before its first write: " + why);
   return Step::RestartWait;
 }
 
 // S: true; Q: false.
-bool skipDamaged(Session& s, const std::vector<double>& damaged) {
-  console::Console& c = s.screen;
+bool skipDamaged(const session::Answerer& user, const std::vector<double>& damaged) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
   console::ErrorBeep(c);
   std::string pads = damaged.size() == 1 ? "1 note pad in this database is damaged: "
@@ -89,13 +89,13 @@ bool skipDamaged(Session& s, const std::vector<double>& damaged) {
   console::writeAt(c, row, kColumn, "paf-notes --check lists them. Nothing has been written.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn,
                        {"<", "S", ">kip them and add the text to every other RIN, or <", "Q", ">uit ?"}, LineEnd::Ends);
-  return session::askChoice(s, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
+  return session::askChoice(user, session::Question::DamagedPads, "SsQq", rinList(damaged, kRinsShown)) <= 2;
 }
 
 enum class SameTextChoice { Skip, Add, Quit };
 
-SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
-  console::Console& c = s.screen;
+SameTextChoice askSameText(const session::Answerer& user, const std::vector<double>& same) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
   std::string who = same.size() == 1 ? "1 individual's notes already end with this text: "
                                      : count(same.size()) + " individuals' notes already end with this text: ";
@@ -103,84 +103,84 @@ SameTextChoice askSameText(Session& s, const std::vector<double>& same) {
   console::writeAt(c, row, kColumn, "Adding it again would store it twice there.", LineEnd::Ends);
   console::ShowHotKeys(c, row + 2, kColumn, {"<", "S", ">kip them, <", "A", ">dd it again, or <", "Q", ">uit ?"},
                        LineEnd::Ends);
-  int choice = session::askChoice(s, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
+  int choice = session::askChoice(user, session::Question::SameTextInRun, "SsAaQq", rinList(same, kRinsShown));
   return choice <= 2 ? SameTextChoice::Skip : choice <= 4 ? SameTextChoice::Add : SameTextChoice::Quit;
 }
 
 // One individual whose notes already end with exactly what this text would
 // add: Y adds it again, N leaves everything as it is.
-bool addAgain(Session& s) {
-  console::Console& c = s.screen;
-  std::string rin = "RIN " + console::plainNumberText(s.settings.currentRin);
+bool addAgain(const session::Answerer& user, double currentRin) {
+  console::Console& c = user.screen;
+  std::string rin = "RIN " + console::plainNumberText(currentRin);
   console::ShowHotKeys(c, 15, 10, {rin + "'s notes already end with this text. Add it again ? [", "Y", "/N]"},
                        LineEnd::Ends);
-  bool yes = session::askChoice(s, session::Question::SameText, "YyNn", rin) <= 2;
+  bool yes = session::askChoice(user, session::Question::SameText, "YyNn", rin) <= 2;
   console::BlankAt(c, 15, 1, console::kColumns - 1);
   return yes;
 }
 
 // What refuses the import before any question, if anything.
-std::optional<Step> refusalFirst(Session& s, const GateFindings& found) {
+std::optional<Step> refusalFirst(Session& s, ImportRun& run, const GateFindings& found) {
   if (found.headerUndercounts) {
-    showUndercountingHeader(s, found.aboveCount);
-    return refuse(s, "the notes header counts too few blocks" +
+    showUndercountingHeader(s.screen, s.settings, s.run, found.aboveCount);
+    return refuse(s, run, "the notes header counts too few blocks" +
                          (found.aboveCount.empty() ? std::string()
                                                    : " for the note pad of RIN " +
                                                          console::plainNumberText(found.aboveCount.front())));
   }
   if (!found.linksPastEnd.empty()) {
-    showLinksPastEnd(s, found.firstPastEnd, found.linksPastEnd);
-    return refuse(s, "the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
+    showLinksPastEnd(s.screen, s.settings, s.run, found.firstPastEnd, found.linksPastEnd);
+    return refuse(s, run, "the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
                          " names a block past the end of notes2.dat");
   }
   if (found.repeatFile) {
-    showRepeatFileRefused(s, *found.repeatFile, found.workingDirectory);
-    return refuse(s, "REPEAT.$$$ cannot be made in the working directory");
+    showRepeatFileRefused(s.screen, *found.repeatFile, found.workingDirectory);
+    return refuse(s, run, "REPEAT.$$$ cannot be made in the working directory");
   }
   return std::nullopt;
 }
 
-std::optional<Step> askForOne(Session& s, const GateFindings& found) {
+std::optional<Step> askForOne(Session& s, ImportRun& run, const GateFindings& found) {
   if (found.damagedPad) {
-    showDamagedPad(s, *found.damagedPad);
-    return refuse(s, "the note pad is damaged");
+    showDamagedPad(s.screen, s.settings, s.run, *found.damagedPad);
+    return refuse(s, run, "the note pad is damaged");
   }
   if (found.blocksNeeded(false) > found.blocksLeft)
-    return refuseForBlockLimit(s, found.blocksNeeded(false), found.blocksLeft);
-  if (!found.sameText.empty() && !addAgain(s)) {
+    return refuseForBlockLimit(s, run, found.blocksNeeded(false), found.blocksLeft);
+  if (!found.sameText.empty() && !addAgain(session::answererOf(s), s.settings.currentRin)) {
     // A list goes on with its next text.
     if (s.importList) {
       s.importList->passBy = true;
       return std::nullopt;
     }
-    endImportRun(s, "not added: the notes already end with this text");
+    run.finish(runStateOf(s), s.textChoices, "not added: the notes already end with this text");
     s.run.declined = true;
     return Step::FinishTitled;
   }
   return std::nullopt;
 }
 
-std::optional<Step> askForAll(Session& s, const GateFindings& found) {
+std::optional<Step> askForAll(Session& s, ImportRun& run, const GateFindings& found) {
   // When even skipping every pad it may skip leaves too many blocks, say so first.
   if (found.blocksNeeded(true) > found.blocksLeft)
-    return refuseForBlockLimit(s, found.blocksNeeded(true), found.blocksLeft);
+    return refuseForBlockLimit(s, run, found.blocksNeeded(true), found.blocksLeft);
   bool asked = false;
   std::vector<double> skipped;
   if (!found.damaged.empty()) {
     asked = true;
-    if (!skipDamaged(s, found.damaged)) return quitBeforeWriting(s);
+    if (!skipDamaged(session::answererOf(s), found.damaged)) return quitBeforeWriting(s, run);
     skipped = found.damaged;
   }
   bool skipSame = false;
   if (!found.sameText.empty()) {
     asked = true;
-    SameTextChoice choice = askSameText(s, found.sameText);
-    if (choice == SameTextChoice::Quit) return quitBeforeWriting(s);
+    SameTextChoice choice = askSameText(session::answererOf(s), found.sameText);
+    if (choice == SameTextChoice::Quit) return quitBeforeWriting(s, run);
     skipSame = choice == SameTextChoice::Skip;
     if (skipSame) skipped.insert(skipped.end(), found.sameText.begin(), found.sameText.end());
   }
   if (found.blocksNeeded(skipSame) > found.blocksLeft)
-    return refuseForBlockLimit(s, found.blocksNeeded(skipSame), found.blocksLeft);
+    return refuseForBlockLimit(s, run, found.blocksNeeded(skipSame), found.blocksLeft);
   std::sort(skipped.begin(), skipped.end());
   s.run.skipped = skipped;
   if (asked) {
@@ -190,15 +190,29 @@ std::optional<Step> askForAll(Session& s, const GateFindings& found) {
   return std::nullopt;
 }
 
+// An import without screens answers the line limit here, before the first
+// write, for the first pad the text reaches it in: a run over many batches
+// that met it only at that pad's turn would stop part way. On the screens
+// each such pad shows its own limit screen, which any key passes.
+void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
+  if (!s.answers || (s.importList && s.importList->passBy)) return;
+  for (double rin : overLimit)
+    if (!skippedInRun(s.run, rin)) {
+      session::askKey(session::answererOf(s), session::Question::LineLimit, console::numberText(rin));
+      return;
+    }
+}
+
 }  // namespace
 
-Step refuseForBlockLimit(Session& s, std::int64_t needed, std::int64_t left) {
-  console::Console& c = s.screen;
-  const bool run = session::allIndividuals(s.settings);
+namespace {
+
+// The block limit's screen, for a run over all individuals (`all`) or one.
+void showBlockLimit(console::Console& c, bool all, std::int64_t needed, std::int64_t left) {
   // A run's first pass has a screen of its own; one individual's import says
   // it over its progress screen, as its other refusals do.
-  int row = run ? 4 : 10;
-  if (run) {
+  int row = all ? 4 : 10;
+  if (all) {
     console::ClearScreen(c);
   } else {
     c.setColour(console::Colour::Normal);
@@ -206,14 +220,20 @@ Step refuseForBlockLimit(Session& s, std::int64_t needed, std::int64_t left) {
   }
   console::ErrorBeep(c);
   console::writeAt(c, row, kColumn,
-                   std::string(run ? "This run" : "This import") + " cannot finish: it needs " + blocksText(needed) +
+                   std::string(all ? "This run" : "This import") + " cannot finish: it needs " + blocksText(needed) +
                        ", and notes2.dat",
                    LineEnd::Ends);
   console::writeAt(c, row + 1, kColumn,
                    "has " + std::to_string(left) + " left (a notes file holds at most 32767). Nothing was written.",
                    LineEnd::Ends);
-  console::ShowHotKeys(c, run ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
-  return refuse(s, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
+  console::ShowHotKeys(c, all ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
+}
+
+}  // namespace
+
+Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::int64_t left) {
+  showBlockLimit(s.screen, session::allIndividuals(s.settings), needed, left);
+  return refuse(s, run, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
 }
 
 std::string rinList(const std::vector<double>& rins) { return rinList(rins, kRinsShown); }
@@ -233,14 +253,17 @@ bool skippedInRun(const session::ImportRun& run, double rin) {
   return std::binary_search(run.skipped.begin(), run.skipped.end(), rin);
 }
 
-std::optional<Step> firstPassOfImport(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes,
+std::optional<Step> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFile& indiv, dos::RecordFile& notes,
                                       paf::PadEnd& padOfRin) {
   TextTrials trials(*s.run.text, s.textChoices.longLines);
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
-  if (std::optional<Step> refused = refusalFirst(s, found)) return refused;
+  if (std::optional<Step> refused = refusalFirst(s, run, found)) return refused;
   padOfRin = found.padOfRin;
-  s.run.padEnds = std::move(found.padEnds);
-  return session::allIndividuals(s.settings) ? askForAll(s, found) : askForOne(s, found);
+  run.notePass(std::move(found.padEnds));
+  std::optional<Step> stopped =
+      session::allIndividuals(s.settings) ? askForAll(s, run, found) : askForOne(s, run, found);
+  if (!stopped) askLineLimitOfScript(s, found.overLimit);
+  return stopped;
 }
 
 }  // namespace append

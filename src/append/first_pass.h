@@ -10,13 +10,16 @@
 //    the text (S skips them, A adds it again, Q quits).
 //  - One individual whose notes already end with the text: Y adds it again,
 //    N leaves everything as it is.
-// What it decides (the RINs to skip) is kept in the run (Session::run).
+// What it decides (the RINs to skip) is kept in the run's record
+// (Session::run), what it found of every pad in the run object; a refusal or
+// a quit ends the run (its log entry).
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dos/file_system.h"
 #include "paf/note_pad_check.h"
+#include "append/import_run.h"
 #include "session/session.h"
 
 namespace append {
@@ -24,12 +27,12 @@ namespace append {
 // Nothing when the import goes ahead (with the progress frame drawn again
 // after a question), and `padOfRin` then currentRin's pad as the pass found
 // it; otherwise the step the refusal, the answer N or the quit leads to.
-std::optional<session::Step> firstPassOfImport(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes,
-                                               paf::PadEnd& padOfRin);
+std::optional<session::Step> firstPassOfImport(session::Session& s, ImportRun& run, dos::RecordFile& indiv,
+                                               dos::RecordFile& notes, paf::PadEnd& padOfRin);
 
 // The blocks an import needs do not fit in what notes2.dat has left: says so
 // (with both numbers; nothing was written), logs it and waits for R or Q.
-session::Step refuseForBlockLimit(session::Session& s, std::int64_t needed, std::int64_t left);
+session::Step refuseForBlockLimit(session::Session& s, ImportRun& run, std::int64_t needed, std::int64_t left);
 
 // The RIN is one the first pass chose to skip.
 bool skippedInRun(const session::ImportRun& run, double rin);

@@ -1,6 +1,5 @@
 #include "append/group_commit.h"
 
-#include "append/import_run.h"
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
@@ -33,7 +32,7 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
   while (!written.empty()) {
     auto node = written.extract(written.begin());
     bytes += node.mapped().size();
-    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), node.mapped());
+    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), std::span<const std::uint8_t>(node.mapped()));
     else if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
     else records.insert_or_assign(node.key(), std::move(node.mapped()));
   }
@@ -41,7 +40,7 @@ void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std
 
 }  // namespace
 
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
   if (batch.individuals == 0) {
     batch.oldHighestBlock = highestBlock;
@@ -50,7 +49,9 @@ void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::m
                             paf::kNotesRecordLength, kBatchBytes + (256 << 10));
   }
   hold(batch.indiv, std::move(indiv), batch.bytes);
-  hold(batch.notes, std::move(notes), batch.bytes);
+  hold(batch.notes, std::move(notes.written), batch.bytes);
+  batch.notes.fresh.putAll(notes.fresh);
+  batch.bytes += notes.fresh.heldCount() * paf::kNotesRecordLength;
   if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
   // A pad the batch has grown already (a list's second text for one RIN)
   // ends in a block of the batch's own, which goes with the fresh ones.
@@ -63,42 +64,16 @@ bool batchFull(const Batch& batch, std::size_t mostIndividuals) {
   return batch.individuals >= mostIndividuals || batch.bytes >= kBatchBytes;
 }
 
-void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile) {
-  if (batch.individuals == 0) return;
+void commitBatch(Batch& batch, dos::RecordFile& indivFile, dos::RecordFile& notesFile,
+                 const BeforeFirstWrite& journal) {
   const session::SessionSettings& set = batch.settings;
   StagedRecordFile indiv(indivFile, set.indivFile, batch.indiv);
   StagedRecordFile notes(notesFile, set.notesFile, batch.notes);
   dos::GroupedRecords blocks(notesFile, 2, set.notesFile);
-  try {
-    StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
-    CommitPlan plan = planCommit(append);
-    journalCommit(s, set, plan, indivFile.length(), notesFile.length(), batch.firstRin, batch.lastRin);
-    commitAppend(append, plan);
-    s.run.written += static_cast<double>(batch.individuals);
-    s.run.lastWrittenRin = batch.lastRin;
-    s.textAdded = true;
-  } catch (const dos::Failure&) {
-    s.settings.currentRin = batch.firstRin;  // for the report of the stopped run
-    throw;
-  }
-}
-
-void settleBatch(session::Session& s, Batch& batch) noexcept {
-  if (batch.individuals == 0) return;
-  const double firstRin = batch.firstRin;
-  // The batch's own files: a failure between two individuals may leave the
-  // session's reset (see Batch).
-  const session::SessionSettings& set = batch.settings;
-  try {
-    auto indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = s.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
-    commitBatch(s, batch, *indiv, *notes);
-    notes->close();
-    indiv->close();
-  } catch (const dos::Failure&) {
-    // passed over: the failure that stopped the run is the one that goes on
-    s.settings.currentRin = firstRin;
-  }
+  StagedAppend append{notes, blocks, indiv, batch.oldHighestBlock, batch.pads};
+  CommitPlan plan = planCommit(append);
+  journal(plan, indivFile.length(), notesFile.length());
+  commitAppend(append, plan);
 }
 
 }  // namespace append

@@ -12,6 +12,7 @@
 //
 // What a power cut leaves: every batch committed before it whole, every note
 // pad of the batch under way either as before or with the whole text.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,25 +39,25 @@ struct Batch {
 // A batch begun for settings.currentRin.
 Batch beginBatch(const session::SessionSettings& settings);
 
-// The staged writes of RIN `rin` join the batch, moved over: `lastBlock` is
+// The staged writes of RIN `rin` join the batch (its fresh note blocks in one
+// piece, after the batch's own): `lastBlock` is
 // the old last block of the pad it grew, or none for a new pad (whose
 // individual record is then among `indiv`).
 // `highestBlock` is the header's count as the import found it.
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, std::map<std::int64_t, dos::Bytes>&& notes,
+void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
                 std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock);
 
 // It holds `mostIndividuals` individuals, or about 4 MB of records.
 bool batchFull(const Batch& batch, std::size_t mostIndividuals);
 
-// Commits the batch on the open files. On a failure what it wrote is put
-// back, currentRin goes back to the batch's first individual (no RIN from
-// there on holds the text) and the failure goes on.
-void commitBatch(session::Session& s, Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes);
+// What a commit does after working out its writes and before the first of
+// them: its batch into the run's journal, on the disk (run_journal.h), given
+// the commit's plan and the two files' lengths as it found them.
+using BeforeFirstWrite =
+    std::function<void(const CommitPlan& plan, std::uint64_t indivLength, std::uint64_t notesLength)>;
 
-// Commits the batch opening the files itself: when the run stops, before the
-// error route or a refusal reports what was done, and before the lock is
-// given up. A failure is passed over (the first failure is the one that goes
-// on), leaving currentRin at the batch's first individual.
-void settleBatch(session::Session& s, Batch& batch) noexcept;
+// Commits the batch on the open files, `journal` before its first write. On a
+// failure what it wrote is put back and the failure goes on.
+void commitBatch(Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes, const BeforeFirstWrite& journal);
 
 }  // namespace append

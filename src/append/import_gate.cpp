@@ -13,13 +13,14 @@ namespace {
 
 // A line cut to fit beside the stored text before it gains an end and a start
 // byte, so trials of one text differ in length by at most this much.
-constexpr std::size_t kCutBytes = 2 * static_cast<std::size_t>(kNoteLineLimit);
+constexpr std::size_t kCutBytes = 2 * static_cast<std::size_t>(text::kNoteLineLimit);
 
 // What the scan learnt of one RIN of the import while it passed its chain.
 struct SeenPad {
   std::int64_t rin = 0;
   std::int64_t freshBlocks = 0;
   bool sameText = false;
+  bool overLimit = false;
 };
 
 }  // namespace
@@ -37,7 +38,7 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
     if ((!all && rin != onlyRin) || pad.damaged()) return;
     const TextTrial& trial = trials.forPad(pad);
     bool same = padEndsWithLines(notesFile, pad, lastBlocks, storedLinesOf(trial.added, pad.hasNotes()));
-    seen.push_back({rin, trial.freshBlocks, same});
+    seen.push_back({rin, trial.freshBlocks, same, trial.limitReached});
   };
   paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
 
@@ -54,6 +55,7 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   for (const SeenPad& pad : seen) {
     if (scan.pad(pad.rin).damaged()) continue;
     found.blocksAll += pad.freshBlocks;
+    if (pad.overLimit) found.overLimit.push_back(rinText(pad.rin));
     if (!pad.sameText) continue;
     found.sameText.push_back(rinText(pad.rin));
     found.blocksSameText += pad.freshBlocks;

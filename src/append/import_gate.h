@@ -12,6 +12,7 @@
 //  - the damaged pads among the import's RINs (loops, shared blocks, links
 //    below 0);
 //  - the pads that already end with exactly the lines the text adds;
+//  - the pads the text reaches the line limit in (where it is cut matters);
 //  - the fresh blocks the import takes against those notes2.dat has left.
 // Nothing here draws or asks: first_pass.h shows the findings and asks the
 // user; a call without screens can answer the same questions otherwise.
@@ -40,6 +41,7 @@ struct GateFindings {
   std::vector<double> damaged;            // by a loop, a shared block or a link below 0
   std::optional<paf::PadEnd> damagedPad;  // the first of them
   std::vector<double> sameText;           // already ending with the lines the text adds
+  std::vector<double> overLimit;          // whose end cuts the text past the line limit
   std::int64_t blocksAll = 0;             // fresh blocks for every pad that is not damaged
   std::int64_t blocksSameText = 0;        // of those, for the pads in sameText
   std::int64_t blocksLeft = 0;            // up to the last block a notes file can hold

@@ -1,19 +1,18 @@
 #include "append/import_run.h"
 
-#include <algorithm>
-#include <optional>
-
+#include "console/screen.h"
 #include "dos/failure_words.h"
 #include "journal/import_log.h"
-#include "console/screen.h"
+#include "paf/individual_file.h"
 #include "paf/notes_file.h"
 
 namespace append {
 
 using RunRecord = session::ImportRun;
-using session::Session;
 using session::SessionSettings;
 using session::allIndividuals;
+
+RunState runStateOf(session::Session& s) { return {s.files, s.settings, s.run, s.textAdded, s.importList}; }
 
 bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
   if (lock_) return true;
@@ -22,38 +21,22 @@ bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
   return lock_ != nullptr;
 }
 
-Batch& ImportRun::batch(const SessionSettings& settings) {
-  if (!batch_) batch_ = beginBatch(settings);
-  return *batch_;
-}
-
-void ImportRun::commit(Session& s, dos::RecordFile& indiv, dos::RecordFile& notes) {
-  if (!batch_) return;
-  Batch batch = std::move(*batch_);
-  batch_.reset();  // ended, whether or not its commit fails
-  commitBatch(s, batch, indiv, notes);
-}
-
-void ImportRun::settle(Session& s) noexcept {
-  if (!batch_) return;
-  Batch batch = std::move(*batch_);
-  batch_.reset();
-  settleBatch(s, batch);
-}
-
-void ImportRun::end(Session& s) noexcept {
-  settle(s);
-  lock_.reset();
-}
-
-void beginImportRun(Session& s) {
-  RunRecord& run = s.run;
+void ImportRun::start(const RunState& state, const std::function<std::string()>& clock) {
+  RunRecord& run = state.record;
   if (run.active) return;
   run = RunRecord{};
   run.active = true;
-  run.stamp = s.clock();
-  run.firstRin = s.settings.currentRin;
-  run.notesExisted = s.files.probeLength(s.settings.dataDir + "notes2.dat", dos::Access::Read).has_value();
+  run.stamp = clock();
+  run.firstRin = state.settings.currentRin;
+  notesExisted_ = state.files.probeLength(state.settings.dataDir + "notes2.dat", dos::Access::Read).has_value();
+  passHold_ = 0;
+  padEnds_.clear();
+  journal_ = RunJournal{};
+}
+
+Batch& ImportRun::batch(const SessionSettings& settings) {
+  if (!batch_) batch_ = beginBatch(settings);
+  return *batch_;
 }
 
 namespace {
@@ -63,84 +46,89 @@ std::string listText(const session::ImportList& list) {
   return list.file + " (" + std::to_string(list.texts) + (list.texts == 1 ? " text)" : " texts)");
 }
 
-std::string whatText(const Session& s, const SessionSettings& set) {
-  if (s.importList)
-    return listText(*s.importList) + "  RIN " + console::plainNumberText(s.importList->lowestRin) + " to " +
-           console::plainNumberText(s.importList->highestRin);
-  std::string rins = "RIN " + console::plainNumberText(s.run.firstRin);
+// How the journal's start names the run: its text file (or list) and RINs,
+// as the batch's session values `set` have them.
+std::string whatText(const RunState& state, const SessionSettings& set) {
+  if (state.list)
+    return listText(*state.list) + "  RIN " + console::plainNumberText(state.list->lowestRin) + " to " +
+           console::plainNumberText(state.list->highestRin);
+  std::string rins = "RIN " + console::plainNumberText(state.record.firstRin);
   if (allIndividuals(set)) rins += " to " + console::plainNumberText(set.lastRin);
-  return s.files.shownName(set.textFile) + "  " + rins;
-}
-
-std::uint64_t lengthAfter(const CommitPlan& plan, std::uint64_t notesLengthBefore) {
-  std::uint64_t end = notesLengthBefore;
-  for (const JournalWrite& block : plan.fresh)
-    end = std::max(end, static_cast<std::uint64_t>(block.record) * block.after.size());
-  return end;
+  return state.files.shownName(set.textFile) + "  " + rins;
 }
 
 }  // namespace
 
-void journalCommit(Session& s, const SessionSettings& batch, const CommitPlan& plan, std::uint64_t indivLength,
-                   std::uint64_t notesLengthBefore, double firstRin, double lastRin) {
-  RunRecord& run = s.run;
-  const std::string& dir = batch.dataDir;
-  const BatchEnd end{firstRin, lastRin, indivLength, lengthAfter(plan, notesLengthBefore)};
-  std::optional<UndoJournal> journal;
-  if (!run.journalBegun) {
-    StartRecord start{run.stamp, whatText(s, batch), indivLength, run.notesExisted ? notesLengthBefore : 0, run.notesExisted};
-    run.journalBegun = true;  // from here on a journal may be there, to be removed if it holds no batch
-    journal.emplace(UndoJournal::begin(s.files, dir, start));
-  } else {
-    journal.emplace(UndoJournal::resume(s.files, dir));
+void ImportRun::commitBatchOf(const RunState& state, Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes) {
+  if (batch.individuals == 0) return;
+  const SessionSettings& set = batch.settings;
+  try {
+    commitBatch(batch, indiv, notes, [&](const CommitPlan& plan, std::uint64_t indivLength, std::uint64_t notesLength) {
+      RunStart start{state.record.stamp, whatText(state, set), notesExisted_};
+      journal_.add(state.files, set.dataDir, start, plan, indivLength, notesLength, batch.firstRin, batch.lastRin);
+    });
+    state.record.written += static_cast<double>(batch.individuals);
+    state.record.lastWrittenRin = batch.lastRin;
+    state.textAdded = true;
+  } catch (const dos::Failure&) {
+    state.settings.currentRin = batch.firstRin;  // no RIN from there on holds the text
+    throw;
   }
-  journal->addBatch(plan.fresh, plan.header, plan.linking, end);
-  run.journalBatches = journal->batches();
-  journal->close();
+}
+
+void ImportRun::commit(const RunState& state, dos::RecordFile& indiv, dos::RecordFile& notes) {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();  // ended, whether or not its commit fails
+  commitBatchOf(state, batch, indiv, notes);
+}
+
+void ImportRun::settle(const RunState& state) noexcept {
+  if (!batch_) return;
+  Batch batch = std::move(*batch_);
+  batch_.reset();
+  if (batch.individuals == 0) return;
+  const double firstRin = batch.firstRin;
+  // The batch's own files: a failure between two individuals may leave the
+  // session's reset (see Batch).
+  const SessionSettings& set = batch.settings;
+  try {
+    auto indiv = state.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+    auto notes = state.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    commitBatchOf(state, batch, *indiv, *notes);
+    notes->close();
+    indiv->close();
+  } catch (const dos::Failure&) {
+    // passed over: the failure that stopped the run is the one that goes on
+    state.settings.currentRin = firstRin;
+  }
+}
+
+void ImportRun::end(const RunState& state) noexcept {
+  settle(state);
+  lock_.reset();
 }
 
 namespace {
 
-RunEnding endingOf(const std::string& ending) {
-  if (ending == "finished") return RunEnding::Finished;
-  if (ending.rfind("stopped", 0) == 0) return RunEnding::Stopped;
-  return RunEnding::CutOff;
-}
-
-// The journal's last word on the run: its seal, or, for a run that never
-// sealed a batch (refused before its first write), no journal at all.
-// Passed over when it cannot be written: the undo then takes the run for
-// one cut off, as far as its sealed batches reach, once the log line says
-// the seal is missing (false here). Without that word a log line of a run
-// whose journal has no end seal tells the undo the journal lost its end.
-bool endJournal(Session& s, const std::string& ending) {
-  RunRecord& run = s.run;
-  if (!run.journalBegun) return true;
-  try {
-    if (run.journalBatches == 0) {
-      s.files.remove(s.settings.dataDir + kUndoFileName);
-      return true;
-    }
-    UndoJournal journal = UndoJournal::resume(s.files, s.settings.dataDir);
-    journal.sealRun(endingOf(ending));
-    journal.close();
-    return true;
-  } catch (const dos::Failure&) {
-    return false;  // see above
-  }
+journal::RunEnding endingOf(const std::string& ending) {
+  if (ending == "finished") return journal::RunEnding::Finished;
+  if (ending.rfind("stopped", 0) == 0) return journal::RunEnding::Stopped;
+  return journal::RunEnding::CutOff;
 }
 
 }  // namespace
 
-void endImportRun(Session& s, const std::string& ending) {
-  if (!s.run.active) return;
-  s.run.active = false;  // what it did stays for the screens that follow
-  s.run.ending = ending;
-  const RunRecord& run = s.run;
-  const SessionSettings& set = s.settings;
-  LogEntry entry;
+void ImportRun::finish(const RunState& state, const session::TextChoices& choices, const std::string& ending) {
+  RunRecord& record = state.record;
+  if (!record.active) return;
+  record.active = false;  // what it did stays for the screens that follow
+  record.ending = ending;
+  const RunRecord& run = record;
+  const SessionSettings& set = state.settings;
+  journal::LogEntry entry;
   entry.stamp = run.stamp;
-  entry.textFile = s.files.shownName(set.textFile);
+  entry.textFile = state.files.shownName(set.textFile);
   entry.firstRin = run.firstRin;
   // An all-individuals run names the RINs it reached; one that ended before
   // it left its first RIN (refused or quit in the first pass) names them all.
@@ -153,11 +141,10 @@ void endImportRun(Session& s, const std::string& ending) {
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
-  if (s.textChoices.longLinesNoted)
-    entry.longLines = s.textChoices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
+  if (choices.longLinesNoted) entry.longLines = choices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
-  if (s.importList) {
-    const session::ImportList& list = *s.importList;
+  if (state.list) {
+    const session::ImportList& list = *state.list;
     entry.textFile = listText(list);
     entry.firstRin = list.lowestRin;
     entry.lastRin = list.highestRin;
@@ -165,11 +152,14 @@ void endImportRun(Session& s, const std::string& ending) {
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
   }
-  if (!endJournal(s, ending)) entry.ending += kUnsealedLogMark;
+  // What was worked out but never reached the disk was not stored.
+  if (run.written == 0) entry.linesStored = entry.linesDropped = entry.plainForms = entry.leftOut = 0;
+  // Without its seal the undo takes the run for one cut off (run_journal.h).
+  if (!journal_.seal(state.files, set.dataDir, endingOf(ending))) entry.ending += journal::kUnsealedLogMark;
   try {
-    appendLogLine(s.files, set.dataDir, logLine(entry));
+    journal::appendLogLine(state.files, set.dataDir, journal::logLine(entry));
   } catch (const dos::Failure& failure) {
-    s.run.logFailure = dos::failureReason(failure);  // the finish screen says so
+    record.logFailure = dos::failureReason(failure);  // the finish screen says so
   }
 }
 

@@ -1,20 +1,37 @@
 #pragma once
 // An import as a whole. The run object holds what the run works with, from
 // its first individual to its end, owned by the program loop: the lock on the
-// database and the batch of writes it has worked out. Its record (the
-// session's ImportRun) holds what it did, for its journal, its log entry and
-// the screens: its start, its undo journal, and its log entry at the end,
-// whichever way it ends.
+// database, the batch of writes it has worked out and its undo journal. Its
+// record (the session's ImportRun) holds what it did, for its log entry and
+// the screens: its start, what its commits wrote, and its log entry at the
+// end, whichever way it ends.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "append/append_commit.h"
 #include "append/group_commit.h"
+#include "append/run_journal.h"
 #include "session/session.h"
 
 namespace append {
+
+// What of the session a run's commits and its end work on: the files, the
+// session values (a failed commit sets currentRin back to its batch's first
+// individual, for the report of the stopped run), the record of what the
+// run did, whether any note pad got text since the program started, and the
+// list the run adds, if any.
+struct RunState {
+  dos::FileSystem& files;
+  session::SessionSettings& settings;
+  session::ImportRun& record;
+  bool& textAdded;
+  const std::optional<session::ImportList>& list;
+};
+RunState runStateOf(session::Session& s);
 
 class ImportRun {
  public:
@@ -23,24 +40,56 @@ class ImportRun {
   // (database_lock.h).
   bool begin(dos::FileSystem& files, const std::string& indivFile);
   bool holdsLock() const { return lock_ != nullptr; }
-  // Counts the times the lock was taken: the first pass notes the hold it
-  // looked under, and no write follows a look under another.
+  // Counts the times the lock was taken.
   std::uint64_t hold() const { return holds_; }
+  // At an import's first individual, under the lock: notes in the record
+  // when the run starts (by `clock`), and its journal starts afresh. Later
+  // individuals of the same run change nothing.
+  void start(const RunState& state, const std::function<std::string()>& clock);
+
+  // The first pass looks at the database once per hold of the lock: no
+  // write follows a look under another.
+  bool passedUnderThisHold() const { return passHold_ == holds_; }
+  // What the first pass found under this hold: each pad's last block, by
+  // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
+  // walked twice in a run. Under the lock only the run writes, and a pad's
+  // end changes only by its own import.
+  void notePass(std::vector<std::int32_t> padEnds) {
+    passHold_ = holds_;
+    padEnds_ = std::move(padEnds);
+  }
+  const std::vector<std::int32_t>& padEnds() const { return padEnds_; }
 
   // The batch under way, begun with `settings` when there is none.
   Batch& batch(const session::SessionSettings& settings);
   bool batchFull() const { return batch_ && append::batchFull(*batch_, batchIndividuals); }
-  // The batch under way, if any, onto the disk through the open files (group_commit.h).
-  void commit(session::Session& s, dos::RecordFile& indiv, dos::RecordFile& notes);
-  // The batch under way, if any, onto the disk, the files opened for it; a
-  // failure is passed over.
-  void settle(session::Session& s) noexcept;
+  // The batch under way, if any, onto the disk through the open files
+  // (group_commit.h), its journal first.
+  void commit(const RunState& state, dos::RecordFile& indiv, dos::RecordFile& notes);
+  // The batch under way, if any, onto the disk, the files opened for it:
+  // when the run stops, before the error route or a refusal reports what was
+  // done, and before the lock is given up. A failure is passed over (the
+  // failure that stopped the run is the one that goes on), leaving currentRin
+  // at the batch's first individual.
+  void settle(const RunState& state) noexcept;
   // A batch worked out in memory only, dropped unwritten.
   void dropBatch() { batch_.reset(); }
+  // NOTEIN.UND holds this run's start (or may).
+  bool journalBegun() const { return journal_.begun(); }
+  std::uint64_t journalBatches() const { return journal_.batches(); }
+
+  // The run's line in NOTEIN.LOG, ending with `ending` ("finished", or how
+  // it stopped); the run is over afterwards, and what it did stays in the
+  // record for the screens that follow. A run that never began writes
+  // nothing. The journal gets the run's seal first. A log that cannot be
+  // written leaves its failure in the record's logFailure for the finish
+  // screen: the import itself is done, and the undo works from the journal
+  // alone. `choices` say how its long lines were stored.
+  void finish(const RunState& state, const session::TextChoices& choices, const std::string& ending);
 
   // The end of the run: what it worked out reaches the disk while the lock
   // is held, then the lock is given up.
-  void end(session::Session& s) noexcept;
+  void end(const RunState& state) noexcept;
   // The lock given up and the batch dropped unwritten, as when the process
   // is killed.
   void abandon() {
@@ -51,29 +100,15 @@ class ImportRun {
   std::size_t batchIndividuals = 1024;  // the most individuals one batch holds
 
  private:
+  void commitBatchOf(const RunState& state, Batch& batch, dos::RecordFile& indiv, dos::RecordFile& notes);
+
   std::unique_ptr<dos::FileLock> lock_;
   std::uint64_t holds_ = 0;
+  std::uint64_t passHold_ = 0;  // the hold the first pass looked under; 0 before it has
+  std::vector<std::int32_t> padEnds_;
   std::optional<Batch> batch_;
+  RunJournal journal_;
+  bool notesExisted_ = true;  // notes2.dat was there when the run started
 };
-
-// At an import's first individual: notes when it starts. Later individuals of
-// the same run change nothing.
-void beginImportRun(session::Session& s);
-
-// Before a commit's first write: its batch in NOTEIN.UND, on the disk. The
-// run's first batch begins a new journal.
-// The batch covers RIN `firstRin` to `lastRin`; `batch` are the session
-// values as it began (its database, its text), which the session's own may
-// no longer be.
-void journalCommit(session::Session& s, const session::SessionSettings& batch, const CommitPlan& plan,
-                   std::uint64_t indivLength, std::uint64_t notesLengthBefore, double firstRin, double lastRin);
-
-// The run's line in NOTEIN.LOG, ending with `ending` ("finished", or how it
-// stopped); the run is over afterwards, and what it did stays in s.run for
-// the screens that follow. A run that never began writes nothing.
-// The journal gets the run's seal first. A log that cannot be written leaves
-// its failure in s.run.logFailure for the finish screen: the import itself
-// is done, and the undo works from the journal alone.
-void endImportRun(session::Session& s, const std::string& ending);
 
 }  // namespace append

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,14 +47,14 @@ struct ImportFiles {
   }
 };
 
-ImportFiles openImportFiles(Session& s) {
-  SessionSettings& set = s.settings;
+// Forms notesFile, and lastRin from the length of indiv2.dat.
+ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
-  files.indiv = s.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+  files.indiv = fileSystem.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
-  files.notes = dos::openOrCreateRecords(s.files, set.notesFile, paf::kNotesRecordLength);
+  files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   return files;
 }
@@ -64,15 +65,16 @@ ImportFiles openImportFiles(Session& s) {
 // last import read it) is surveyed again before anything is written.
 void takeRunText(Session& s) {
   const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return checkTextFileOpens(s.files, textFile);
+  if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
   ReadingShare share(s.screen);
-  std::shared_ptr<const ImportText> text = readTextFile(s.files, textFile, textReadingOf(s), std::ref(share));
-  const ImportText* known = s.surveyedText.get();
+  std::shared_ptr<const text::ImportText> text =
+      text::readTextFile(s.files, textFile, textReadingOf(s.textChoice, textFile, s.files), std::ref(share));
+  const text::ImportText* known = s.surveyedText.get();
   if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    TextProfile again = textProfileOf(s.files, textFile, nullptr, std::ref(share));
-    TextReading reading{*again.characterSet, text->reading.letters};
-    chooseTextReading(s, reading);
-    if (!(reading == text->reading)) text = readTextFile(s.files, textFile, reading, std::ref(share));
+    text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
+    text::TextReading reading{*again.characterSet, text->reading.letters};
+    s.textChoice = textChoiceFor(textFile, reading);
+    if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
   }
   s.run.text = s.surveyedText = text;
 }
@@ -86,34 +88,33 @@ bool holdsIndividual(const ImportFiles& files, double rin) {
 }
 
 // The run goes on after this import: to the next RIN, or the next text of a list.
-bool runGoesOn(const Session& s) {
-  const SessionSettings& set = s.settings;
-  if (s.importList) return !s.importList->toFollow.empty();
+bool runGoesOn(const SessionSettings& set, const std::optional<session::ImportList>& list) {
+  if (list) return !list->toFollow.empty();
   return allIndividuals(set) && set.currentRin < set.lastRin;
 }
 
 // A run over a list counts what all its texts stored.
-void countListed(Session& s) {
-  if (!s.importList) return;
-  session::ImportList& list = *s.importList;
-  list.linesStored += s.run.linesStored;
-  list.linesDropped += s.run.linesDropped;
-  list.plainForms += s.run.plainForms;
+void countListed(std::optional<session::ImportList>& listed, const session::ImportRun& run) {
+  if (!listed) return;
+  session::ImportList& list = *listed;
+  list.linesStored += run.linesStored;
+  list.linesDropped += run.linesDropped;
+  list.plainForms += run.plainForms;
 }
 
 // A text of a list that its pad already ends with, kept so: passed by, and
-// the list goes on.
-bool passedByInList(Session& s) {
-  if (!s.importList || !s.importList->passBy) return false;
-  s.importList->passBy = false;
-  s.run.skipped.push_back(s.settings.currentRin);
+// the list goes on. The run counts `rin` among those it skipped.
+bool passedByInList(std::optional<session::ImportList>& list, session::ImportRun& run, double rin) {
+  if (!list || !list->passBy) return false;
+  list->passBy = false;
+  run.skipped.push_back(rin);
   return true;
 }
 
 // The last individual's import ends the run and writes its log entry.
-Step afterImport(Session& s) {
-  if (runGoesOn(s)) return Step::NextIndividual;
-  endImportRun(s, "finished");
+Step afterImport(Session& s, ImportRun& run) {
+  if (runGoesOn(s.settings, s.importList)) return Step::NextIndividual;
+  run.finish(runStateOf(s), s.textChoices, "finished");
   return Step::FinishTitled;
 }
 
@@ -127,10 +128,10 @@ struct Refusal {
 
 // currentRin's pad by where the run's first pass found it ending (only its
 // end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
-  const std::vector<std::int32_t>& ends = s.run.padEnds;
-  const double rin = s.settings.currentRin;
-  if (!allIndividuals(s.settings) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
+std::optional<paf::PadEnd> padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
+  const std::vector<std::int32_t>& ends = run.padEnds();
+  const double rin = set.currentRin;
+  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
   std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
   if (lastBlock < 0) return std::nullopt;
   paf::PadEnd pad;
@@ -139,10 +140,10 @@ std::optional<paf::PadEnd> padEndOfFirstPass(const Session& s) {
   return pad;
 }
 
-paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile& notes, std::int64_t highestBlock,
-                        Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(s)) return *found;
-  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, s.settings.currentRin).notesRef,
+paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::RecordFile& indiv,
+                        paf::NotesFile& notes, std::int64_t highestBlock, Refusal& refusal) {
+  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(set, run)) return *found;
+  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef,
                                       notes.records().length());
   if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
   if (pad.damaged()) refusal.damagedPad = pad;
@@ -157,8 +158,9 @@ paf::PadEnd padOfRunRin(const Session& s, dos::RecordFile& indiv, paf::NotesFile
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& files,
+std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles& files,
                                          const std::optional<paf::PadEnd>& passed) {
+  Batch& batch = run.batch(s.settings);
   SessionSettings& set = s.settings;
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
@@ -169,9 +171,11 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
   Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(s, indiv, notes, highestBlock, refusal);
+  paf::PadEnd pad = passed ? *passed : padOfRunRin(set, run, indiv, notes, highestBlock, refusal);
   if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
 
+  // Its fresh blocks, from the first past highestBlock, are held in one piece.
+  notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
   NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
@@ -182,26 +186,28 @@ std::optional<Refusal> importIntoNotePad(Session& s, Batch& batch, ImportFiles& 
     packer.continueAfter(*lastBlock);
   }
 
-  const ImportText& text = *s.run.text;
+  const text::ImportText& text = *s.run.text;
   s.run.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  PackedText packed = packText(lines, packer, set.noteLineCount, [&] { showProgress(s.screen, set); });
+  ProgressCount progress(s.screen, set);
+  PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
   s.run.linesStored = packed.linesStored;
   s.run.plainForms = static_cast<double>(lines.tally().plainForms);
   s.run.leftOut = static_cast<double>(lines.tally().leftOut);
   s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
-  if (packed.limitReached) showLineLimit(s);
+  if (packed.limitReached) showLineLimit(session::answererOf(s), set);
   showFinishingProgress(s.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.takeStaged(), notesRecords.takeStaged(), lastBlock, set.currentRin, highestBlock);
+  addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 
-Step refuse(Session& s, const Refusal& refusal) {
-  endImportRun(s, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                     : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(s, *refusal.damagedPad);
-  else showUndercountingHeader(s);
+Step refuse(Session& s, ImportRun& run, const Refusal& refusal) {
+  run.finish(runStateOf(s), s.textChoices,
+             refusal.damagedPad ? "refused before its first write: the note pad is damaged"
+                                : "refused before its first write: the notes header counts too few blocks");
+  if (refusal.damagedPad) showDamagedPad(s.screen, s.settings, s.run, *refusal.damagedPad);
+  else showUndercountingHeader(s.screen, s.settings, s.run);
   return Step::RestartWait;
 }
 
@@ -209,10 +215,11 @@ Step refuse(Session& s, const Refusal& refusal) {
 
 Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
-  if (!takeDatabaseLock(s, run)) return Step::DatabaseBusy;
+  if (!run.begin(s.files, set.indivFile)) return Step::DatabaseBusy;
   showProgressFrame(s.screen, set);
-  beginImportRun(s);
-  ImportFiles files = openImportFiles(s);
+  const RunState state = runStateOf(s);
+  run.start(state, s.clock);
+  ImportFiles files = openImportFiles(s.files, set);
   takeRunText(s);
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
@@ -220,22 +227,21 @@ Step NoteAppender(Session& s, ImportRun& run) {
       throw dos::Failure(dos::FileOp::Check, set.indivFile, "no individual record for this RIN");
     // All individuals: a part record at the end is no individual, and a file
     // without any individual record gets nothing, said plainly.
-    if (set.lastRin < 1) showNoIndividuals(s);
-    run.commit(s, *files.indiv, *files.notes);
+    if (set.lastRin < 1) showNoIndividuals(session::answererOf(s));
+    run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(s, run);
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
   // over what the list's earlier texts did.
   std::optional<paf::PadEnd> passed;
-  if (s.run.gatedHold != run.hold() || s.importList) {
+  if (!run.passedUnderThisHold() || s.importList) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
-    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv);
-    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes);
-    std::optional<Step> stopped = firstPassOfImport(s, indiv, notes, pad);
-    s.run.gatedHold = run.hold();
+    StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
+    StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
+    std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
     if (stopped) {
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
@@ -243,19 +249,20 @@ Step NoteAppender(Session& s, ImportRun& run) {
     }
     passed = pad;
   }
-  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) || passedByInList(s)) {
-    if (!runGoesOn(s)) run.commit(s, *files.indiv, *files.notes);
+  if ((allIndividuals(set) && skippedInRun(s.run, set.currentRin)) ||
+      passedByInList(s.importList, s.run, set.currentRin)) {
+    if (!runGoesOn(set, s.importList)) run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s);
+    return afterImport(s, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, run.batch(set), files, passed);
+  std::optional<Refusal> refusal = importIntoNotePad(s, run, files, passed);
   if (refusal && s.importList) run.dropBatch();
-  if (!refusal) countListed(s);
+  if (!refusal) countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
-  const bool goesOn = !refusal && runGoesOn(s);
-  if (!goesOn || (!s.importList && run.batchFull())) run.commit(s, *files.indiv, *files.notes);
+  const bool goesOn = !refusal && runGoesOn(set, s.importList);
+  if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, *refusal) : afterImport(s);
+  return refusal ? refuse(s, run, *refusal) : afterImport(s, run);
 }
 
 }  // namespace append

@@ -1,6 +1,7 @@
 #include "append/note_packer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace append {
 
@@ -12,9 +13,11 @@ constexpr std::size_t kRecord = paf::kNotesRecordLength;
 constexpr std::size_t kRoomForLine = 253;
 constexpr std::size_t kCutAt = 80;
 
-dos::Bytes recordOf(std::string_view bytes) {
-  dos::Bytes record(kRecord, 0);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), kRecord), record.begin());
+// The first 128 of `bytes` as one record, filled up with 0x00, into `record`
+// (whose room is used again record after record).
+const dos::Bytes& recordOf(std::string_view bytes, dos::Bytes& record) {
+  record.assign(kRecord, 0);
+  if (!bytes.empty()) std::memcpy(record.data(), bytes.data(), std::min(bytes.size(), kRecord));
   return record;
 }
 
@@ -74,7 +77,7 @@ void NotePacker::continueAfter(std::int32_t lastBlock) {
   nextStartByte_ = kAfterEmptyLine;
 }
 
-bool NotePacker::storePiece(LineSource& line) {
+bool NotePacker::storePiece(text::LineSource& line) {
   // The pending bytes never exceed 129 between lines, so there is room for
   // more than the 80 characters a cut keeps.
   std::size_t room = kRoomForLine - pending_.size();
@@ -109,7 +112,7 @@ void NotePacker::storeOne(std::string_view line) {
 }
 
 void NotePacker::writeFullRecord() {
-  notes_.writeRecord(currentRecord(), recordOf(pending_));
+  notes_.writeRecord(currentRecord(), recordOf(pending_, record_));
   pending_.erase(0, kRecord);
   if (nextHalf_ == Half::First) {
     nextHalf_ = Half::Second;
@@ -132,9 +135,9 @@ void NotePacker::finish() {
   // it goes back unchanged to a full second record that already lacked it. So
   // the first 128 bytes alone store the text exactly.
   bool toFirst = nextHalf_ == Half::First;
-  notes_.writeRecord(currentRecord(), recordOf(pending_));
+  notes_.writeRecord(currentRecord(), recordOf(pending_, record_));
   notes_.storeHighestBlock(static_cast<std::int32_t>(current_));
-  if (toFirst) notes_.writeRecord(currentRecord() + 1, dos::Bytes(kRecord, 0));
+  if (toFirst) notes_.writeRecord(currentRecord() + 1, recordOf({}, record_));
   notes_.writeLink(static_cast<std::int32_t>(current_), 0);
   pending_.clear();
 }

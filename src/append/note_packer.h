@@ -33,7 +33,7 @@ class NotePacker {
   // stored by the next call as a line of its own. Wrapped, every rest of more
   // than 80 characters is cut so, whether it fits or not, except that a first
   // word of 80 characters or more is kept whole up to its end where it fits.
-  bool storePiece(LineSource& line);
+  bool storePiece(text::LineSource& line);
   // End of input: the last record, highestBlock, the zeroed second record and
   // the final link 0.
   void finish();
@@ -67,6 +67,7 @@ class NotePacker {
   Half nextHalf_ = Half::First;
   bool linkToFresh_ = false;
   std::string pending_;
+  dos::Bytes record_;  // the record being written
   std::uint8_t nextStartByte_ = kAfterEmptyLine;
   session::LongLines longLines_;
 };

@@ -34,22 +34,28 @@ void showProgress(console::Console& c, const session::SessionSettings& settings)
     console::writeAt(c, 12, kCountColumn, console::numberText(settings.noteLineCount), LineEnd::Keeps);
 }
 
+void ProgressCount::operator()() {
+  const double count = allIndividuals(settings_) ? settings_.currentRin : settings_.noteLineCount;
+  if (count == shown_) return;
+  shown_ = count;
+  showProgress(c_, settings_);
+}
+
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings) {
   if (allIndividuals(settings)) showProgress(c, settings);
 }
 
-void showLineLimit(session::Session& s) {
-  console::Console& c = s.screen;
-  const session::SessionSettings& settings = s.settings;
+void showLineLimit(const session::Answerer& user, const session::SessionSettings& settings) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
-  std::string limit = std::to_string(kNoteLineLimit) + " ";
+  std::string limit = std::to_string(text::kNoteLineLimit) + " ";
   std::string rin = console::numberText(settings.currentRin);
   // ShowHotKeys gives every second piece in bright white.
   console::ShowHotKeys(c, 2, 1, {"You have reached the limit of ", limit, "note lines for RIN #", rin},
                        LineEnd::Ends);
   console::ShowHotKeys(c, 4, 1, {"Input from ", settings.textName, " terminated."}, LineEnd::Ends);
   console::writeAt(c, 6, 1, "Press any key to continue ", LineEnd::Ends);
-  session::askKey(s, session::Question::LineLimit, rin);
+  session::askKey(user, session::Question::LineLimit, rin);
 }
 
 ReadingShare::ReadingShare(console::Console& c, Clock clock) : c_(c), clock_(std::move(clock)), start_(clock_()) {}
@@ -79,11 +85,11 @@ std::int64_t ReadingShare::steadyMilliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void showNoIndividuals(session::Session& s) {
-  console::Console& c = s.screen;
+void showNoIndividuals(const session::Answerer& user) {
+  console::Console& c = user.screen;
   console::writeAt(c, 15, 15, "indiv2.dat holds no individual: no notes were added.", LineEnd::Ends);
   console::writeAt(c, 17, 15, "Press any key to continue ", LineEnd::Ends);
-  session::askKey(s, session::Question::NoIndividuals);
+  session::askKey(user, session::Question::NoIndividuals);
 }
 
 }  // namespace append

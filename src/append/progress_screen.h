@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "session/answers.h"
 #include "session/session.h"
 
 namespace append {
@@ -12,12 +13,24 @@ namespace append {
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings);
 // After every line read: the line count, or in all-individuals mode the RIN.
 void showProgress(console::Console& c, const session::SessionSettings& settings);
+// showProgress for the lines of one text: what did not change since it was
+// last drawn (the RIN, all through one individual's text) is not drawn again.
+class ProgressCount {
+ public:
+  ProgressCount(console::Console& c, const session::SessionSettings& settings) : c_(c), settings_(settings) {}
+  void operator()();
+
+ private:
+  console::Console& c_;
+  const session::SessionSettings& settings_;
+  double shown_ = -1;
+};
 // The RIN once more as the run finishes (all-individuals mode only).
 void showFinishingProgress(console::Console& c, const session::SessionSettings& settings);
-// The 704-line limit; waits for any key.
-void showLineLimit(session::Session& s);
+// The 704-line limit for currentRin; waits for any key (or its answer).
+void showLineLimit(const session::Answerer& user, const session::SessionSettings& settings);
 // All-individuals mode on a database without a single individual record.
-void showNoIndividuals(session::Session& s);
+void showNoIndividuals(const session::Answerer& user);
 
 // A long reading of the text shows that it is working: from half a second
 // on, the share of the file read, at most every 50 ms; the row is blanked

@@ -11,14 +11,34 @@ void FlatRecords::begin(std::int64_t first, std::size_t length, std::size_t expe
   held_.reserve(expected / length);
 }
 
-void FlatRecords::put(std::int64_t record, const dos::Bytes& bytes) {
+void FlatRecords::put(std::int64_t record, std::span<const std::uint8_t> bytes) {
   auto index = static_cast<std::size_t>(record - first_);
+  if (index == held_.size() && bytes.size() == length_) {
+    // The next record after those held: the way fresh blocks are written.
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    held_.push_back(true);
+    ++heldCount_;
+    return;
+  }
   if (index >= held_.size()) {
     held_.resize(index + 1, false);
     bytes_.resize((index + 1) * length_, 0);
   }
   std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(index * length_));
+  if (!held_[index]) ++heldCount_;
   held_[index] = true;
+}
+
+void FlatRecords::putAll(const FlatRecords& other) {
+  if (other.whole() && other.first_ == end() && other.length_ == length_) {
+    // The usual case: the next import's fresh blocks, right after these.
+    bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+    held_.resize(held_.size() + other.held_.size(), true);
+    heldCount_ += other.heldCount_;
+    return;
+  }
+  for (std::int64_t record = other.first_; record < other.end(); ++record)
+    if (other.holds(record)) put(record, other.at(record));
 }
 
 dos::Bytes StagedRecordFile::read(std::int64_t record) {
@@ -27,7 +47,25 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
     return dos::Bytes(held.begin(), held.end());
   }
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
+  if (!keepsReads_) return file_.read(record);  // the file is not written while records are held over it
   return original(record);
+}
+
+void StagedRecordFile::readRunInto(std::int64_t first, std::size_t count, dos::Bytes& into) {
+  if (keepsReads_ || count == 0) return dos::RecordFile::readRunInto(first, count, into);
+  // The file's records in one read, then what is held over them.
+  file_.readRunInto(first, count, into);
+  const std::size_t length = recordLength();
+  const std::int64_t end = first + static_cast<std::int64_t>(count);
+  auto over = [&](std::int64_t record, std::span<const std::uint8_t> bytes) {
+    std::copy(bytes.begin(), bytes.end(), into.begin() + static_cast<std::ptrdiff_t>((record - first) * length));
+  };
+  for (auto held = records_.written.lower_bound(first); held != records_.written.end() && held->first < end; ++held)
+    over(held->first, held->second);
+  const FlatRecords& flat = records_.fresh;
+  for (std::int64_t record = std::max(first, flat.first()); flat.takes(record) && record < std::min(end, flat.end());
+       ++record)
+    if (flat.holds(record)) over(record, flat.at(record));
 }
 
 bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record) {
@@ -54,7 +92,7 @@ void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {
   // The same checks the file would make, so that they fail now, not at the commit.
   if (record < 1) throw dos::Failure(dos::FileOp::Write, name_, "record number below 1");
   if (bytes.size() != recordLength()) throw dos::Failure(dos::FileOp::Write, name_, "wrong record length");
-  if (records_.fresh.takes(record)) return records_.fresh.put(record, bytes);
+  if (records_.fresh.takes(record)) return records_.fresh.put(record, std::span<const std::uint8_t>(bytes));
   records_.written[record] = bytes;
 }
 

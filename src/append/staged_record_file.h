@@ -2,9 +2,9 @@
 // A record file whose writes are held in memory: reads see the held records
 // over the file, and the file itself is not touched until the append commits.
 // This lets a whole append run, and every failure it can meet show itself,
-// before the first byte reaches the disk. Each record is read from the file at
-// most once: what it held is kept, for later reads and for the commit's
-// put-back.
+// before the first byte reaches the disk. Each record an import reads is read
+// from the file at most once: what it held is kept, for later reads and for
+// the commit's put-back.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,19 +31,25 @@ class FlatRecords {
   bool holds(std::int64_t record) const {
     return takes(record) && static_cast<std::size_t>(record - first_) < held_.size() && held_[record - first_];
   }
-  void put(std::int64_t record, const dos::Bytes& bytes);
+  void put(std::int64_t record, std::span<const std::uint8_t> bytes);
+  // Every record `other` holds, put here (they lie from here on as a rule).
+  void putAll(const FlatRecords& other);
   // `count` records from `record` on, where they lie; all must be held.
   std::span<const std::uint8_t> at(std::int64_t record, std::size_t count = 1) const {
     return {bytes_.data() + static_cast<std::size_t>(record - first_) * length_, count * length_};
   }
   std::int64_t first() const { return first_; }
   std::int64_t end() const { return first_ + static_cast<std::int64_t>(held_.size()); }  // past the last held
+  // Whether every record from first() to end() is held.
+  bool whole() const { return heldCount_ == held_.size(); }
+  std::size_t heldCount() const { return heldCount_; }
 
  private:
   std::int64_t first_ = 0;  // 0: none held this way
   std::size_t length_ = 0;
   dos::Bytes bytes_;
   std::vector<bool> held_;
+  std::size_t heldCount_ = 0;
 };
 
 struct StagedRecords {
@@ -63,12 +69,18 @@ class StagedRecordFile : public dos::RecordFile {
   // The held records are its own.
   StagedRecordFile(dos::RecordFile& file, std::string name)
       : file_(file), name_(std::move(name)), records_(own_) {}
+  // What a read of a record the file holds leaves behind: kept, for later
+  // reads and for the put-back; or nothing, for a look over every pad (the
+  // first pass), which reads far more than an import writes and reads the
+  // individual records a run at a time.
+  enum class Reads { Kept, PassedOn };
   // The held records are `records`, which outlive it.
-  StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records)
-      : file_(file), name_(std::move(name)), records_(records) {}
+  StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
+      : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads == Reads::Kept) {}
 
   std::size_t recordLength() const override { return file_.recordLength(); }
   dos::Bytes read(std::int64_t record) override;
+  void readRunInto(std::int64_t first, std::size_t count, dos::Bytes& into) override;
   void write(std::int64_t record, const dos::Bytes& bytes) override;
   std::uint64_t length() override;
   // Nothing an append stages cuts a file short.
@@ -82,6 +94,16 @@ class StagedRecordFile : public dos::RecordFile {
   const FlatRecords& freshRecords() const { return records_.fresh; }
   // The records written, taken away: the file holds none after.
   std::map<std::int64_t, dos::Bytes> takeStaged() { return std::exchange(records_.written, {}); }
+  // Records written from `first` on go into a flat buffer (an import's fresh
+  // note blocks, which follow one another): no record of them is held alone.
+  void holdFlatFrom(std::int64_t first) { records_.fresh.begin(first, recordLength(), 0); }
+  // Every record written, those held flat too, taken away.
+  StagedRecords takeWritten() {
+    StagedRecords taken;
+    taken.written = std::exchange(records_.written, {});
+    taken.fresh = std::exchange(records_.fresh, {});
+    return taken;
+  }
   const dos::Bytes* stagedRecord(std::int64_t record) const;
   // What the file held at `record` before this append.
   const dos::Bytes& original(std::int64_t record);
@@ -93,6 +115,7 @@ class StagedRecordFile : public dos::RecordFile {
   std::string name_;
   StagedRecords own_;
   StagedRecords& records_;
+  bool keepsReads_ = true;
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
 };

@@ -4,22 +4,21 @@
 
 namespace append {
 
-TextReading textReadingOf(session::Session& s) {
-  const session::TextChoice& choice = s.textChoice;
-  if (!choice.textFile.empty() && choice.textFile == s.settings.textFile)
-    if (std::optional<CharacterSet> set = characterSetNamed(choice.characterSet))
-      return {*set, choice.plainAsciiOnly ? Letters::PlainAscii : Letters::CodePage437};
-  return {textCharacterSet(s.files, s.settings.textFile), Letters::CodePage437};
+text::TextReading textReadingOf(const session::TextChoice& choice, const std::string& textFile,
+                                dos::FileSystem& files) {
+  if (!choice.textFile.empty() && choice.textFile == textFile)
+    if (std::optional<text::CharacterSet> set = text::characterSetNamed(choice.characterSet))
+      return {*set, choice.plainAsciiOnly ? text::Letters::PlainAscii : text::Letters::CodePage437};
+  return {text::textCharacterSet(files, textFile), text::Letters::CodePage437};
 }
 
-void chooseTextReading(session::Session& s, const TextReading& reading) {
-  s.textChoice = {s.settings.textFile, std::string(characterSetName(reading.set)),
-                  reading.letters == Letters::PlainAscii};
+session::TextChoice textChoiceFor(const std::string& textFile, const text::TextReading& reading) {
+  return {textFile, std::string(text::characterSetName(reading.set)), reading.letters == text::Letters::PlainAscii};
 }
 
-std::string readingText(const TextReading& reading) {
-  std::string text(characterSetName(reading.set));
-  return reading.letters == Letters::PlainAscii ? text + ", plain ASCII only" : text;
+std::string readingText(const text::TextReading& reading) {
+  std::string text(text::characterSetName(reading.set));
+  return reading.letters == text::Letters::PlainAscii ? text + ", plain ASCII only" : text;
 }
 
 }  // namespace append

@@ -19,19 +19,19 @@ namespace {
 bool proceeds(const console::Key& key) { return console::isKey(key, 'P'); }
 
 // A large file may run into the line limit of a note pad; true to go on.
-bool largeFileWarning(session::Session& s, std::uint64_t size) {
-  console::Console& c = s.screen;
+bool largeFileWarning(const session::Answerer& user, std::uint64_t size) {
+  console::Console& c = user.screen;
   console::ClearScreen(c);
   console::writeBrightAt(c, 9, 30, "*** WARNING ***", LineEnd::Ends);
   std::string sizeText = console::numberText(static_cast<double>(size));
-  std::string limit = std::to_string(kNoteLineLimit);
+  std::string limit = std::to_string(text::kNoteLineLimit);
   console::ShowHotKeys(c, 11, 12, {"The file you are importing is ", sizeText, " bytes long."}, LineEnd::Ends);
   console::writeAt(c, 12, 12, "If the total of lines in the text you are adding and", LineEnd::Ends);
   console::writeAt(c, 13, 12, "the lines already in this individuals note pad are", LineEnd::Ends);
   console::ShowHotKeys(c, 14, 12, {"more than ", limit + " ", "then input will terminate with "}, LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"the input of line number ", limit, "."}, LineEnd::Ends);
   console::ShowHotKeys(c, 18, 20, {"Do you want to <", "P", ">roceed or <", "Q", ">uit ?"}, LineEnd::Ends);
-  if (!proceeds(session::askKey(s, Question::LargeText))) return false;
+  if (!proceeds(session::askKey(user, Question::LargeText))) return false;
   for (int row = 8; row <= 18; ++row) console::BlankAt(c, row, 10, 60);
   console::writeBrightAt(c, 12, 27, "**  STANDBY  **", LineEnd::Ends);
   return true;
@@ -39,8 +39,8 @@ bool largeFileWarning(session::Session& s, std::uint64_t size) {
 
 // Drawn over whatever the screen shows: W wraps the long lines, P stores them
 // as they come; nothing for any other key, which quits.
-std::optional<session::LongLines> longLineNote(session::Session& s) {
-  console::Console& c = s.screen;
+std::optional<session::LongLines> longLineNote(const session::Answerer& user) {
+  console::Console& c = user.screen;
   console::ErrorBeep(c);
   console::ErrorBeep(c);
   console::BlankAt(c, 10, 15, 40);
@@ -49,7 +49,7 @@ std::optional<session::LongLines> longLineNote(session::Session& s) {
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
                        LineEnd::Ends);
-  console::Key key = session::askKey(s, Question::LongLines);
+  console::Key key = session::askKey(user, Question::LongLines);
   std::optional<session::LongLines> chosen;
   if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
   if (proceeds(key)) chosen = session::LongLines::Kept;
@@ -61,23 +61,28 @@ std::optional<session::LongLines> longLineNote(session::Session& s) {
 }  // namespace
 
 Step TextFileSurvey(session::Session& s) {
-  TextIdentity surveyed;
-  TextProfile profile = [&] {
+  text::TextIdentity surveyed;
+  text::TextProfile profile = [&] {
     ReadingShare share(s.screen);
-    return textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
+    return text::textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
   }();
   std::uint64_t size = surveyed.length;
-  chooseTextReading(s, {*profile.characterSet, Letters::CodePage437});
+  s.textChoice = textChoiceFor(s.settings.textFile, {*profile.characterSet, text::Letters::CodePage437});
   // Which text was surveyed: an import reads it again only once it changed.
-  s.surveyedText = std::make_shared<const ImportText>(ImportText{s.settings.textFile, {}, {}, surveyed});
-  if (size >= kLargeTextBytes && !largeFileWarning(s, size)) return session::quit(s, Step::FinishUntitled);
+  s.surveyedText = std::make_shared<const text::ImportText>(text::ImportText{s.settings.textFile, {}, {}, surveyed});
+  if (size >= text::kLargeTextBytes && !largeFileWarning(session::answererOf(s), size)) return session::quit(s, Step::FinishUntitled);
   s.textChoices = {};
   if (profile.longLine) {
-    std::optional<session::LongLines> chosen = longLineNote(s);
+    std::optional<session::LongLines> chosen = longLineNote(session::answererOf(s));
     if (!chosen) return Step::Terminated;
     s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
   }
-  if (!profile.storedAsItStands() && !CharacterSetScreen(s, profile)) return session::quit(s, Step::FinishUntitled);
+  if (!profile.storedAsItStands()) {
+    std::optional<text::TextReading> chosen =
+        CharacterSetScreen(session::answererOf(s), s.files, s.settings.textFile, profile);
+    if (!chosen) return session::quit(s, Step::FinishUntitled);
+    s.textChoice = textChoiceFor(s.settings.textFile, *chosen);
+  }
   return Step::SpecificOrAll;
 }
 

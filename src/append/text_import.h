@@ -14,9 +14,9 @@ namespace append {
 
 // The lines an import read once, read as a text reader reads the text
 // (text_reader.h).
-class HeldLines : public LineSource {
+class HeldLines : public text::LineSource {
  public:
-  explicit HeldLines(const TextLines& lines) : lines_(lines) {}
+  explicit HeldLines(const text::TextLines& lines) : lines_(lines) {}
 
   bool nextLine() {
     ++line_;
@@ -27,7 +27,7 @@ class HeldLines : public LineSource {
   // What the characters of a line became counts once it is looked at.
   bool lineHasCharacters() {
     if (!held()) return false;
-    const TextLine& line = lines_.held[line_];
+    const text::TextLine& line = lines_.held[line_];
     tally_.characters += line.tally.characters;
     tally_.kept += line.tally.kept;
     tally_.plainForms += line.tally.plainForms;
@@ -43,13 +43,13 @@ class HeldLines : public LineSource {
   // The lines after the current one.
   double linesAfter() const { return static_cast<double>(lines_.lineCount - line_ - 1); }
   // What the characters of the lines looked at became.
-  const ReadingTally& tally() const { return tally_; }
+  const text::ReadingTally& tally() const { return tally_; }
 
  private:
   bool held() const { return line_ < lines_.held.size(); }
 
-  const TextLines& lines_;
-  ReadingTally tally_;
+  const text::TextLines& lines_;
+  text::ReadingTally tally_;
   std::uint64_t line_ = static_cast<std::uint64_t>(-1);
   std::size_t taken_ = 0;
 };
@@ -69,7 +69,7 @@ PackedText packText(Lines& text, NotePacker& packer, double& lineCount, const st
   PackedText packed;
   auto countLine = [&] {
     lineCount += 1;
-    if (lineCount > kNoteLineLimit) return false;
+    if (lineCount > text::kNoteLineLimit) return false;
     counted();
     return true;
   };

@@ -42,7 +42,7 @@ void writeFilledBlock(paf::NotesFile& notes, std::int32_t block, std::int32_t us
 
 }  // namespace
 
-TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
+TextTrial tryText(const text::ImportText& text, const paf::PadEnd& pad, session::LongLines longLines) {
   const std::string kScratch = "notes2.dat";
   auto empty = dos::emptyRecords(kScratch, kRecord);
   StagedRecordFile scratch(*empty, kScratch);
@@ -56,10 +56,11 @@ TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongL
   }
   HeldLines lines(text.lines);
   double lineCount = 0;
-  packText(lines, packer, lineCount, [] {});
+  const bool limitReached = packText(lines, packer, lineCount, [] {}).limitReached;
   packer.finish();
 
   TextTrial trial;
+  trial.limitReached = limitReached;
   std::int32_t first = pad.hasNotes() ? kTrialBlock : kTrialBlock + 1;
   trial.freshBlocks = std::max<std::int64_t>(0, packer.currentBlock() - kTrialBlock);
   for (std::int32_t block = first; block <= packer.currentBlock(); ++block) trial.added += textArea(notes, block);

@@ -16,20 +16,21 @@ namespace append {
 struct TextTrial {
   std::int64_t freshBlocks = 0;  // blocks taken past highestBlock
   std::string added;             // the stored bytes after the pad's last character, trailing 0x00 dropped
+  bool limitReached = false;     // its lines, with the pieces of those cut, run past the line limit
 };
 
 // Tries the text on a pad ending as `pad` does (a new pad when it has no
 // notes); writes nothing.
-TextTrial tryText(const ImportText& text, const paf::PadEnd& pad, session::LongLines longLines);
+TextTrial tryText(const text::ImportText& text, const paf::PadEnd& pad, session::LongLines longLines);
 
 // Trials by how full the last block is (-1: a new pad), each worked out once.
 class TextTrials {
  public:
-  TextTrials(const ImportText& text, session::LongLines longLines) : text_(text), longLines_(longLines) {}
+  TextTrials(const text::ImportText& text, session::LongLines longLines) : text_(text), longLines_(longLines) {}
   const TextTrial& forPad(const paf::PadEnd& pad);
 
  private:
-  const ImportText& text_;
+  const text::ImportText& text_;
   session::LongLines longLines_;
   std::map<std::int32_t, TextTrial> trials_;
 };

@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/cursor_place.h"
 #include "console/native_console.h"
+#include "console/windows_hold.h"
 #include "console/windows_keys.h"
 #include "console/windows_setup.h"
 #include "console/window_size.h"
@@ -67,7 +70,7 @@ class WindowsConsole final : public Console {
   // The next key; nothing once `deadline` has passed without one.
   std::optional<Key> readKey(std::optional<Clock::time_point> deadline) {
     show();
-    while (true) {
+    while (pending_.empty()) {
       if (deadline && ::WaitForSingleObject(screen_.input, remainingMilliseconds(*deadline)) == WAIT_TIMEOUT)
         return std::nullopt;
       INPUT_RECORD record;
@@ -80,16 +83,24 @@ class WindowsConsole final : public Console {
         continue;
       }
       if (record.EventType != KEY_EVENT || !fits_) continue;  // a key typed without the screen answers nothing
-      std::optional<Key> key = keyFromKeyEvent(record.Event.KeyEvent);
-      if (!key) continue;
-      bool lineFeed = record.Event.KeyEvent.uChar.UnicodeChar == L'\n';
-      if (lineFeed && afterReturn_) {
-        afterReturn_ = false;
-        continue;
-      }
-      afterReturn_ = record.Event.KeyEvent.uChar.UnicodeChar == L'\r' && inputWaiting();
-      return key;
+      take(record.Event.KeyEvent);
     }
+    Key key = std::move(pending_.front());
+    pending_.pop_front();
+    return key;
+  }
+
+  // The keys of one event join those still to be read.
+  void take(const KEY_EVENT_RECORD& event) {
+    std::vector<Key> keys = keysFromKeyEvent(event);
+    if (keys.empty()) return;
+    const wchar_t character = event.uChar.UnicodeChar;
+    if (character == L'\n' && afterReturn_) {
+      afterReturn_ = false;
+      keys.pop_back();
+    }
+    afterReturn_ = character == L'\r' && inputWaiting();
+    pending_.insert(pending_.end(), keys.begin(), keys.end());
   }
 
   static DWORD remainingMilliseconds(Clock::time_point deadline) {
@@ -170,7 +181,8 @@ class WindowsConsole final : public Console {
   CursorPlace cursor_;
   bool changed_ = true;
   bool fits_ = true;  // the window is large enough to show the screen
-  bool afterReturn_ = false;
+  bool afterReturn_ = false;  // the last key was an Enter with more input behind it
+  std::deque<Key> pending_;    // keys of an event read, not yet taken
   Clock::time_point shownAt_ = Clock::now();
 };
 
@@ -182,6 +194,7 @@ bool inputIsTerminal() {
 }
 
 int runOnConsole(const std::function<int(Console&)>& program) {
+  windows_hold::holdWindowAtExit();
   if (auto problem = windows_setup::consoleProblem()) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;

@@ -1,5 +1,8 @@
 #include "console/windows_keys.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "console/typed_key.h"
 
 namespace console {
@@ -23,14 +26,57 @@ std::optional<Key> keyWithoutCharacter(WORD virtualKey) {
   }
 }
 
+// Alt without Ctrl: Ctrl and Alt together are AltGr on many keyboards, which
+// types characters such as \ and @.
+bool altAlone(DWORD state) {
+  return (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) == 0;
+}
+
+// A key of the number pad: its digits, or with Num Lock off the cursor keys
+// it doubles as, which Windows tells from the grey ones by the enhanced flag.
+bool numberPadKey(const KEY_EVENT_RECORD& event) {
+  const WORD key = event.wVirtualKeyCode;
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return true;
+  if (event.dwControlKeyState & ENHANCED_KEY) return false;
+  switch (key) {
+    case VK_INSERT: case VK_END: case VK_DOWN: case VK_NEXT: case VK_LEFT:
+    case VK_CLEAR: case VK_RIGHT: case VK_HOME: case VK_UP: case VK_PRIOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<Key> keyOfCharacter(char32_t character) {
+  if (character >= 0xD800 && character <= 0xDFFF) return std::nullopt;  // half of a character no DOS key has
+  return keyFromCharacter(character);
+}
+
+std::optional<Key> keyOf(const KEY_EVENT_RECORD& event) {
+  const char32_t character = event.uChar.UnicodeChar;
+  if (!event.bKeyDown) {
+    if (event.wVirtualKeyCode == VK_MENU && character != 0) return keyOfCharacter(character);
+    return std::nullopt;
+  }
+  if (altAlone(event.dwControlKeyState)) {
+    // Alt with a letter, a digit or a sign gives no character, as on DOS
+    // (Enter, Backspace, Tab and Escape keep theirs); the number pad's keys
+    // under Alt are making a character, which comes when Alt is let go.
+    if (character >= ' ' && character != 127) return std::nullopt;
+    if (numberPadKey(event)) return std::nullopt;
+  }
+  if (character != 0) return keyOfCharacter(character);
+  return keyWithoutCharacter(event.wVirtualKeyCode);
+}
+
 }  // namespace
 
-std::optional<Key> keyFromKeyEvent(const KEY_EVENT_RECORD& event) {
-  if (!event.bKeyDown) return std::nullopt;
-  char32_t character = event.uChar.UnicodeChar;
-  if (character >= 0xD800 && character <= 0xDFFF) return std::nullopt;  // half of a character no DOS key has
-  if (character != 0) return keyFromCharacter(character);
-  return keyWithoutCharacter(event.wVirtualKeyCode);
+std::vector<Key> keysFromKeyEvent(const KEY_EVENT_RECORD& event) {
+  const std::optional<Key> key = keyOf(event);
+  if (!key) return {};
+  // A key held down may come as one event with a count; a count of 0 is one.
+  const WORD times = event.bKeyDown ? std::max<WORD>(event.wRepeatCount, 1) : 1;
+  return std::vector<Key>(times, *key);
 }
 
 }  // namespace console

@@ -4,14 +4,17 @@
 // 0 and its DOS scan code.
 #include <windows.h>
 
-#include <optional>
+#include <vector>
 
 #include "console/console.h"
 
 namespace console {
 
-// The DOS key of a key-down event; none for a key release, a modifier alone
-// or a key DOS has no code for.
-std::optional<Key> keyFromKeyEvent(const KEY_EVENT_RECORD& event);
+// The DOS keys one key event types, oldest first: its key as many times as
+// the event repeats it, or the character Windows gives when Alt is let go
+// (made with Alt and the number pad, or pasted where no key has it). None for
+// any other release, a modifier alone, a key DOS has no code for, or a
+// character key pressed with Alt, which typed no character on DOS either.
+std::vector<Key> keysFromKeyEvent(const KEY_EVENT_RECORD& event);
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #include "console/windows_setup.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "console/window_size.h"
@@ -17,7 +18,11 @@ struct Saved {
   COORD origin{};
 };
 
-std::optional<Saved> saved;
+Saved saved;
+// The control handler runs on a thread of its own: one of it and the main
+// thread's way out restores the console, never both.
+std::atomic<bool> isOpen{false};
+std::atomic<bool> closing{false};
 
 bool consoleHandles(HANDLE& input, HANDLE& output) {
   input = ::GetStdHandle(STD_INPUT_HANDLE);
@@ -28,10 +33,19 @@ bool consoleHandles(HANDLE& input, HANDLE& output) {
 }
 
 // The console window closed, logoff, shutdown or Ctrl-Break: the console goes
-// back as it was before the process ends.
+// back as it was before the process ends. The handler stays in place until
+// the process ends: taking it away from inside the handler, while Windows
+// is calling it, is not safe (under wine it crashes).
 BOOL WINAPI onControl(DWORD) {
+  closing = true;
   close(std::nullopt);
   return FALSE;  // the default handling ends the process
+}
+
+void handleControlOnce() {
+  static bool handled = false;
+  if (!handled) ::SetConsoleCtrlHandler(onControl, TRUE);
+  handled = true;
 }
 
 }  // namespace
@@ -65,7 +79,8 @@ Screen open() {
   ::GetConsoleCursorInfo(state.output, &state.cursor);
   state.origin = {state.buffer.srWindow.Left, state.buffer.srWindow.Top};
   saved = state;
-  ::SetConsoleCtrlHandler(onControl, TRUE);
+  isOpen = true;
+  handleControlOnce();
 
   // Keys as they are pressed, Ctrl-C among them, no echo; window size changes
   // reported so that the screen can be drawn again.
@@ -82,10 +97,11 @@ Screen open() {
   return {state.input, state.output, state.origin};
 }
 
+bool closingDown() { return closing; }
+
 void close(std::optional<FieldSpot> cursor) {
-  if (!saved) return;
-  Saved state = *saved;
-  saved.reset();
+  if (!isOpen.exchange(false)) return;
+  const Saved state = saved;
   ::SetConsoleMode(state.input, state.inputMode);
   ::SetConsoleMode(state.output, state.outputMode);
   ::SetConsoleTextAttribute(state.output, state.buffer.wAttributes);
@@ -100,7 +116,6 @@ void close(std::optional<FieldSpot> cursor) {
                                static_cast<SHORT>(state.origin.Y + cursor->row - 1)}
                        : COORD{state.origin.X, static_cast<SHORT>(state.origin.Y + kRows - 1)};
   ::SetConsoleCursorPosition(state.output, place);
-  ::SetConsoleCtrlHandler(onControl, FALSE);
 }
 
 }  // namespace console::windows_setup

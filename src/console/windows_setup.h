@@ -29,6 +29,9 @@ WindowSize windowSize(HANDLE output);
 std::optional<std::string> consoleProblem();
 // Saves the console's state, sets the program's modes and clears the window.
 Screen open();
+// The console's window is being closed, or the session or the machine ends:
+// the process is about to be ended, and nothing may wait for a key.
+bool closingDown();
 // Puts the saved state back, the last screen left on display; the cursor is
 // put at `cursor` when given. Does nothing when the console is not open.
 void close(std::optional<FieldSpot> cursor);

@@ -8,7 +8,7 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -90,6 +90,15 @@ bool isFinishedWritingImport(std::string_view line) {
   return ending.size() >= finished.size() && ending.substr(ending.size() - finished.size()) == finished;
 }
 
+// How the line of the import of `textFile` begun at `stamp` begins, in the
+// UTF-8 the lines are read in. A name cut short may end inside a letter's
+// bytes: its last letters above ASCII are left out of the comparison.
+std::string lineStart(const std::string& stamp, std::string_view textFile, bool nameCut) {
+  if (nameCut)
+    while (!textFile.empty() && static_cast<unsigned char>(textFile.back()) >= 0x80) textFile.remove_suffix(1);
+  return console::cp437::mixedToUtf8(stamp + "  " + std::string(textFile) + (nameCut ? "" : "  "));
+}
+
 // Whether `line` tells of an import that ended before it wrote anything: it
 // left no journal, so a journal of the same date, time and text is not its.
 bool endedBeforeItsFirstWrite(std::string_view line) {
@@ -102,17 +111,16 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile) {
+                                  const std::string& textFile, bool nameCut) {
   const std::string name = dataDir + kLogFileName;
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
   ImportLogLines found;
-  // The lines are read in UTF-8, and so are the names compared.
-  const std::string ownStart = console::cp437::mixedToUtf8(stamp + "  " + textFile + "  ");
+  const std::string ownStart = lineStart(stamp, textFile, nameCut);
   // An undo's line naming the import takes back the line before it: two
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
-  const std::string undone = console::cp437::mixedToUtf8(std::string(kUndoLogMark) + stamp + "  " + textFile + "  ");
+  const std::string undone = kUndoLogMark + ownStart;
   LogLineReader reader([&](std::string_view line) {
     if (line.substr(0, ownStart.size()) == ownStart && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
@@ -145,9 +153,9 @@ bool saysJournalSealed(std::string_view line) {
   return line.size() < mark.size() || line.substr(line.size() - mark.size()) != mark;
 }
 
-bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile) {
-  const std::string prefix = console::cp437::mixedToUtf8(stamp + "  " + textFile + "  ");
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut) {
+  const std::string prefix = lineStart(stamp, textFile, nameCut);
   return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 
-}  // namespace append
+}  // namespace journal

@@ -10,7 +10,7 @@
 
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 inline constexpr const char* kLogFileName = "NOTEIN.LOG";
 
@@ -72,9 +72,11 @@ struct ImportLogLines {
   std::optional<std::string> own, newer;
   std::string unreadable;  // why the log could not be read, in words; empty when it could
 };
+// `nameCut`: `textFile` is only the beginning of the name, as a journal's
+// start record keeps a name too long for it.
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile);
+                                  const std::string& textFile, bool nameCut = false);
 // Whether `line` is the log line of that import.
-bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile);
+bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut = false);
 
-}  // namespace append
+}  // namespace journal

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t kDataOffset = 48;
 constexpr std::size_t kCountOffset = 304;
 constexpr std::size_t kDigestOffset = 312;
-constexpr std::uint8_t kStart = 'S', kWrite = 'W', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
+constexpr std::uint8_t kStart = 'S', kWrite = 'W', kFresh = 'B', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
 
 void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
   for (int i = 0; i < 8; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -26,10 +27,57 @@ std::uint64_t getU64(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return value;
 }
 
+// Eight bytes from `data`, the first the least significant.
+std::uint64_t wordAt(const std::uint8_t* data) {
+  std::uint64_t word;
+  std::memcpy(&word, data, 8);
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i) swapped |= ((word >> (8 * i)) & 0xFF) << (8 * (7 - i));
+    word = swapped;
+  }
+  return word;
+}
+
+constexpr std::uint64_t kLaneFactor = 0x9E3779B97F4A7C15ULL;
+
+// One word into a lane: a bijection of the lane for a given word, so that a
+// change within one word always changes the digest.
+std::uint64_t takeWord(std::uint64_t lane, std::uint64_t word) { return std::rotl((lane ^ word) * kLaneFactor, 29); }
+
+std::uint64_t finalMix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDULL;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53ULL;
+  return x ^ (x >> 33);
+}
+
+// A digest of every record's bytes and of every block a batch writes: eight
+// bytes at a time in four lanes that do not wait on one another, so that a
+// batch of megabytes costs little beside writing it.
 std::uint64_t digestOf(const std::uint8_t* data, std::size_t size) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ULL;
-  return hash;
+  // Four lanes in four variables, which the compiler keeps in registers.
+  std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL, c = 0xA4093822299F31D0ULL,
+                d = 0x082EFA98EC4E6C89ULL;
+  std::size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    a = takeWord(a, wordAt(data + at));
+    b = takeWord(b, wordAt(data + at + 8));
+    c = takeWord(c, wordAt(data + at + 16));
+    d = takeWord(d, wordAt(data + at + 24));
+  }
+  std::uint64_t lanes[4] = {a, b, c, d};
+  int lane = 0;
+  for (; at + 8 <= size; at += 8, ++lane) lanes[lane] = takeWord(lanes[lane], wordAt(data + at));
+  if (at < size) {
+    std::uint8_t last[8] = {};
+    std::memcpy(last, data + at, size - at);
+    lanes[lane] = takeWord(lanes[lane], wordAt(last));
+  }
+  std::uint64_t digest = finalMix(size);
+  for (std::uint64_t value : lanes) digest = finalMix(digest ^ value);
+  return digest;
 }
 
 // The fields every kind shares, laid into a fresh record at the end of `out`.
@@ -67,6 +115,18 @@ struct Encoder {
   }
   void operator()(const WriteRecord& write) const {
     encodeWrite(write.file, write.phase, write.record, write.before, write.afterDigest, runId, index, out);
+  }
+  void operator()(const FreshRecords& fresh) const {
+    std::uint8_t* bytes = newRecord(kFresh, runId, index, out);
+    bytes[5] = static_cast<std::uint8_t>(fresh.file);
+    bytes[6] = static_cast<std::uint8_t>(fresh.unit);
+    bytes[7] = static_cast<std::uint8_t>(fresh.unit >> 8);
+    putU64(bytes, 24, static_cast<std::uint64_t>(fresh.firstRecord));
+    const std::size_t count = std::min(fresh.afterDigests.size(), kFreshPerRecord);
+    putU64(bytes, 32, count);
+    bytes[40] = static_cast<std::uint8_t>(WritePhase::Fresh);
+    for (std::size_t i = 0; i < count; ++i) putU64(bytes, kDataOffset + 8 * i, fresh.afterDigests[i]);
+    sealDigest(bytes);
   }
   void operator()(const BatchSeal& seal) const {
     std::uint8_t* bytes = newRecord(kBatchSeal, runId, index, out);
@@ -114,6 +174,22 @@ std::optional<JournalRecord> writeOf(std::span<const std::uint8_t> bytes) {
   write.afterDigest = getU64(bytes, 32);
   write.before.assign(bytes.begin() + kDataOffset, bytes.begin() + kDataOffset + static_cast<std::ptrdiff_t>(unit));
   return write;
+}
+
+std::optional<JournalRecord> freshOf(std::span<const std::uint8_t> bytes) {
+  FreshRecords fresh;
+  const std::size_t unit = bytes[6] | (bytes[7] << 8);
+  const std::uint64_t count = getU64(bytes, 32);
+  if (bytes[5] != 1 && bytes[5] != 2) return std::nullopt;
+  if (unit == 0 || unit > kJournalDataLength) return std::nullopt;
+  if (bytes[40] != static_cast<std::uint8_t>(WritePhase::Fresh)) return std::nullopt;
+  if (count == 0 || count > kFreshPerRecord) return std::nullopt;
+  fresh.file = static_cast<JournalFile>(bytes[5]);
+  fresh.unit = unit;
+  fresh.firstRecord = static_cast<std::int64_t>(getU64(bytes, 24));
+  if (fresh.firstRecord < 1 || fresh.firstRecord > (std::int64_t{1} << 40)) return std::nullopt;
+  for (std::size_t i = 0; i < count; ++i) fresh.afterDigests.push_back(getU64(bytes, kDataOffset + 8 * i));
+  return fresh;
 }
 
 std::optional<JournalRecord> batchSealOf(std::span<const std::uint8_t> bytes) {
@@ -170,6 +246,7 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
   switch (bytes[4]) {
     case kStart: record = startOf(bytes); break;
     case kWrite: record = writeOf(bytes); break;
+    case kFresh: record = freshOf(bytes); break;
     case kBatchSeal: record = batchSealOf(bytes); break;
     case kFinalSeal: record = finalSealOf(bytes); break;
     case kUndoMark: record = UndoMark{}; break;
@@ -179,4 +256,4 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
   return DecodedRecord{getU64(bytes, 8), std::move(*record)};
 }
 
-}  // namespace append
+}  // namespace journal

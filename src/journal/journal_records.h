@@ -8,10 +8,11 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 inline constexpr std::size_t kJournalRecordLength = 320;
 // The most bytes a record keeps of what a written record held before.
@@ -43,10 +44,22 @@ struct WriteRecord {
   std::uint64_t afterDigest = 0; // of what the batch writes there
 };
 
+// Fresh records one after another that held only zeros before the batch
+// (note blocks past the end of notes2.dat): one journal record for up to
+// kFreshPerRecord of them, each kept by the digest of what the batch writes
+// there. The undo reads it as that many write records.
+inline constexpr std::size_t kFreshPerRecord = 32;
+struct FreshRecords {
+  JournalFile file = JournalFile::Notes;
+  std::size_t unit = 256;         // the record unit in bytes
+  std::int64_t firstRecord = 0;   // numbered from 1 in units of `unit`
+  std::vector<std::uint64_t> afterDigests;  // 1 to kFreshPerRecord, in record order
+};
+
 // The end of a batch: its records are all on the disk before its first write.
 struct BatchSeal {
   std::uint64_t number = 0;  // from 1
-  std::uint64_t writes = 0;  // the write records the batch holds
+  std::uint64_t writes = 0;  // the records the batch writes (a FreshRecords counts each of its records)
   double firstRin = 0, lastRin = 0;
   std::uint64_t indivLengthAfter = 0, notesLengthAfter = 0;
 };
@@ -61,7 +74,7 @@ struct FinalSeal {
 // what they held before the run.
 struct UndoMark {};
 
-using JournalRecord = std::variant<StartRecord, WriteRecord, BatchSeal, FinalSeal, UndoMark>;
+using JournalRecord = std::variant<StartRecord, WriteRecord, FreshRecords, BatchSeal, FinalSeal, UndoMark>;
 
 // The run id of a journal: it ties every record to its start.
 std::uint64_t runIdOf(const StartRecord& start);
@@ -83,4 +96,4 @@ std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, s
 // The digest a write record keeps of the bytes written.
 std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes);
 
-}  // namespace append
+}  // namespace journal

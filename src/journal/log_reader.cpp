@@ -2,7 +2,7 @@
 
 #include "console/cp437.h"
 
-namespace append {
+namespace journal {
 
 void LogLineReader::endLine() {
   if (!tooLong_) onLine_(console::cp437::mixedToUtf8(line_));
@@ -54,4 +54,4 @@ void LogLineReader::finish() {
   if (!line_.empty() || tooLong_) endLine();
 }
 
-}  // namespace append
+}  // namespace journal

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace append {
+namespace journal {
 
 // Far above the longest line an import writes (its list of skipped RINs
 // included, every RIN of the largest database).
@@ -41,4 +41,4 @@ class LogLineReader {
   bool afterCarriageReturn_ = false;
 };
 
-}  // namespace append
+}  // namespace journal

@@ -6,7 +6,7 @@
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
               });
 }
 
-}  // namespace append
+}  // namespace journal

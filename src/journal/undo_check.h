@@ -10,7 +10,7 @@
 #include "journal/undo_journal.h"
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 // The two database files, opened once for each record unit the journal uses.
 class UndoDatabase {
@@ -62,4 +62,4 @@ UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const 
 std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalContents& journal,
                                                const std::vector<RecordHistory>& histories);
 
-}  // namespace append
+}  // namespace journal

@@ -1,12 +1,18 @@
 #include "journal/undo_journal.h"
 
 #include <algorithm>
+#include <cstring>
 
-namespace append {
+namespace journal {
 
 namespace {
 
 std::string journalName(const std::string& dataDir) { return dataDir + kUndoFileName; }
+
+bool heldOnlyZeros(std::span<const std::uint8_t> before) {
+  static const std::uint8_t kZeros[kJournalDataLength] = {};
+  return !before.empty() && before.size() <= kJournalDataLength && std::memcmp(before.data(), kZeros, before.size()) == 0;
+}
 
 // Far more records than any run writes (every block and every individual of
 // the largest database, several times over): a longer file is no journal of
@@ -76,6 +82,12 @@ class JournalScanner {
     if (const auto* write = std::get_if<WriteRecord>(&record)) {
       if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
       pending_.writes.push_back(*write);
+    } else if (const auto* fresh = std::get_if<FreshRecords>(&record)) {
+      if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
+      // Each of its records, as a write record of it would say: zeros before.
+      for (std::size_t i = 0; i < fresh->afterDigests.size(); ++i)
+        pending_.writes.push_back({fresh->file, WritePhase::Fresh, fresh->firstRecord + static_cast<std::int64_t>(i),
+                                   dos::Bytes(fresh->unit, 0), fresh->afterDigests[i]});
     } else if (const auto* seal = std::get_if<BatchSeal>(&record)) {
       if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
       if (seal->number != contents_.batches.size() + 1 || seal->writes != pending_.writes.size())
@@ -177,12 +189,44 @@ void UndoJournal::addBatch(const std::vector<JournalWrite>& fresh, const std::ve
     out.clear();
   };
   std::uint64_t count = 0;
-  for (auto [phase, list] : {std::pair{WritePhase::Fresh, &fresh}, std::pair{WritePhase::Header, &header},
-                             std::pair{WritePhase::Linking, &linking}}) {
+  auto recordAdded = [&] {
+    if (out.size() == kRecordsPerWrite * kJournalRecordLength) writeOut();
+  };
+  // Fresh records that held only zeros, one after another (a batch's fresh
+  // blocks past the end of notes2.dat), go up to 32 in one record.
+  FreshRecords run;
+  auto endRun = [&] {
+    if (run.afterDigests.empty()) return;
+    count += run.afterDigests.size();
+    encodeRecord(run, runId_, next_++, out);
+    run.afterDigests.clear();
+    recordAdded();
+  };
+  for (const JournalWrite& write : fresh) {
+    if (!heldOnlyZeros(write.before)) {
+      endRun();
+      encodeWrite(write.file, WritePhase::Fresh, write.record, write.before, bytesDigest(write.after), runId_,
+                  next_++, out);
+      ++count;
+      recordAdded();
+      continue;
+    }
+    const bool follows = !run.afterDigests.empty() && run.file == write.file && run.unit == write.before.size() &&
+                         run.firstRecord + static_cast<std::int64_t>(run.afterDigests.size()) == write.record;
+    if (!follows || run.afterDigests.size() == kFreshPerRecord) {
+      endRun();
+      run.file = write.file;
+      run.unit = write.before.size();
+      run.firstRecord = write.record;
+    }
+    run.afterDigests.push_back(bytesDigest(write.after));
+  }
+  endRun();
+  for (auto [phase, list] : {std::pair{WritePhase::Header, &header}, std::pair{WritePhase::Linking, &linking}}) {
     for (const JournalWrite& write : *list) {
       encodeWrite(write.file, phase, write.record, write.before, bytesDigest(write.after), runId_, next_++, out);
       ++count;
-      if (out.size() == kRecordsPerWrite * kJournalRecordLength) writeOut();
+      recordAdded();
     }
   }
   BatchSeal seal{batches_ + 1, count, end.firstRin, end.lastRin, end.indivLengthAfter, end.notesLengthAfter};
@@ -236,4 +280,4 @@ JournalContents readJournalBytes(const dos::Bytes& bytes) {
   return scanner.finish(count);
 }
 
-}  // namespace append
+}  // namespace journal

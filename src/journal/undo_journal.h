@@ -36,7 +36,7 @@
 #include "journal/journal_records.h"
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 inline constexpr const char* kUndoFileName = "NOTEIN.UND";
 
@@ -116,4 +116,4 @@ std::optional<JournalContents> readJournal(dos::FileSystem& files, const std::st
 // Reads journal bytes held in memory, as readJournal reads the file.
 JournalContents readJournalBytes(const dos::Bytes& bytes);
 
-}  // namespace append
+}  // namespace journal

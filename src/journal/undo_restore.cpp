@@ -9,7 +9,7 @@
 #include "journal/undo_journal.h"
 #include "dos/failure_words.h"
 
-namespace append {
+namespace journal {
 
 namespace {
 
@@ -39,7 +39,9 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
 // it, and the line of any later import that wrote.
 ImportLogLines importLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
-    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, start.what.rfind("  RIN ")));
+    // A text's name too long for the start record leaves only its beginning there.
+    const std::size_t rins = start.what.rfind("  RIN ");
+    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos);
   } catch (const dos::Failure& failure) {
     ImportLogLines none;  // the journal says enough to go on, and the undo says why the log is not used
     none.unreadable = dos::failureWords(failure);
@@ -250,4 +252,4 @@ UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, c
   return Undo(files, dataDir, stamp, calls).run();
 }
 
-}  // namespace append
+}  // namespace journal

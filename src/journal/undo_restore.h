@@ -32,7 +32,7 @@
 
 #include "dos/file_system.h"
 
-namespace append {
+namespace journal {
 
 struct UndoOutcome {
   int status = 0;                  // 0 undone; 1 refused, nothing to undo, not confirmed, or stopped
@@ -56,4 +56,4 @@ struct UndoCalls {
 UndoOutcome undoLastImport(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                            const UndoCalls& calls = {});
 
-}  // namespace append
+}  // namespace journal

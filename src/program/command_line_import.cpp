@@ -17,6 +17,7 @@
 #include "session/error_route.h"
 #include "session/run_report.h"
 #include "session/setup_checks.h"
+#include "text/text_lines.h"
 
 namespace program {
 
@@ -137,8 +138,12 @@ class CommandLineImport {
 
   std::optional<Outcome> chooseByName() {
     // The name comes in the system's UTF-8; the search takes it as the name
-    // fields do, in code page 437.
-    auto typed = [](const std::string& name) { return console::cp437::upperHalfFromUtf8(name).value_or(name); };
+    // fields do, in code page 437, and a letter code page 437 lacks in the
+    // plain form a note pad would store it in. Other bytes go as they are.
+    auto typed = [](const std::string& name) {
+      if (std::optional<std::string> bytes = console::cp437::upperHalfFromUtf8(name)) return *bytes;
+      return console::cp437::isWellFormedUtf8(name) ? text::storedFormOfLine(name) : name;
+    };
     std::vector<double> rins = selection::rinsNamed(s_, typed(call_.lastName), typed(call_.firstName));
     std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
     if (rins.empty()) return refused("no individual named " + name + " in this database");
@@ -164,7 +169,7 @@ class CommandLineImport {
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
       list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
-                               s_.textChoices});
+                               s_.textChoices, s_.surveyedText});
     }
     // The first text goes first; the run takes the others in their turn.
     s_.importList = std::move(list);
@@ -271,16 +276,17 @@ class CommandLineImport {
   // A question without its answer: nothing of the import is kept that is not
   // on the disk already, and its log entry says why it ended.
   Outcome refusedAtQuestion(const std::string& why) {
+    const append::RunState state = append::runStateOf(s_);
     if (s_.run.active) {
-      if (s_.run.journalBegun) {
-        run_.settle(s_);
-        append::endImportRun(s_, "stopped: " + why);
+      if (run_.journalBegun()) {
+        run_.settle(state);
+        run_.finish(state, s_.textChoices, "stopped: " + why);
       } else {
         run_.dropBatch();  // worked out in memory only: dropped
-        append::endImportRun(s_, "refused before its first write: " + why);
+        run_.finish(state, s_.textChoices, "refused before its first write: " + why);
       }
     }
-    run_.end(s_);
+    run_.end(state);
     return unfinished(why);
   }
 

@@ -75,10 +75,14 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       if (call_.skipSame) return "S";
       throw Unanswered("the notes of " + what + " already end with " + text +
                        ": --again adds it again there, --skip-same passes them by");
-    case Question::LineLimit:
+    case Question::LineLimit: {
       if (call_.truncate) return "P";
-      throw Unanswered(text + " has more lines than a note pad takes from one text (704): --truncate stores the "
-                              "first 704 and drops the rest");
+      const std::size_t from = what.find_first_not_of(' '), to = what.find_last_not_of(' ');
+      const std::string rin = from == std::string::npos ? what : what.substr(from, to - from + 1);
+      throw Unanswered(text + " has more lines than the note pad of RIN " + rin +
+                       " takes from one text (704, with its lines cut to fit there): --truncate stores the first "
+                       "704 and drops the rest");
+    }
   }
   throw Unanswered("a question without an answer");
 }

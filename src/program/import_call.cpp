@@ -55,8 +55,17 @@ Reading readImportCall(const std::vector<std::string>& args) {
   ImportCall call;
   std::vector<std::string> places;  // DIR and TEXTFILE
   int targets = 0;
+  bool optionsEnded = false;  // after "--", a name that begins with "-" is a name
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
+    if (optionsEnded) {
+      places.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (auto flag = switches().find(word); flag != switches().end()) {
       call.*(flag->second) = true;
       continue;
@@ -77,7 +86,7 @@ Reading readImportCall(const std::vector<std::string>& args) {
       if (call.listFile.empty()) return "--list needs a file name";
     } else if (word == "--charset") {
       call.charset = args[++i];
-    } else if (word.size() > 1 && word[0] == '-' && word != "--") {
+    } else if (word.size() > 1 && word[0] == '-') {
       return "no such option for --import: " + word;
     } else {
       places.push_back(word);

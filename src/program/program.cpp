@@ -46,14 +46,15 @@ Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& s
     // What the run worked out reaches the disk before its report and its
     // line in the log say where it stopped; a list is written whole or not
     // at all, so a list stopped before its commit began writes nothing.
-    if (s.importList && !s.run.journalBegun)
+    const append::RunState state = append::runStateOf(s);
+    if (s.importList && !run.journalBegun())
       run.dropBatch();
     else
-      run.settle(s);
-    if (s.run.active) append::endImportRun(s, "stopped: " + dos::failureWords(failure));
+      run.settle(state);
+    if (s.run.active) run.finish(state, s.textChoices, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
-  append::endRunOutside(s, run, next);
+  append::endRunOutside(append::runStateOf(s), run, next);
   return next;
 }
 

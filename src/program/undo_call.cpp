@@ -53,7 +53,7 @@ int runUndoCall(const std::vector<std::string>& args, dos::FileSystem& files, st
   bool noTerminal = false;
   bool toldWaiting = false;
   std::size_t printed = 0;
-  append::UndoCalls calls;
+  journal::UndoCalls calls;
   if (!call->noWait) {
     calls.keepWaiting = [&] {
       if (!toldWaiting) {
@@ -79,7 +79,7 @@ int runUndoCall(const std::vector<std::string>& args, dos::FileSystem& files, st
     return saidYes(answer);
   };
   calls.clock = session::clockText;
-  append::UndoOutcome outcome = append::undoLastImport(files, asDataDir(call->folder), session::clockText(), calls);
+  journal::UndoOutcome outcome = journal::undoLastImport(files, asDataDir(call->folder), session::clockText(), calls);
   for (; printed < outcome.lines.size(); ++printed) out << outcome.lines[printed] << '\n';
   if (noTerminal) {
     err << "notein: --undo asks before it takes an import back, and there is no terminal to ask on; "

@@ -25,7 +25,7 @@ std::string withoutAccents(std::string_view text) {
   for (char c : paf::nameCapitals(text)) {
     auto byte = static_cast<unsigned char>(c);
     std::optional<std::string_view> form;
-    if (console::cp437::isLatinLetter(byte)) form = append::plainForm(console::cp437::toUnicode(byte));
+    if (console::cp437::isLatinLetter(byte)) form = text::plainForm(console::cp437::toUnicode(byte));
     if (form && !form->empty()) plain += paf::foldNameCase(*form);
     else plain.push_back(c);
   }

@@ -32,9 +32,17 @@ class Answers {
   virtual console::Key answer(Question question, std::string_view shown) = 0;
 };
 
+// Who answers the questions: the user at `screen`, or, for an import that
+// draws no screen, the answers `given` beforehand.
+struct Answerer {
+  console::Console& screen;
+  Answers* given = nullptr;
+};
+inline Answerer answererOf(const Session& s) { return {s.screen, s.answers}; }
+
 // The key the user presses, or the answer given beforehand.
-console::Key askKey(Session& s, Question question, std::string_view shown = {});
+console::Key askKey(const Answerer& who, Question question, std::string_view shown = {});
 // As console::WaitChoice: the position from 1 of the answer in `accepted`.
-int askChoice(Session& s, Question question, std::string_view accepted, std::string_view shown = {});
+int askChoice(const Answerer& who, Question question, std::string_view accepted, std::string_view shown = {});
 
 }  // namespace session

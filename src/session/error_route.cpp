@@ -51,7 +51,7 @@ Step ErrorRoute(Session& s, const dos::Failure& failure) {
     case Operation::TextCleaning: notAsciiText(s); break;
     case Operation::Other: showFailureFoot(s, failure); return Step::RestartWait;
   }
-  if (allIndividuals(s.settings)) showStoppedRun(s);
+  if (allIndividuals(s.settings)) showStoppedRun(s.screen, s.settings.currentRin, s.run);
   return Step::RestartWait;
 }
 

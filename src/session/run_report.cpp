@@ -17,17 +17,16 @@ std::string stoppedRunLeftLine(double currentRin) {
   return "RIN " + console::plainNumberText(currentRin) + " kept its note pad as it was; later RINs were not done.";
 }
 
-void showStoppedRun(Session& s) {
-  console::Console& c = s.screen;
+void showStoppedRun(console::Console& c, double currentRin, const ImportRun& run) {
   c.setColour(console::Colour::Normal);
-  std::string done = stoppedRunDoneLine(s.settings.currentRin);
+  std::string done = stoppedRunDoneLine(currentRin);
   // RINs the run chose to skip before it began do not have the text.
   std::size_t skipped = 0;
-  for (double rin : s.run.skipped) skipped += rin < s.settings.currentRin ? 1 : 0;
+  for (double rin : run.skipped) skipped += rin < currentRin ? 1 : 0;
   if (skipped > 0 && done.back() == '.')
     done = done.substr(0, done.size() - 1) + " (" + std::to_string(skipped) + " skipped).";
   console::writeAt(c, 20, 10, done, console::LineEnd::Ends);
-  console::writeAt(c, 21, 10, stoppedRunLeftLine(s.settings.currentRin), console::LineEnd::Ends);
+  console::writeAt(c, 21, 10, stoppedRunLeftLine(currentRin), console::LineEnd::Ends);
 }
 
 std::string rinsWithText(const ImportRun& run) {
@@ -50,7 +49,7 @@ void showFailureFoot(Session& s, const dos::Failure& failure) {
   std::string words = dos::failureWords(failure) + ".";
   if (words.size() > console::kColumns - 10) words.resize(console::kColumns - 10);
   console::writeAt(c, 19, 10, words, console::LineEnd::Ends);
-  if (allIndividuals(s.settings)) showStoppedRun(s);
+  if (allIndividuals(s.settings)) showStoppedRun(c, s.settings.currentRin, s.run);
   else console::writeAt(c, 20, 10, onePadLine(s), console::LineEnd::Ends);
   console::ShowHotKeys(c, 23, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, console::LineEnd::Ends);
 }

@@ -13,8 +13,9 @@ namespace session {
 std::string stoppedRunDoneLine(double currentRin);
 std::string stoppedRunLeftLine(double currentRin);
 
-// Shows both lines at rows 20 and 21, which no screen of the run uses.
-void showStoppedRun(Session& s);
+// Shows both lines at rows 20 and 21, which no screen of the run uses; the
+// RINs `run` skipped before `currentRin` are counted apart.
+void showStoppedRun(console::Console& c, double currentRin, const ImportRun& run);
 
 // The foot of the screen after a failure without a route of its own: what
 // failed, in its own words (row 19); what became of the note pads (rows 20

@@ -19,6 +19,7 @@ void takeNextListed(Session& session) {
   v.textFile = v.textDir + v.textName;
   session.textChoice = next.reading;
   session.textChoices = next.choices;
+  session.surveyedText = std::move(next.surveyed);
 }
 
 std::string clockText() {

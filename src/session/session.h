@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "dos/file_system.h"
 
-namespace append {
+namespace text {
 struct ImportText;  // the text as an import takes it (text/text_lines.h)
 }
 
@@ -67,24 +67,14 @@ enum class Step {
 };
 
 // The import under way, from its first individual to its end: what its log
-// entry and its undo journal need. It belongs to the run, not to the session
+// entry and the screens need. It belongs to the run, not to the session
 // values, so the carry-over between two individuals of a run keeps it; the
-// end of the run (its log entry) clears it.
+// end of the run (its log entry) clears it. The lock, the batch and the undo
+// journal are the run object's (append/import_run.h).
 struct ImportRun {
   bool active = false;
-  // The hold of the lock (append::ImportRun::hold) the first pass looked at the
-  // database under; 0 before it has. No write follows a look under another.
-  std::uint64_t gatedHold = 0;
-  // All individuals: each pad's last block as the first pass found it, by
-  // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
-  // walked twice in a run. Under the lock only the run writes, and a pad's
-  // end changes only by its own import.
-  std::vector<std::int32_t> padEnds;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
-  bool journalBegun = false;  // NOTEIN.UND holds this run's start
-  std::uint64_t journalBatches = 0;  // batches sealed in it
   std::string logFailure;     // why its line could not be added to NOTEIN.LOG ("the disk is full"); empty when it was
-  bool notesExisted = true;   // notes2.dat was there when the run started
   double firstRin = 0;
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
@@ -97,7 +87,7 @@ struct ImportRun {
   bool declined = false;      // the notes already ended with the text, and the user kept them so
   std::string ending;         // how it ended, as its log entry says
   // The text as the run took it at its start: every individual gets these lines.
-  std::shared_ptr<const append::ImportText> text;
+  std::shared_ptr<const text::ImportText> text;
 };
 
 // How long lines are stored: kept whole where they fit beside what the note
@@ -129,6 +119,9 @@ struct ListedImport {
   std::string textDir, textName;  // as the setup keeps them
   TextChoice reading;             // how it is read, as its survey chose
   TextChoices choices;            // what its survey chose for its long lines
+  // Which text its survey saw, so that its own survey, not the list's last,
+  // tells whether it changed since.
+  std::shared_ptr<const text::ImportText> surveyed;
 };
 
 // A run that adds a list of texts, each to one RIN, as one import: one lock,
@@ -166,7 +159,7 @@ struct Session {
   TextChoices textChoices;
   // The last survey of a text file, taken again while the file holds the same
   // text; no session value.
-  std::shared_ptr<const append::ImportText> surveyedText;
+  std::shared_ptr<const text::ImportText> surveyedText;
   // A run over a list of texts; no session value.
   std::optional<ImportList> importList;
 };

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace append {
+namespace text {
 
 namespace ascii {
 
@@ -93,4 +93,4 @@ inline AsciiCounts countAscii(std::string_view bytes) {
   return counts;
 }
 
-}  // namespace append
+}  // namespace text

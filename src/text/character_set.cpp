@@ -6,7 +6,7 @@
 
 #include "console/cp437.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -192,4 +192,4 @@ void TextDecoder::finish(std::u32string& out) {
   heldByte_ = -1;
 }
 
-}  // namespace append
+}  // namespace text

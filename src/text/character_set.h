@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace append {
+namespace text {
 
 enum class CharacterSet {
   Utf8,
@@ -109,4 +109,4 @@ class TextDecoder {
   int heldByte_ = -1;
 };
 
-}  // namespace append
+}  // namespace text

@@ -5,7 +5,7 @@
 
 #include "text/plain_forms.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -115,4 +115,4 @@ CharacterSet chooseCodePage(std::span<const std::pair<CharacterSet, const WordEv
   return chosen;
 }
 
-}  // namespace append
+}  // namespace text

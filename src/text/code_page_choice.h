@@ -29,7 +29,7 @@
 
 #include "text/character_set.h"
 
-namespace append {
+namespace text {
 
 // The count for one reading, fed the characters that reading gives.
 class WordEvidence {
@@ -86,4 +86,4 @@ class WindowsPunctuation {
 // The set whose reading counts most; `readings` in the order of kUnmarkedSets.
 CharacterSet chooseCodePage(std::span<const std::pair<CharacterSet, const WordEvidence*>> readings);
 
-}  // namespace append
+}  // namespace text

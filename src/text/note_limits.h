@@ -2,7 +2,7 @@
 // The limits that shape an import.
 #include <cstdint>
 
-namespace append {
+namespace text {
 
 // Lines of one text file that one note pad takes in one run.
 constexpr int kNoteLineLimit = 704;
@@ -10,4 +10,4 @@ constexpr int kNoteLineLimit = 704;
 constexpr std::uint64_t kLargeTextBytes = 20000;
 constexpr std::size_t kLongLineCharacters = 80;
 
-}  // namespace append
+}  // namespace text

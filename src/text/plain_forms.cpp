@@ -7,7 +7,7 @@
 
 #include "console/cp437.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -132,4 +132,4 @@ LetterCase lookedUpLetterCase(char32_t character) {
 
 }  // namespace
 
-}  // namespace append
+}  // namespace text

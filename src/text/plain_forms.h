@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace append {
+namespace text {
 
 // Which letters a note pad keeps: those of code page 437, or none above 0x7F.
 enum class Letters { CodePage437, PlainAscii };
@@ -53,4 +53,4 @@ bool spelledInCapitals(char32_t before, char32_t after);
 // Blanks that a tab at stored column `column` (from 0) becomes.
 inline std::size_t tabWidth(std::size_t column) { return 8 - column % 8; }
 
-}  // namespace append
+}  // namespace text

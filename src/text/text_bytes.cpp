@@ -4,7 +4,7 @@
 #include <cstring>
 
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -109,4 +109,4 @@ void TextBytes::close() {
   if (owned_) owned_->close();
 }
 
-}  // namespace append
+}  // namespace text

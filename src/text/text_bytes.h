@@ -12,7 +12,7 @@
 #include "dos/file_system.h"
 #include "dos/read_buffer.h"
 
-namespace append {
+namespace text {
 
 // A text file's length and time of change as it was opened, and a digest of
 // every byte read from it.
@@ -85,4 +85,4 @@ class TextBytes {
 // cannot be read as a text (the not-ASCII route).
 [[noreturn]] void failNotAText(const std::string& textFile);
 
-}  // namespace append
+}  // namespace text

@@ -1,8 +1,10 @@
 #include "text/text_character_set.h"
 
+#include <optional>
+
 #include "text/text_profile.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -39,6 +41,19 @@ std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std
   return text;
 }
 
-void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile) { TextBytes(files, textFile).close(); }
+void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile) {
+  try {
+    TextBytes(files, textFile).close();
+  } catch (const dos::Failure& failure) {
+    if (failure.fileOp != dos::FileOp::Open) throw;
+    std::optional<std::uint64_t> there;
+    try {
+      there = files.probeLength(textFile, dos::Access::Read);
+    } catch (const dos::Failure&) {
+      throw failure;  // its folder is gone or cannot be read: the open's own failure says so
+    }
+    if (there) throw;
+  }
+}
 
-}  // namespace append
+}  // namespace text

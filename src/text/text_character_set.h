@@ -9,7 +9,7 @@
 #include "text/character_set.h"
 #include "text/text_lines.h"
 
-namespace append {
+namespace text {
 
 // Fails, with the cause NotText (which the error routing sends the not-ASCII
 // way), for a file that is no text or no regular file.
@@ -27,8 +27,9 @@ TextProfile textProfileOf(dos::FileSystem& files, const std::string& textFile, T
 std::shared_ptr<const ImportText> readTextFile(dos::FileSystem& files, const std::string& textFile,
                                                const TextReading& reading, const ReadProgress& progress = {});
 
-// The text file opened again, as each individual of a run does: it must
-// still be a regular file.
+// The text file opened again, as each individual of a run does: when it is
+// there it must still be a regular file. A text deleted since the run read it
+// passes, as one saved over or emptied does: the run stores what it read.
 void checkTextFileOpens(dos::FileSystem& files, const std::string& textFile);
 
-}  // namespace append
+}  // namespace text

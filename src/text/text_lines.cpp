@@ -5,7 +5,7 @@
 #include "text/note_limits.h"
 #include "text/plain_forms.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -180,4 +180,15 @@ ImportText readImportText(TextBytes& bytes, const TextReading& reading, const st
   return {textFile, reading, lines.finish(), bytes.identity()};
 }
 
-}  // namespace append
+std::string storedFormOfLine(std::string_view utf8) {
+  std::u32string characters;
+  TextDecoder decoder(CharacterSet::Utf8);
+  decoder.decode(utf8, characters);
+  decoder.finish(characters);
+  TextLineGatherer gatherer(Letters::CodePage437);
+  for (char32_t character : characters) gatherer.add(character);
+  TextLines lines = gatherer.finish();
+  return lines.held.empty() ? std::string() : lines.held.front().stored;
+}
+
+}  // namespace text

@@ -12,7 +12,7 @@
 #include "text/text_bytes.h"
 #include "text/text_reading.h"
 
-namespace append {
+namespace text {
 
 struct TextLine {
   std::string stored;          // the stored characters (of a very long line, its start)
@@ -104,4 +104,8 @@ struct ImportText {
 // before its end.
 ImportText readImportText(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
 
-}  // namespace append
+// A line of UTF-8 text (a name) as a note pad would store it: a letter of
+// code page 437 as its byte, any other character in its plain form (\u0141 as L).
+std::string storedFormOfLine(std::string_view utf8);
+
+}  // namespace text

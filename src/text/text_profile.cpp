@@ -10,7 +10,7 @@
 #include "text/plain_forms.h"
 #include "text/text_lines.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -300,4 +300,4 @@ TextProfile profileText(std::string_view bytes) {
   return profileText(source);
 }
 
-}  // namespace append
+}  // namespace text

@@ -18,7 +18,7 @@
 #include "text/character_set.h"
 #include "text/text_bytes.h"
 
-namespace append {
+namespace text {
 
 struct TextProfile {
   std::optional<CharacterSet> characterSet;  // none: not a text
@@ -38,4 +38,4 @@ struct TextProfile {
 TextProfile profileText(TextBytes& bytes);
 TextProfile profileText(std::string_view bytes);
 
-}  // namespace append
+}  // namespace text

@@ -5,7 +5,7 @@
 #include "text/plain_forms.h"
 #include "text/text_lines.h"
 
-namespace append {
+namespace text {
 
 TextReader::TextReader(TextBytes& bytes, TextReading reading, std::string textFile)
     : bytes_(bytes), decoder_(reading.set), letters_(reading.letters), textFile_(std::move(textFile)) {}
@@ -107,4 +107,4 @@ bool TextReader::readPlainRun(std::size_t most) {
   return true;
 }
 
-}  // namespace append
+}  // namespace text

@@ -11,7 +11,7 @@
 #include "text/text_bytes.h"
 #include "text/text_reading.h"
 
-namespace append {
+namespace text {
 
 // The rest of one line, as the note packer takes it.
 class LineSource {
@@ -74,4 +74,4 @@ class TextReader : public LineSource {
   char32_t previous_ = 0;         // the line's last character read
 };
 
-}  // namespace append
+}  // namespace text

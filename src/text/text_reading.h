@@ -4,7 +4,7 @@
 #include "text/character_set.h"
 #include "text/plain_forms.h"
 
-namespace append {
+namespace text {
 
 struct TextReading {
   CharacterSet set = CharacterSet::Utf8;
@@ -21,4 +21,4 @@ struct ReadingTally {
   std::uint64_t tabs = 0;
 };
 
-}  // namespace append
+}  // namespace text

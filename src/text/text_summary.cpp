@@ -4,7 +4,7 @@
 
 #include "text/text_reader.h"
 
-namespace append {
+namespace text {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::uint64_t mixedUtf8Lines(TextBytes& bytes) {
   return mixed;
 }
 
-}  // namespace append
+}  // namespace text

@@ -11,7 +11,7 @@
 #include "text/text_reading.h"
 #include "dos/file_system.h"
 
-namespace append {
+namespace text {
 
 struct StoredLine {
   double lineNumber = 0;  // from 1
@@ -41,4 +41,4 @@ ReadingSummary summarizeReading(dos::FileSystem& files, const std::string& textF
 // The lines of a text that hold bytes which form no UTF-8 character.
 std::uint64_t mixedUtf8Lines(TextBytes& bytes);
 
-}  // namespace append
+}  // namespace text

@@ -372,16 +372,19 @@ TEST_F(CommandLineImport, RefusalsWriteNothingAndSayWhichFlagAnswers) {
 
 // A name on the command line is in the system's UTF-8, as the terminal sends
 // it to the name fields: its accented letters are the code page 437 letters
-// the database holds, and the refusal shows it as typed.
+// the database holds, a letter code page 437 lacks is looked for in the plain
+// form a note pad would store it in (\u0141 as L), and the refusal shows the
+// name as typed.
 TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   makeDatabase("NAMES", "individual 1 M\x81ller / J\x81rgen\n"
                         "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
-                        "individual 3 Garcia / Jos\x82\n");
+                        "individual 3 Garcia / Jos\x82\n"
+                        "individual 4 Walesa / Lech\n");
   const struct {
     const char* name;
     int rin;
   } kNames[] = {{"M\xC3\x9CLLER, J\xC3\xBCrgen", 1}, {"m\xC3\xBCller", 1}, {"\xC3\xB6" "berg", 2},
-                {"GARCIA, Jos\xC3\xA9", 3}};
+                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4}};
   for (const auto& typed : kNames) {
     SCOPED_TRACE(typed.name);
     Ran ran = import({"NAMES", "LETTER.TXT", "--name", typed.name, "--again"});
@@ -443,6 +446,34 @@ TEST_F(CommandLineImport, ADamagedPadRefusesARunWithoutSkipDamaged) {
   Ran undone = undo();
   EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
   EXPECT_EQ(databaseBytes(folder.file("PAF")), damaged);
+}
+
+// A text of exactly 704 lines fits every pad but one, where the end of the
+// notes already there cuts its long first line in two: that pad reaches the
+// line limit. The run is refused before its first write, though the pad lies
+// past the first batch of a run, and --truncate then stores it.
+TEST_F(CommandLineImport, APadThatItsCutsTakePastTheLineLimitIsRefusedBeforeAnyWrite) {
+  constexpr int kPeople = 1100, kCutRin = 1050;
+  std::string description;
+  for (int rin = 1; rin <= kPeople; ++rin) {
+    description += "individual " + std::to_string(rin) + " Family / Person\n";
+    if (rin == kCutRin) description += "  note " + std::string(97, 'n') + "\n";
+  }
+  makeDatabase("BIG", description);
+  std::string text = std::string(200, 'x') + "\r\n";
+  for (int line = 2; line <= 704; ++line) text += "\r\n";
+  writeFile("LIMIT.TXT", text);
+  const auto before = databaseBytes(folder.file("BIG"));
+  Ran ran = import({"BIG", "LIMIT.TXT", "--all", "--long-lines"});
+  EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+  EXPECT_NE(ran.out.find("--truncate"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("RIN " + std::to_string(kCutRin)), std::string::npos) << ran.out;
+  EXPECT_EQ(lineCount(ran.out + ran.err), 1u) << ran.out << ran.err;
+  EXPECT_TRUE(databaseBytes(folder.file("BIG")) == before);
+
+  Ran truncated = import({"BIG", "LIMIT.TXT", "--all", "--long-lines", "--truncate"});
+  EXPECT_EQ(truncated.status, 0) << truncated.out << truncated.err;
+  expectSound(folder.file("BIG"));
 }
 
 // Another copy holds the database: --no-wait refuses at once; otherwise the

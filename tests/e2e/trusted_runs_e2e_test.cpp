@@ -277,15 +277,15 @@ TEST_F(TrustedRun, UndoRefusedWhenAWrittenRecordChangedSince) {
 }
 
 // The text read once per run: saved over by an editor (a new file renamed
-// into place), emptied, or put aside for a pipe while an all-individuals run
-// is under way. Every pad that gets the text gets the text as it was when the
-// run began; a pipe at the text's name stops the run as a text the program
-// cannot read, with every pad before it whole. (Windows has no pipes of this
+// into place), emptied, deleted, or put aside for a pipe while an
+// all-individuals run is under way. Every pad that gets the text gets the
+// text as it was when the run began; a pipe at the text's name stops the run
+// as a text the program cannot read, with every pad before it whole. (Windows has no pipes of this
 // kind, and its programs under wine take the run more slowly.)
 TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
-  enum class Change { RenamedOver, Emptied, Pipe };
+  enum class Change { RenamedOver, Emptied, Deleted, Pipe };
   const bool wine = programsUnderTest().underWine;
-  std::vector<Change> changes = {Change::RenamedOver, Change::Emptied};
+  std::vector<Change> changes = {Change::RenamedOver, Change::Emptied, Change::Deleted};
   if (!wine) changes.push_back(Change::Pipe);
   const int kPeople = wine ? 1500 : 8000;
   const std::string marker = "of a letter written at the farm";
@@ -310,6 +310,8 @@ TEST_F(TrustedRun, ATextChangedDuringARunGivesEveryPadTheSameText) {
       std::filesystem::rename(folder.file("letter.new"), path);
     } else if (change == Change::Emptied) {
       std::filesystem::resize_file(path, 0);
+    } else if (change == Change::Deleted) {
+      std::filesystem::remove(path);
     } else {
       ASSERT_EQ(::mkfifo(folder.file("letter.fifo").c_str(), 0644), 0);
       std::filesystem::rename(folder.file("letter.fifo"), path);  // in place at once

@@ -100,7 +100,7 @@ class AllIndividualsTest : public ::testing::Test {
     for (const dos::CallRecord& call : counting.calls()) {
       if (call.call != dos::Call::Write) continue;
       writes += 1;
-      if (call.name.find(append::kUndoFileName) == std::string::npos) last = writes;
+      if (call.name.find(journal::kUndoFileName) == std::string::npos) last = writes;
     }
     return last;
   }
@@ -369,9 +369,9 @@ TEST_F(AllIndividualsTest, UndoTakesBackTheWholeRun) {
   ASSERT_EQ(run(s, {"Y", "n"}), Step::End);
   ASSERT_EQ(notesRefOf(memory, 4), 6);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG"),
-            std::string(append::kNewLogStart) + "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
+            std::string(journal::kNewLogStart) + "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
             "plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished\r\n");
-  append::UndoOutcome undone = append::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
+  journal::UndoOutcome undone = journal::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
   EXPECT_EQ(undone.status, 0);
   EXPECT_EQ(undone.lines.front(), "The last import: 2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  "
                                   "dropped at the limit 0 each  plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished");
@@ -401,7 +401,7 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
   EXPECT_EQ(runUntilWaiting(s, importRun, Step::RestartWait), Step::End);
   EXPECT_EQ(screen.rowTrimmed(5), "          You have just used NOTEIN.EXE and added text to your PAF notes.");
   EXPECT_EQ(screen.rowTrimmed(6), "          The last import added it to RIN 1.");
-  EXPECT_EQ(append::undoLastImport(memory, "PAF\\", "later").status, 0);
+  EXPECT_EQ(journal::undoLastImport(memory, "PAF\\", "later").status, 0);
   EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indivBefore);
   EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notesBefore);
 }

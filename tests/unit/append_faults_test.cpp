@@ -175,11 +175,11 @@ TEST_P(AppendFaultTest, PowerLossAfterEveryOperation) {
 TEST_P(AppendFaultTest, UndoPutsTheDatabaseBack) {
   FaultRun run(GetParam());
   ASSERT_TRUE(run.run());
-  append::UndoOutcome undone = append::undoLastImport(run.memory, kDataDir, "later");
+  journal::UndoOutcome undone = journal::undoLastImport(run.memory, kDataDir, "later");
   EXPECT_EQ(undone.status, 0) << undone.lines.back();
   EXPECT_EQ(imageOf(run.memory), before_);
-  EXPECT_FALSE(run.memory.exists(kDataDir + append::kUndoFileName));
-  append::UndoOutcome again = append::undoLastImport(run.memory, kDataDir, "later still");
+  EXPECT_FALSE(run.memory.exists(kDataDir + journal::kUndoFileName));
+  journal::UndoOutcome again = journal::undoLastImport(run.memory, kDataDir, "later still");
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(imageOf(run.memory), before_);
 }
@@ -195,7 +195,7 @@ TEST_P(AppendFaultTest, UndoAfterAPowerLossAnywhereInTheImport) {
       run.run();
       loop.ran(k, run.faults.crashed());
       if (!run.faults.crashed()) run.faults.crashNow(dos::CrashLoss::seeded(seed));
-      append::UndoOutcome undone = append::undoLastImport(run.memory, kDataDir, "later");
+      journal::UndoOutcome undone = journal::undoLastImport(run.memory, kDataDir, "later");
       EXPECT_EQ(imageOf(run.memory), before_) << "power lost after " << run.faults.describe(k) << ": "
                                               << undone.lines.back();
       EXPECT_EQ(paftools::checkNotes(run.memory, kDataDir), std::vector<std::string>{});
@@ -213,7 +213,7 @@ TEST_P(AppendFaultTest, UndoCutOffAnywhereIsFinishedByTheNextUndo) {
   {
     dos::MemoryFileSystem copy = clean.memory;
     dos::FaultFileSystem counting(copy);
-    ASSERT_EQ(append::undoLastImport(counting, kDataDir, "later").status, 0);
+    ASSERT_EQ(journal::undoLastImport(counting, kDataDir, "later").status, 0);
     undoOperations = counting.operationCount();
   }
   // Failing once: operations 1 to the last; a power loss: when operation k + 1
@@ -229,12 +229,12 @@ TEST_P(AppendFaultTest, UndoCutOffAnywhereIsFinishedByTheNextUndo) {
       if (way == 0) faults.failOnce(k);
       if (way == 1) faults.crashAfter(k, dos::CrashLoss::all());
       if (way == 2) faults.crashAfter(k, dos::CrashLoss::none());
-      append::undoLastImport(faults, kDataDir, "later");
+      journal::undoLastImport(faults, kDataDir, "later");
       if (way == 0) failing.ran(k, faults.injectedFailures() > 0);
       if (way > 0) (way == 1 ? allLost : noneLost).ran(k, faults.crashed());
       if (way > 0 && !faults.crashed()) faults.crashNow();
       EXPECT_EQ(judge(disk, false), "") << "way " << way << " at " << faults.describe(k);
-      append::UndoOutcome finished = append::undoLastImport(disk, kDataDir, "later");
+      journal::UndoOutcome finished = journal::undoLastImport(disk, kDataDir, "later");
       EXPECT_EQ(imageOf(disk), before_) << "way " << way << " at " << faults.describe(k) << ": "
                                         << finished.lines.back();
     }
@@ -250,12 +250,12 @@ TEST_P(AppendFaultTest, UndoRefusedWhenAWrittenRecordChanged) {
   notes[1] = '9';  // the header's count, which every import writes
   run.memory.setFile(kNotes, notes);
   Image changed = imageOf(run.memory);
-  append::UndoOutcome refused = append::undoLastImport(run.memory, kDataDir, "later");
+  journal::UndoOutcome refused = journal::undoLastImport(run.memory, kDataDir, "later");
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.lines.at(1).rfind("Not undone: the header of notes2.dat has changed since that import", 0), 0u)
       << refused.lines.at(1);
   EXPECT_EQ(imageOf(run.memory), changed);
-  EXPECT_TRUE(run.memory.exists(kDataDir + append::kUndoFileName));
+  EXPECT_TRUE(run.memory.exists(kDataDir + journal::kUndoFileName));
 }
 
 INSTANTIATE_TEST_SUITE_P(Append, AppendFaultTest, ::testing::ValuesIn(scenarios()),

@@ -38,27 +38,27 @@ std::vector<StoredLine> storedLines(const dos::Bytes& text, std::size_t from) {
 std::vector<CleanedLine> expectedNewLines(const std::vector<std::string>& textLines) {
   std::string whole;
   for (const std::string& line : textLines) whole += line + "\r\n";
-  append::CharacterSet set = *append::profileText(whole).characterSet;
+  text::CharacterSet set = *text::profileText(whole).characterSet;
   std::vector<CleanedLine> cleaned;
   for (const std::string& line : textLines) {
     // Line ends never fall inside a character of the sets such a text is in.
-    append::TextDecoder decoder(set);
+    text::TextDecoder decoder(set);
     std::u32string characters;
     decoder.decode(line, characters);
     decoder.finish(characters);
     CleanedLine out{line.empty(), {}};
     for (std::size_t i = 0; i < characters.size(); ++i) {
       char32_t c = characters[i];
-      append::StoredForm form = append::storedFormOf(c, append::Letters::CodePage437);
-      if (form.treatment == append::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
-      if (form.treatment == append::Treatment::PlainForm || form.treatment == append::Treatment::Kept) {
+      text::StoredForm form = text::storedFormOf(c, text::Letters::CodePage437);
+      if (form.treatment == text::Treatment::AsItStands) out.chars.push_back(static_cast<char>(c));
+      if (form.treatment == text::Treatment::PlainForm || form.treatment == text::Treatment::Kept) {
         std::string plain(form.plain);
         char32_t before = i > 0 ? characters[i - 1] : 0, after = i + 1 < characters.size() ? characters[i + 1] : 0;
-        if (append::isCapitalOfSeveralLetters(form) && append::spelledInCapitals(before, after))
+        if (text::isCapitalOfSeveralLetters(form) && text::spelledInCapitals(before, after))
           for (char& letter : plain) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         out.chars += plain;
       }
-      if (form.treatment == append::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
+      if (form.treatment == text::Treatment::Tab) out.chars.append(8 - out.chars.size() % 8, ' ');
     }
     cleaned.push_back(out);
   }

@@ -2,13 +2,16 @@
 // turn: each call ends in a status and one line, never an abort; one that
 // stopped after its commit (status 3) says how to take it back; and a call
 // that ends with status 1 leaves every note pad as it was (a failed commit
-// may leave fresh blocks past the old end of notes2.dat that no chain uses).
+// may leave fresh blocks past the old end of notes2.dat that no chain uses,
+// and the database stays sound) and its log line says nothing was stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "database_builder.h"
+#include "note_chains.h"
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "program/command_line_import.h"
@@ -22,6 +25,17 @@ paftools::Person person(std::string surname, std::vector<std::string> notes) {
   p.notes = std::move(notes);
   return p;
 }
+
+// Sets a text anew when the import takes the lock: after every text of the
+// list was surveyed, before any of them is read for its pad.
+class TextChangedAtLock : public dos::MemoryFileSystem {
+ public:
+  std::unique_ptr<dos::FileLock> tryLock(const std::string& name) override {
+    if (!changed.empty()) setFile(textFile, std::exchange(changed, std::string()));
+    return MemoryFileSystem::tryLock(name);
+  }
+  std::string textFile, changed;
+};
 
 struct Imports {
   Imports() {
@@ -44,7 +58,7 @@ struct Imports {
     return files;
   }
 
-  dos::MemoryFileSystem memory;
+  TextChangedAtLock memory;
 };
 
 program::ImportCall call(program::ImportTarget target) {
@@ -85,8 +99,15 @@ TEST(CommandLineImport, AFailureAtAnyOperationEndsInAStatusAndOneLine) {
         EXPECT_NE(printed.find("notein --undo PAF --yes"), std::string::npos) << printed;
       }
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+      const std::vector<std::string> faults = paftools::checkNotes(imports.memory, "PAF\\");
+      EXPECT_TRUE(faults.empty()) << printed << faults.front();
       auto after = imports.database();
       if (status == 1) {
+        // The log counts nothing stored.
+        const std::string log = imports.memory.text("PAF\\NOTEIN.LOG");
+        if (!log.empty()) {
+          EXPECT_NE(log.find("  lines stored 0"), std::string::npos) << printed << log;
+        }
         // No note pad changed.
         dos::Bytes& notes = after.back();
         ASSERT_GE(notes.size(), before.back().size()) << printed;
@@ -96,6 +117,32 @@ TEST(CommandLineImport, AFailureAtAnyOperationEndsInAStatusAndOneLine) {
         EXPECT_NE(after, before) << printed;
       }
     }
+  }
+}
+
+// A text of a list that changed after its own survey is surveyed again
+// before it goes into its pad, whichever text was surveyed last: the pads get
+// what they would get had it held the new text from the start.
+TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
+  // Windows-1250, which the survey finds by itself.
+  const std::string changed = "Pozdrowienia z \xa3odzi, od pani W\xf3jcik: za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 "
+                              "ja\x9f\xf1, Krak\xf3w i Gda\xf1sk.\r\n";
+  for (const char* text : {"TEXT\\A.TXT", "TEXT\\B.TXT"}) {
+    SCOPED_TRACE(text);
+    Imports before;
+    before.memory.setFile(text, changed);
+    program::ImportCall listed = call(program::ImportTarget::List);
+    listed.charset = "Windows-1250";
+    std::ostringstream out, err;
+    ASSERT_EQ(program::runImportCall(listed, before.memory, out, err), 0) << out.str();
+
+    Imports during;
+    during.memory.textFile = text;
+    during.memory.changed = changed;
+    ASSERT_EQ(program::runImportCall(listed, during.memory, out, err), 0) << out.str();
+    EXPECT_TRUE(during.memory.changed.empty());
+    EXPECT_EQ(during.database(), before.database());
+    EXPECT_TRUE(paftools::checkNotes(during.memory, "PAF\\").empty());
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(DatabaseLockTest, TheRunHoldsOneLockFromItsBeginningToItsEnd) {
   EXPECT_EQ(run.hold(), 1u);
   EXPECT_TRUE(files.locked(kIndiv));
   EXPECT_FALSE(otherCopy());
-  run.end(s);
+  run.end(append::runStateOf(s));
   EXPECT_FALSE(files.locked(kIndiv));
   ASSERT_TRUE(run.begin(files, kIndiv));
   EXPECT_EQ(run.hold(), 2u);

@@ -117,7 +117,7 @@ TEST_F(FirstPassTest, QAtTheDamagedPadsWritesNothing) {
   EXPECT_EQ(screen.text(2, 34, 14), "* TERMINATED *");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
-  EXPECT_FALSE(files.exists(kDir + append::kUndoFileName));
+  EXPECT_FALSE(files.exists(kDir + journal::kUndoFileName));
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("  RIN 1 to 5  "), std::string::npos);
   EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("quit before its first write"), std::string::npos);
 }
@@ -191,7 +191,7 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   screen.press({"n"});
   runUntilWaiting(s, importRun, Step::Append);
   const dos::Bytes indivBefore = indiv(), notesBefore = notes();
-  const std::string undoBefore = files.text(kDir + append::kUndoFileName);
+  const std::string undoBefore = files.text(kDir + journal::kUndoFileName);
   FullReset(s);
   chooseOne(2);
   EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::Append);
@@ -203,7 +203,7 @@ TEST_F(FirstPassTest, TheSameTextTwiceToOneIndividualAsksFirst) {
   EXPECT_EQ(screen.rowTrimmed(5), "          Nothing was added: the notes already end with this text.");
   EXPECT_EQ(indiv(), indivBefore);
   EXPECT_EQ(notes(), notesBefore);
-  EXPECT_EQ(files.text(kDir + append::kUndoFileName), undoBefore);  // the undo still takes back the first import
+  EXPECT_EQ(files.text(kDir + journal::kUndoFileName), undoBefore);  // the undo still takes back the first import
 
   importRun.abandon();
   FullReset(s);
@@ -226,7 +226,7 @@ TEST_F(FirstPassTest, TheLogLineOfAnImport) {
   screen.press({" ", "n"});
   EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::End);
   EXPECT_EQ(files.text(kDir + "NOTEIN.LOG"),
-            std::string(append::kNewLogStart) + "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
+            std::string(journal::kNewLogStart) + "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
             "left out 1  read as UTF-8  skipped none  finished\r\n");
 }
 

@@ -106,7 +106,7 @@ TEST_P(GroupCommitCrashTest, EveryPadIsAsBeforeOrWholeAfterAPowerLossAnywhere) {
       for (int rin = 1; static_cast<std::size_t>(rin - 1) / batchOf + 1 < latestBegun; ++rin)
         EXPECT_EQ(padOf(disk, rin), after[rin - 1]) << "RIN " << rin << " of an earlier batch";
       // The undo takes the whole run back, byte for byte.
-      append::UndoOutcome undone = append::undoLastImport(disk, "PAF\\", "later");
+      journal::UndoOutcome undone = journal::undoLastImport(disk, "PAF\\", "later");
       if (undone.status == 0 || latestBegun > 0) {
         EXPECT_EQ(undone.status, 0) << undone.lines.front();
         EXPECT_EQ(disk.bytes("PAF\\INDIV2.DAT"), clean.indivBefore);

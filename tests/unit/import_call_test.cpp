@@ -38,6 +38,13 @@ TEST(ImportCall, TakesEachTargetAndTheFlagsInAnyOrder) {
   EXPECT_EQ(list.listFile, "LIST.TXT");
   EXPECT_EQ(list.textFile, "");
   EXPECT_TRUE(list.ascii && list.longLines);
+
+  // After "--" every word is DIR or TEXTFILE, whatever it begins with.
+  ImportCall dashed = called({"--rin", "3", "--", "-PAF", "--all"});
+  EXPECT_EQ(dashed.target, ImportTarget::Rin);
+  EXPECT_EQ(dashed.dataDir, "-PAF");
+  EXPECT_EQ(dashed.textFile, "--all");
+  EXPECT_EQ(called({"PAF", "--all", "--", "--"}).textFile, "--");
 }
 
 TEST(ImportCall, AWrongCallSaysWhy) {
@@ -60,6 +67,7 @@ TEST(ImportCall, AWrongCallSaysWhy) {
       {{"PAF", "T", "--all", "--again", "--skip-same"}, "exclude"},
       {{"PAF", "T", "--all", "--wrap", "--long-lines"}, "exclude"},
       {{"PAF", "T", "--all", "--yes"}, "--yes"},
+      {{"PAF", "--", "T", "--rin", "3"}, "--rin N"},
       {{"PAF", "T", "--list", "L"}, "TEXTFILE"},
       {{"PAF", "--list", ""}, "file name"},
       {{"", "T", "--all"}, "empty"},

@@ -51,7 +51,7 @@ class ImportGateTest : public ScreenTest {
   append::GateFindings inspect(dos::FileSystem& on) {
     auto indiv = on.openRecords(kDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
     auto notes = on.openRecords(kDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
-    auto text = append::readTextFile(on, kText, append::textReadingOf(s));
+    auto text = text::readTextFile(on, kText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
     append::TextTrials trials(*text, s.textChoices.longLines);
     return append::inspectImport(on, s.settings, *indiv, *notes, trials);
   }
@@ -138,7 +138,7 @@ TEST_F(ImportGateTest, AChainPastTheEndRefusesEveryImport) {
     EXPECT_EQ(screen.rowTrimmed(11), "         its chain of note blocks links past the end of notes2.dat.");
     EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written. paf-notes --check shows where.");
     EXPECT_EQ(database(), before);
-    EXPECT_FALSE(files.exists(kDir + append::kUndoFileName));
+    EXPECT_FALSE(files.exists(kDir + journal::kUndoFileName));
     EXPECT_FALSE(files.locked(kDir + "indiv2.dat"));
     FullReset(s);
   }
@@ -188,7 +188,7 @@ TEST_F(ImportGateTest, TheSameTextOverSeveralBlocksWithTooFewAtHand) {
   paf::NotesFile notesFile(*notes);
   paf::PadEnd pad = paf::checkNotePad(notesFile, paf::readIndividual(*indiv, 2).notesRef, notes->length());
   ASSERT_GT(pad.blockCount, 16);
-  auto read = append::readTextFile(files, kText, append::textReadingOf(s));
+  auto read = text::readTextFile(files, kText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
   append::TextTrials trials(*read, s.textChoices.longLines);
   std::string_view lines = append::storedLinesOf(trials.forPad(pad).added, true);
   ASSERT_GT(lines.size(), 3 * 254u);

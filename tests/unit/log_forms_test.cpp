@@ -26,17 +26,17 @@ std::string textOf(const dos::Bytes& bytes) { return {bytes.begin(), bytes.end()
 TEST(LogForms, ANewLogBeginsWithItsMarkAndEveryLineIsUtf8) {
   dos::MemoryFileSystem files;
   files.addDirectory("PAF");
-  append::appendLogLine(files, "PAF\\", kStamp + "  " + kText + "  RIN 4", append::kUtf8Mark);
-  append::appendLogLine(files, "PAF\\", kStamp + "  C:\\" + kTextInUtf8 + "  RIN 5", append::kUtf8Mark);
+  journal::appendLogLine(files, "PAF\\", kStamp + "  " + kText + "  RIN 4", journal::kUtf8Mark);
+  journal::appendLogLine(files, "PAF\\", kStamp + "  C:\\" + kTextInUtf8 + "  RIN 5", journal::kUtf8Mark);
   EXPECT_EQ(files.text(kLog), "\xEF\xBB\xBF" + kStamp + "  " + kTextInUtf8 + "  RIN 4\r\n" + kStamp + "  C:\\" +
                                   kTextInUtf8 + "  RIN 5\r\n");
   // The mark alone: the next line starts the log, with no line end first.
-  files.setFile(kLog, std::string(append::kUtf8Mark));
-  append::appendLogLine(files, "PAF\\", "one", append::kUtf8Mark);
+  files.setFile(kLog, std::string(journal::kUtf8Mark));
+  journal::appendLogLine(files, "PAF\\", "one", journal::kUtf8Mark);
   EXPECT_EQ(files.text(kLog), "\xEF\xBB\xBFone\r\n");
   // Without a mark to begin with (as elsewhere than on Windows).
   files.remove(kLog);
-  append::appendLogLine(files, "PAF\\", "one \x9A", "");
+  journal::appendLogLine(files, "PAF\\", "one \x9A", "");
   EXPECT_EQ(files.text(kLog), "one \xC3\x9C\r\n");
 }
 
@@ -45,11 +45,11 @@ TEST(LogForms, AnOldLogKeepsItsLinesAndGoesOnInUtf8) {
   files.addDirectory("PAF");
   const std::string old = kStamp + "  " + kText + "  RIN 4  lines stored 2  finished\r\n";
   files.setFile(kLog, old);
-  append::appendLogLine(files, "PAF\\", "2026-12-23 17:06:00  " + kText + "  RIN 5", append::kUtf8Mark);
+  journal::appendLogLine(files, "PAF\\", "2026-12-23 17:06:00  " + kText + "  RIN 5", journal::kUtf8Mark);
   EXPECT_EQ(files.text(kLog), old + "2026-12-23 17:06:00  " + kTextInUtf8 + "  RIN 5\r\n");
   // A torn old line gets its line end first.
   files.setFile(kLog, "2026-12-23 17:0\x81");
-  append::appendLogLine(files, "PAF\\", "next", append::kUtf8Mark);
+  journal::appendLogLine(files, "PAF\\", "next", journal::kUtf8Mark);
   EXPECT_EQ(files.text(kLog), "2026-12-23 17:0\x81\r\nnext\r\n");
 }
 
@@ -71,7 +71,7 @@ TEST(LogForms, TheImportsLineIsFoundInEitherFormAndRetiredByAnUndoInEither) {
   const Case cases[] = {
       {"old lines", "", oldForm, oldForm},
       {"new lines", "", newForm, newForm},
-      {"new lines after the mark", std::string(append::kUtf8Mark), newForm, newForm},
+      {"new lines after the mark", std::string(journal::kUtf8Mark), newForm, newForm},
       {"old lines, then new ones", "", oldForm, newForm},
   };
   for (const Case& c : cases) {
@@ -79,16 +79,19 @@ TEST(LogForms, TheImportsLineIsFoundInEitherFormAndRetiredByAnUndoInEither) {
     dos::MemoryFileSystem files;
     files.addDirectory("PAF");
     files.setFile(kLog, c.start + c.first(own) + "\r\n");
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", kStamp, kText), newForm(own));
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", kStamp, kTextInUtf8), newForm(own));  // a name from the command line
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", kStamp, "MULLER.TXT"), std::nullopt);
-    EXPECT_EQ(append::findImportLogLines(files, "PAF\\", kStamp, kText).newer, std::nullopt);
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", kStamp, kText), newForm(own));
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", kStamp, kTextInUtf8), newForm(own));  // a name from the command line
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", kStamp, "MULLER.TXT"), std::nullopt);
+    // A name the journal's start keeps cut short, in the middle of a letter.
+    EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", kStamp, "M\xC3", true).own, newForm(own));
+    EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", kStamp, "M\x81LL", true).own, newForm(own));
+    EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", kStamp, kText).newer, std::nullopt);
     files.setFile(kLog, c.start + c.first(own) + "\r\n" + c.second(later) + "\r\n");
-    EXPECT_EQ(append::findImportLogLines(files, "PAF\\", kStamp, kText).newer, newForm(later));
+    EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", kStamp, kText).newer, newForm(later));
     files.setFile(kLog, c.start + c.first(own) + "\r\n" + c.second(undo) + "\r\n");
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", kStamp, kText), std::nullopt);
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", kStamp, kText), std::nullopt);
     files.setFile(kLog, c.start + c.first(own) + "\r\n" + c.first(undo) + "\r\n" + c.second(again) + "\r\n");
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", kStamp, kText), newForm(again));
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", kStamp, kText), newForm(again));
   }
 }
 
@@ -135,19 +138,19 @@ TEST(LogForms, TheUndoWorksAfterALogOfEachForm) {
       }
       const std::string written = textOf(memory.bytes(kLog));
       ASSERT_EQ(written.find(kStamp + "  " + kTextInUtf8 + "  RIN 1 to 4  lines stored 1 each"),
-                append::kNewLogStart.size())
+                journal::kNewLogStart.size())
           << written;
-      memory.setFile(kLog, c.form(written.substr(append::kNewLogStart.size())));
+      memory.setFile(kLog, c.form(written.substr(journal::kNewLogStart.size())));
       const std::string log = textOf(memory.bytes(kLog));
       if (cut) {
         dos::Bytes journal = memory.bytes("PAF\\NOTEIN.UND");
-        append::JournalContents contents = append::readJournalBytes(journal);
+        journal::JournalContents contents = journal::readJournalBytes(journal);
         ASSERT_EQ(contents.batches.size(), 2u);
-        journal.resize((2 + contents.batches[0].writes.size()) * append::kJournalRecordLength);
+        journal.resize((2 + contents.batches[0].writes.size()) * journal::kJournalRecordLength);
         memory.setFile("PAF\\NOTEIN.UND", journal);
       }
       const dos::Bytes indivAfter = memory.bytes("PAF\\INDIV2.DAT"), notesAfter = memory.bytes("PAF\\NOTES2.DAT");
-      append::UndoOutcome outcome = append::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
+      journal::UndoOutcome outcome = journal::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
       ASSERT_FALSE(outcome.lines.empty());
       EXPECT_EQ(outcome.lines.front(), "The last import: " + kStamp + "  " + kTextInUtf8 +
                                            "  RIN 1 to 4  lines stored 1 each  dropped at the limit 0 each  plain forms 0 "

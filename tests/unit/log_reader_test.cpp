@@ -10,14 +10,14 @@ namespace {
 
 std::vector<std::string> linesOf(const std::string& bytes, std::size_t piece) {
   std::vector<std::string> lines;
-  append::LogLineReader reader([&](std::string_view line) { lines.emplace_back(line); });
+  journal::LogLineReader reader([&](std::string_view line) { lines.emplace_back(line); });
   for (std::size_t at = 0; at < bytes.size(); at += piece) reader.feed(std::string_view(bytes).substr(at, piece));
   reader.finish();
   return lines;
 }
 
 TEST(LogReader, EveryLineEndBlankTornAndTooLongLines) {
-  const std::string longest(append::kLongestLogLine, 'x');
+  const std::string longest(journal::kLongestLogLine, 'x');
   struct Case {
     const char* name;
     std::string bytes;
@@ -63,14 +63,14 @@ TEST(LogReader, TheImportsLineAmongAnyOthers) {
                                    "import of 2026-12-23 17:05:02  LETTER.TXT  RIN 4\r\n\r\n2026-12-23 17:05");
   // The undo's line takes that import's line back: a journal of that date,
   // time and text is then another import's, begun in the same second.
-  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), std::nullopt);
+  EXPECT_EQ(journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), std::nullopt);
   const std::string again = "2026-12-23 17:05:02  LETTER.TXT  RIN 5  lines stored 2  finished";
   files.setFile("PAF\\NOTEIN.LOG", std::string(files.text("PAF\\NOTEIN.LOG")) + "\r\n" + again + "\r\n");
-  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), again);
+  EXPECT_EQ(journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), again);
   files.setFile("PAF\\NOTEIN.LOG", "\r\n2026\r\n" + line + "\r\n\x1a\xff garbage\r\n\r\n2026-12-23 17:05");
-  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line);
-  EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "OTHER.TXT"), std::nullopt);
-  EXPECT_EQ(append::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);
+  EXPECT_EQ(journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line);
+  EXPECT_EQ(journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "OTHER.TXT"), std::nullopt);
+  EXPECT_EQ(journal::findLogLine(files, "PAF\\", "", "LETTER.TXT"), std::nullopt);
 }
 
 // A second import of the same text within the same second that wrote
@@ -83,7 +83,7 @@ TEST(LogReader, ALineOfTheSameSecondThatWroteNothingIsNotTheImports) {
                              "quit before its first write", "not added: the notes already end with this text"}) {
     files.setFile("PAF\\NOTEIN.LOG", line + "\r\n2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 0  skipped none  " +
                                          ending + "\r\n");
-    EXPECT_EQ(append::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line) << ending;
+    EXPECT_EQ(journal::findLogLine(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT"), line) << ending;
   }
 }
 
@@ -99,14 +99,14 @@ TEST(LogReader, ALaterImportThatWroteIsNamed) {
       "2026-12-23 17:06:02  undo of the import of 2026-12-23 17:06:01  B.TXT  RIN 5  finished\r\n";
   const std::string later = "2026-12-23 17:07:00  C.TXT  RIN 6  lines stored 3 each  finished, its journal's end unsealed";
   files.setFile("PAF\\NOTEIN.LOG", own + passedBy);
-  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+  EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
   files.setFile("PAF\\NOTEIN.LOG", own + passedBy + later + "\r\n");
-  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, later);
+  EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, later);
   files.setFile("PAF\\NOTEIN.LOG", own + later + "\r\n2026-12-23 17:08:00  undo of the import of 2026-12-23 17:07:00  "
                                          "C.TXT  RIN 6  the database is as it was before it\r\n");
-  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+  EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
   files.setFile("PAF\\NOTEIN.LOG", later + "\r\n" + own);
-  EXPECT_EQ(append::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
+  EXPECT_EQ(journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer, std::nullopt);
 }
 
 }  // namespace

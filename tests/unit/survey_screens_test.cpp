@@ -230,15 +230,15 @@ TEST_F(SurveyTest, TheChoiceHoldsForItsTextFile) {
   std::string textFile = s.settings.textFile;
   session::FullReset(s);
   s.settings.textFile = textFile;
-  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Iso8859_2, append::Letters::PlainAscii}));
+  EXPECT_EQ(append::textReadingOf(s.textChoice, s.settings.textFile, s.files), (text::TextReading{text::CharacterSet::Iso8859_2, text::Letters::PlainAscii}));
   files.setFile(textFile + "2", polish);
   s.settings.textFile = textFile + "2";
-  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Windows1250, append::Letters::CodePage437}));
+  EXPECT_EQ(append::textReadingOf(s.textChoice, s.settings.textFile, s.files), (text::TextReading{text::CharacterSet::Windows1250, text::Letters::CodePage437}));
   // A survey that shows no screen records what it found.
   s.settings.textFile = textFile;
   setText("plain\r\n");
   EXPECT_EQ(survey(), Step::SpecificOrAll);
-  EXPECT_EQ(append::textReadingOf(s), (append::TextReading{append::CharacterSet::Utf8, append::Letters::CodePage437}));
+  EXPECT_EQ(append::textReadingOf(s.textChoice, s.settings.textFile, s.files), (text::TextReading{text::CharacterSet::Utf8, text::Letters::CodePage437}));
 }
 
 // A switches to plain ASCII only and back; the choice goes with P.

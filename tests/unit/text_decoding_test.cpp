@@ -10,8 +10,8 @@
 
 namespace {
 
-using append::CharacterSet;
-using append::Letters;
+using text::CharacterSet;
+using text::Letters;
 
 std::string utf8(std::u32string_view text) {
   std::string out;
@@ -58,7 +58,7 @@ std::optional<std::string> singleByte(std::u32string_view text, CharacterSet set
   for (char32_t c : text) {
     std::optional<char> byte;
     for (int b = 0; b < 256 && !byte; ++b)
-      if (append::singleByteCharacter(set, static_cast<unsigned char>(b)) == c) byte = static_cast<char>(b);
+      if (text::singleByteCharacter(set, static_cast<unsigned char>(b)) == c) byte = static_cast<char>(b);
     if (!byte) return std::nullopt;
     out.push_back(*byte);
   }
@@ -77,8 +77,8 @@ std::string encoded(std::u32string_view text, CharacterSet set) {
 // The stored lines the import makes of `bytes`, uncut; "(empty)" for an empty line.
 std::vector<std::string> storedLines(std::string_view bytes, CharacterSet set,
                                      Letters letters = Letters::CodePage437) {
-  append::TextBytes source(bytes);
-  append::TextReader reader(source, {set, letters}, "T.TXT");
+  text::TextBytes source(bytes);
+  text::TextReader reader(source, {set, letters}, "T.TXT");
   std::vector<std::string> lines;
   while (reader.nextLine()) {
     if (!reader.lineHasCharacters()) {
@@ -118,12 +118,12 @@ TEST(TextDecoding, EverySampleInEveryCharacterSet) {
   for (const Sample& sample : kSamples) {
     for (CharacterSet set : kAllSets) {
       std::string bytes = encoded(sample.text, set);
-      append::TextProfile profile = append::profileText(bytes);
-      ASSERT_TRUE(profile.characterSet) << sample.name << " in " << append::characterSetName(set);
-      EXPECT_EQ(*profile.characterSet, set) << sample.name << " in " << append::characterSetName(set);
-      EXPECT_EQ(storedLines(bytes, set), sample.kept) << sample.name << " in " << append::characterSetName(set);
+      text::TextProfile profile = text::profileText(bytes);
+      ASSERT_TRUE(profile.characterSet) << sample.name << " in " << text::characterSetName(set);
+      EXPECT_EQ(*profile.characterSet, set) << sample.name << " in " << text::characterSetName(set);
+      EXPECT_EQ(storedLines(bytes, set), sample.kept) << sample.name << " in " << text::characterSetName(set);
       EXPECT_EQ(storedLines(bytes, set, Letters::PlainAscii), sample.plain)
-          << sample.name << " in " << append::characterSetName(set);
+          << sample.name << " in " << text::characterSetName(set);
     }
   }
 }
@@ -191,8 +191,8 @@ TEST(TextDecoding, UnicodeTextsInUtf8AndUtf16) {
   for (const Case& c : kUnicodeCases)
     for (CharacterSet set : {CharacterSet::Utf8, CharacterSet::Utf16LittleEndian, CharacterSet::Utf16BigEndian}) {
       std::string bytes = encoded(c.text, set);
-      EXPECT_EQ(append::profileText(bytes).characterSet, set) << c.name;
-      EXPECT_EQ(storedLines(bytes, set), c.stored) << c.name << " in " << append::characterSetName(set);
+      EXPECT_EQ(text::profileText(bytes).characterSet, set) << c.name;
+      EXPECT_EQ(storedLines(bytes, set), c.stored) << c.name << " in " << text::characterSetName(set);
     }
 }
 
@@ -237,19 +237,19 @@ const CodePageCase kCodePageCases[] = {
 TEST(TextDecoding, WindowsOrDosByTheWords) {
   for (const CodePageCase& c : kCodePageCases) {
     std::string bytes = singleByte(c.text, c.writtenIn).value();
-    EXPECT_EQ(append::profileText(bytes).characterSet, c.writtenIn) << c.name;
+    EXPECT_EQ(text::profileText(bytes).characterSet, c.writtenIn) << c.name;
   }
 }
 
 TEST(TextDecoding, ByteOrderMarkIsNoCharacter) {
   std::string text = "\xEF\xBB\xBF" + std::string(80, 'a');
-  append::TextProfile profile = append::profileText(text);
+  text::TextProfile profile = text::profileText(text);
   EXPECT_EQ(profile.characterSet, CharacterSet::Utf8);
   EXPECT_FALSE(profile.longLine);
   EXPECT_TRUE(profile.storedAsItStands());
   EXPECT_EQ(storedLines(text, CharacterSet::Utf8), std::vector<std::string>{std::string(80, 'a')});
   std::string little = utf16(std::u32string(80, U'b'), true);
-  EXPECT_FALSE(append::profileText(little).longLine);
+  EXPECT_FALSE(text::profileText(little).longLine);
   EXPECT_EQ(storedLines(little, CharacterSet::Utf16LittleEndian), std::vector<std::string>{std::string(80, 'b')});
 }
 
@@ -257,14 +257,14 @@ TEST(TextDecoding, ByteOrderMarkIsNoCharacter) {
 TEST(TextDecoding, LongLinesCountCharactersNotBytes) {
   std::u32string accented;
   for (int i = 0; i < 37; ++i) accented += U"\u00e9e";  // 74 characters, 111 bytes in UTF-8
-  EXPECT_FALSE(append::profileText(utf8(accented)).longLine);
-  EXPECT_FALSE(append::profileText(std::string(80, '\t')).longLine);
-  EXPECT_TRUE(append::profileText(utf8(accented + std::u32string(7, U'x'))).longLine);
+  EXPECT_FALSE(text::profileText(utf8(accented)).longLine);
+  EXPECT_FALSE(text::profileText(std::string(80, '\t')).longLine);
+  EXPECT_TRUE(text::profileText(utf8(accented + std::u32string(7, U'x'))).longLine);
   // Every line is looked at, the eleventh and the last too.
   std::string eleventh;
   for (int i = 0; i < 10; ++i) eleventh += "short\r\n";
-  EXPECT_TRUE(append::profileText(eleventh + std::string(200, 'x')).longLine);
-  EXPECT_FALSE(append::profileText(eleventh + std::string(80, 'x')).longLine);
+  EXPECT_TRUE(text::profileText(eleventh + std::string(200, 'x')).longLine);
+  EXPECT_FALSE(text::profileText(eleventh + std::string(80, 'x')).longLine);
 }
 
 TEST(TextDecoding, WhatIsNoText) {
@@ -279,9 +279,9 @@ TEST(TextDecoding, WhatIsNoText) {
       {"NulAfterLine704", std::string(704 * 4, 'a') + std::string("\0", 1)},
       {"SparseFile", std::string(100000, '\0')},
   };
-  for (const NoText& c : kNoText) EXPECT_FALSE(append::profileText(c.bytes).characterSet) << c.name;
+  for (const NoText& c : kNoText) EXPECT_FALSE(text::profileText(c.bytes).characterSet) << c.name;
   // A NUL after the Ctrl-Z that ends the text is no part of it.
-  EXPECT_EQ(append::profileText(std::string("text\x1a\0\0", 7)).characterSet, CharacterSet::Utf8);
+  EXPECT_EQ(text::profileText(std::string("text\x1a\0\0", 7)).characterSet, CharacterSet::Utf8);
 }
 
 TEST(TextDecoding, CtrlZEndsTheText) {
@@ -296,12 +296,12 @@ TEST(TextDecoding, BrokenSequencesAreLeftOut) {
   EXPECT_EQ(storedLines(odd, CharacterSet::Utf16LittleEndian), std::vector<std::string>{"ab"});
   std::string lone = utf16(U"a", false) + std::string("\xD8\x00", 2) + utf16(U"b", false).substr(2);
   EXPECT_EQ(storedLines(lone, CharacterSet::Utf16BigEndian), std::vector<std::string>{"ab"});
-  append::TextBytes loneBytes(lone);
-  EXPECT_EQ(append::summarizeReading(loneBytes, {CharacterSet::Utf16BigEndian, Letters::CodePage437}, "T.TXT").tally.leftOut,
+  text::TextBytes loneBytes(lone);
+  EXPECT_EQ(text::summarizeReading(loneBytes, {CharacterSet::Utf16BigEndian, Letters::CodePage437}, "T.TXT").tally.leftOut,
             1u);
   // Overlong and surrogate forms are no UTF-8.
   for (std::string bytes : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "caf\xC3"})
-    EXPECT_NE(append::profileText(bytes).characterSet, CharacterSet::Utf8) << bytes;
+    EXPECT_NE(text::profileText(bytes).characterSet, CharacterSet::Utf8) << bytes;
 }
 
 // A line from an older editor in a UTF-8 text: its bytes read as
@@ -309,14 +309,14 @@ TEST(TextDecoding, BrokenSequencesAreLeftOut) {
 TEST(TextDecoding, Utf8WithALatinOneLine) {
   std::string text = utf8(U"Sie schaut \u201ew\u00e4hlen\u201c, sch\u00f6n und gr\u00fcn.\r\n") +
                      "Er sagte: w\xe4hlen Sie M\xfcller.\r\n" + utf8(U"Gr\u00fc\u00dfe aus K\u00f6ln\r\n");
-  EXPECT_EQ(append::profileText(text).characterSet, CharacterSet::Utf8);
+  EXPECT_EQ(text::profileText(text).characterSet, CharacterSet::Utf8);
   EXPECT_EQ(storedLines(text, CharacterSet::Utf8),
             (std::vector<std::string>{"Sie schaut \"w\x84hlen\", sch\x94n und gr\x81n.", "Er sagte: w\x84hlen Sie M\x81ller.",
                                       "Gr\x81\xe1" "e aus K\x94ln"}));
-  append::TextBytes bytes(text);
-  EXPECT_EQ(append::mixedUtf8Lines(bytes), 1u);
+  text::TextBytes bytes(text);
+  EXPECT_EQ(text::mixedUtf8Lines(bytes), 1u);
   // Bytes of no character throughout: a single-byte set.
-  EXPECT_NE(append::profileText("w\xe4hlen und M\xfcller\r\n").characterSet, CharacterSet::Utf8);
+  EXPECT_NE(text::profileText("w\xe4hlen und M\xfcller\r\n").characterSet, CharacterSet::Utf8);
 }
 
 // What the character-set screen shows: the counts, the lines with letters
@@ -324,8 +324,8 @@ TEST(TextDecoding, Utf8WithALatinOneLine) {
 // the text can be stored faithfully.
 TEST(TextDecoding, SummaryOfAReading) {
   std::string text = utf8(U"plain line\r\nM\u00fcller \u2014 S\u00f8ren\r\nLi \u674e\r\n\u00e9\r\nfive\r\n\u00e8\r\n");
-  append::TextBytes bytes(text);
-  append::ReadingSummary summary = append::summarizeReading(bytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT");
+  text::TextBytes bytes(text);
+  text::ReadingSummary summary = text::summarizeReading(bytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT");
   EXPECT_EQ(summary.tally.kept, 3u);        // ü é è
   EXPECT_EQ(summary.tally.plainForms, 2u);  // the dash and ø
   EXPECT_EQ(summary.tally.leftOut, 1u);
@@ -340,9 +340,9 @@ TEST(TextDecoding, SummaryOfAReading) {
   EXPECT_TRUE(summary.faithful());
 
   std::string chinese = utf8(U"\u674e\u5c0f\u9f99\u751f\u4e8e\u9999\u6e2f, 1940");
-  append::TextBytes chineseBytes(chinese);
+  text::TextBytes chineseBytes(chinese);
   EXPECT_FALSE(
-      append::summarizeReading(chineseBytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT").faithful());
+      text::summarizeReading(chineseBytes, {CharacterSet::Utf8, Letters::CodePage437}, "T.TXT").faithful());
 }
 
 }  // namespace

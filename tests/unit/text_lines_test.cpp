@@ -12,19 +12,19 @@
 
 namespace {
 
-using append::TextLines;
-using append::TextReading;
+using text::TextLines;
+using text::TextReading;
 
 constexpr std::size_t kHeld = 704 * 256;  // characters a note pad can take of the first lines
 
 // The lines a text reader gives: the first 704, each up to kHeld characters.
 TextLines readerLines(std::string_view bytes, const TextReading& reading) {
-  append::TextBytes source(bytes);
-  append::TextReader reader(source, reading, "T.TXT");
+  text::TextBytes source(bytes);
+  text::TextReader reader(source, reading, "T.TXT");
   TextLines lines;
   while (reader.nextLine()) {
     if (lines.held.size() < 704) {
-      append::TextLine line;
+      text::TextLine line;
       line.hasCharacters = reader.lineHasCharacters();
       line.stored = std::string(reader.peek(kHeld + 1));
       lines.held.push_back(line);
@@ -89,12 +89,12 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
       {"Cyrillic capitals", repeated("\xD0\x96\xD0\xA3\xD0\x9A\xD0\x9E\xD0\x92 \xD0\x93\xD0\xA0\xD0\x90\xD0\xA7 \xD0\x96. ", 3000) + "\r\n"},
   };
   for (const Case& c : cases) {
-    std::optional<append::CharacterSet> set = append::profileText(c.bytes).characterSet;
+    std::optional<text::CharacterSet> set = text::profileText(c.bytes).characterSet;
     ASSERT_TRUE(set) << c.name;
-    for (append::Letters letters : {append::Letters::CodePage437, append::Letters::PlainAscii}) {
+    for (text::Letters letters : {text::Letters::CodePage437, text::Letters::PlainAscii}) {
       TextReading reading{*set, letters};
-      append::TextBytes bytes(c.bytes);
-      append::ImportText text = append::readImportText(bytes, reading, "T.TXT");
+      text::TextBytes bytes(c.bytes);
+      text::ImportText text = text::readImportText(bytes, reading, "T.TXT");
       EXPECT_TRUE(holdsReachableLines(text.lines, readerLines(c.bytes, reading))) << c.name;
       EXPECT_EQ(text.identity.length, c.bytes.size());
     }
@@ -105,22 +105,22 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
 // text counts.
 TEST(TextLines, EachLineCountsWhatItsCharactersBecame) {
   std::string text = "Jos\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\t\x01\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD\r\n";
-  for (append::Letters letters : {append::Letters::CodePage437, append::Letters::PlainAscii}) {
-    TextReading reading{append::CharacterSet::Utf8, letters};
-    append::TextBytes bytes(text);
-    append::ImportText held = append::readImportText(bytes, reading, "T.TXT");
-    append::TextBytes again(text);
-    append::TextReader reader(again, reading, "T.TXT");
+  for (text::Letters letters : {text::Letters::CodePage437, text::Letters::PlainAscii}) {
+    TextReading reading{text::CharacterSet::Utf8, letters};
+    text::TextBytes bytes(text);
+    text::ImportText held = text::readImportText(bytes, reading, "T.TXT");
+    text::TextBytes again(text);
+    text::TextReader reader(again, reading, "T.TXT");
     while (reader.nextLine()) reader.peek(1000);
-    append::ReadingTally sum;
-    for (const append::TextLine& line : held.lines.held) {
+    text::ReadingTally sum;
+    for (const text::TextLine& line : held.lines.held) {
       sum.characters += line.tally.characters;
       sum.kept += line.tally.kept;
       sum.plainForms += line.tally.plainForms;
       sum.leftOut += line.tally.leftOut;
       sum.tabs += line.tally.tabs;
     }
-    const append::ReadingTally& read = reader.tally();
+    const text::ReadingTally& read = reader.tally();
     EXPECT_EQ(sum.characters, read.characters);
     EXPECT_EQ(sum.kept, read.kept);
     EXPECT_EQ(sum.plainForms, read.plainForms);
@@ -136,11 +136,11 @@ TEST(TextLines, UTF8ThatBreaksLateIsReadAgainInTheSingleByteSets) {
   std::string text = repeated("plain words\r\n", 100000) + "caf\xE9\r\n";
   dos::MemoryFileSystem files;
   files.setFile("C:\\LATE.TXT", text);
-  append::TextIdentity identity;
-  append::TextProfile fromFile = append::textProfileOf(files, "C:\\LATE.TXT", &identity);
-  append::TextProfile fromMemory = append::profileText(text);
-  EXPECT_EQ(fromFile.characterSet, append::CharacterSet::Windows1252);
-  EXPECT_EQ(fromMemory.characterSet, append::CharacterSet::Windows1252);
+  text::TextIdentity identity;
+  text::TextProfile fromFile = text::textProfileOf(files, "C:\\LATE.TXT", &identity);
+  text::TextProfile fromMemory = text::profileText(text);
+  EXPECT_EQ(fromFile.characterSet, text::CharacterSet::Windows1252);
+  EXPECT_EQ(fromMemory.characterSet, text::CharacterSet::Windows1252);
   EXPECT_EQ(fromFile.otherCharacters, 1u);
   EXPECT_EQ(fromMemory.otherCharacters, 1u);
   EXPECT_EQ(identity.length, text.size());

@@ -45,12 +45,12 @@ struct Copy {
     before = image();
   }
   // An all-individuals run in batches of two, or RIN `rin` alone.
-  void import(double rin = 0) {
+  void import(double rin = 0, const std::string& text = "NOTES.TXT") {
     console::VirtualConsole screen;
     session::Session s(screen, memory);
     append::ImportRun importRun;
     importRun.batchIndividuals = 2;
-    chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
+    chooseFiles(s.settings, "PAF\\", text);
     s.clock = [] { return std::string("2026-12-23 17:05:02"); };
     if (rin == 0) {
       s.settings.importMode = "A";
@@ -67,26 +67,26 @@ struct Copy {
     return {memory.bytes("PAF\\INDIV2.DAT"), memory.bytes("PAF\\NOTES2.DAT"), memory.bytes("PAF\\NAME2.DAT"),
             memory.bytes("PAF\\MARR2.DAT")};
   }
-  append::UndoOutcome undo() { return append::undoLastImport(memory, "PAF\\", "later"); }
+  journal::UndoOutcome undo() { return journal::undoLastImport(memory, "PAF\\", "later"); }
 
   dos::MemoryFileSystem memory;
   std::vector<dos::Bytes> before;
 };
 
-std::string joined(const append::UndoOutcome& outcome) {
+std::string joined(const journal::UndoOutcome& outcome) {
   std::string text;
   for (const std::string& line : outcome.lines) text += line + "\n";
   return text;
 }
 
-std::size_t records(const dos::Bytes& journal) { return journal.size() / append::kJournalRecordLength; }
+std::size_t records(const dos::Bytes& journal) { return journal.size() / journal::kJournalRecordLength; }
 
 // A finished run over four individuals in two batches: start, two batches of
 // records each with its seal, the run's seal.
 TEST(UndoJournal, AFinishedRunIsSealedBatchByBatch) {
   Copy copy;
   copy.import();
-  append::JournalContents journal = append::readJournalBytes(copy.memory.bytes(kJournal));
+  journal::JournalContents journal = journal::readJournalBytes(copy.memory.bytes(kJournal));
   EXPECT_EQ(journal.damage, "");
   ASSERT_EQ(journal.batches.size(), 2u);
   EXPECT_EQ(journal.batches[0].seal.number, 1u);
@@ -94,15 +94,63 @@ TEST(UndoJournal, AFinishedRunIsSealedBatchByBatch) {
   EXPECT_EQ(journal.batches[0].seal.lastRin, 2);
   EXPECT_EQ(journal.batches[1].seal.lastRin, 4);
   ASSERT_TRUE(journal.finalSeal);
-  EXPECT_EQ(journal.finalSeal->ending, append::RunEnding::Finished);
+  EXPECT_EQ(journal.finalSeal->ending, journal::RunEnding::Finished);
   EXPECT_EQ(journal.finalSeal->batches, 2u);
-  for (const append::JournalBatch& batch : journal.batches) {
+  for (const journal::JournalBatch& batch : journal.batches) {
     EXPECT_EQ(batch.seal.writes, batch.writes.size());
-    for (const append::WriteRecord& write : batch.writes)
-      if (write.file == append::JournalFile::Individuals) {
-        EXPECT_EQ(write.phase, append::WritePhase::Linking);
+    for (const journal::WriteRecord& write : batch.writes)
+      if (write.file == journal::JournalFile::Individuals) {
+        EXPECT_EQ(write.phase, journal::WritePhase::Linking);
       }
   }
+}
+
+// A batch's fresh blocks past the old end of notes2.dat go into the journal
+// 32 to a record, each by the digest of what it holds; the undo reads them as
+// one write each, with zeros before: a change to any one of them is named,
+// and with it put right the run is taken back.
+TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
+  Copy copy;
+  std::string text;
+  for (int line = 1; line <= 90; ++line) text += "Line " + std::to_string(line) + std::string(70, '.') + "\r\n";
+  copy.memory.setFile("NOTES.TXT", text);
+  copy.import();
+  const dos::Bytes bytes = copy.memory.bytes(kJournal);
+  journal::JournalContents contents = journal::readJournalBytes(bytes);
+  ASSERT_EQ(contents.damage, "");
+  ASSERT_EQ(contents.batches.size(), 2u);
+  std::size_t writes = 0;
+  std::vector<std::int64_t> freshRecords;
+  for (const journal::JournalBatch& batch : contents.batches) {
+    EXPECT_EQ(batch.seal.writes, batch.writes.size());
+    writes += batch.writes.size();
+    for (const journal::WriteRecord& write : batch.writes) {
+      if (write.phase != journal::WritePhase::Fresh) continue;
+      EXPECT_EQ(write.before, dos::Bytes(256, 0));
+      if (!freshRecords.empty()) {
+        EXPECT_EQ(write.record, freshRecords.back() + 1);
+      }
+      freshRecords.push_back(write.record);
+    }
+  }
+  ASSERT_GT(freshRecords.size(), 2 * journal::kFreshPerRecord);  // each batch's over more than one record
+  EXPECT_LT(records(bytes), writes);
+
+  const std::int64_t changed = freshRecords[freshRecords.size() / 2];  // a note block: record b + 1
+  dos::Bytes notes = copy.memory.bytes("PAF\\NOTES2.DAT");
+  const std::size_t at = static_cast<std::size_t>(changed - 1) * 256 + 40;
+  notes[at] ^= 0x01;
+  copy.memory.setFile("PAF\\NOTES2.DAT", notes);
+  journal::UndoOutcome refused = copy.undo();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(joined(refused).find("note block " + std::to_string(changed - 1) + " of notes2.dat has changed since that import"),
+            std::string::npos)
+      << joined(refused);
+  notes[at] ^= 0x01;
+  copy.memory.setFile("PAF\\NOTES2.DAT", notes);
+  journal::UndoOutcome undone = copy.undo();
+  EXPECT_EQ(undone.status, 0) << joined(undone);
+  EXPECT_EQ(copy.image(), copy.before);
 }
 
 // Each way of spoiling the journal of a finished two-batch run, and what the
@@ -115,31 +163,31 @@ TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
   };
   auto cutAfterBatch = [](std::size_t batch) {
     return [batch](dos::Bytes& bytes) {
-      append::JournalContents journal = append::readJournalBytes(bytes);
+      journal::JournalContents journal = journal::readJournalBytes(bytes);
       std::size_t keep = 1;
       for (std::size_t b = 0; b < batch; ++b) keep += journal.batches[b].writes.size() + 1;
-      bytes.resize(keep * append::kJournalRecordLength);
+      bytes.resize(keep * journal::kJournalRecordLength);
     };
   };
   const Case cases[] = {
       {"cut after its first batch", cutAfterBatch(1), "the journal ends after batch 1 without the seal"},
       {"a byte flipped in batch 2",
-       [](dos::Bytes& bytes) { bytes[(records(bytes) - 3) * append::kJournalRecordLength + 60] ^= 1; },
+       [](dos::Bytes& bytes) { bytes[(records(bytes) - 3) * journal::kJournalRecordLength + 60] ^= 1; },
        "does not check"},
       {"a byte flipped in the run's seal",
-       [](dos::Bytes& bytes) { bytes[bytes.size() - append::kJournalRecordLength + 30] ^= 0x04; }, "does not check"},
+       [](dos::Bytes& bytes) { bytes[bytes.size() - journal::kJournalRecordLength + 30] ^= 0x04; }, "does not check"},
       {"a byte flipped in its start", [](dos::Bytes& bytes) { bytes[50] ^= 0x20; }, "its first record does not check"},
       {"the run's seal counting three batches",
        [](dos::Bytes& bytes) {
-         bytes.resize(bytes.size() - append::kJournalRecordLength);
-         append::encodeRecord(append::FinalSeal{append::RunEnding::Finished, 3}, append::runIdOf(
-                                  append::readJournalBytes(bytes).start), records(bytes), bytes);
+         bytes.resize(bytes.size() - journal::kJournalRecordLength);
+         journal::encodeRecord(journal::FinalSeal{journal::RunEnding::Finished, 3}, journal::runIdOf(
+                                  journal::readJournalBytes(bytes).start), records(bytes), bytes);
        },
        "the run's seal counts 3 batches and 2 are there"},
       {"a record after the run's seal",
        [](dos::Bytes& bytes) {
-         append::encodeRecord(append::BatchSeal{3, 0, 4, 4, 0, 0},
-                              append::runIdOf(append::readJournalBytes(bytes).start), records(bytes), bytes);
+         journal::encodeRecord(journal::BatchSeal{3, 0, 4, 4, 0, 0},
+                              journal::runIdOf(journal::readJournalBytes(bytes).start), records(bytes), bytes);
        },
        "follows the seal of the run's end"},
   };
@@ -151,7 +199,7 @@ TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
     dos::Bytes journal = copy.memory.bytes(kJournal);
     c.spoil(journal);
     copy.memory.setFile(kJournal, journal);
-    append::UndoOutcome outcome = copy.undo();
+    journal::UndoOutcome outcome = copy.undo();
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(joined(outcome).find(c.says), std::string::npos) << joined(outcome);
     EXPECT_NE(joined(outcome).find("Nothing was changed; NOTEIN.UND is kept."), std::string::npos);
@@ -169,12 +217,12 @@ TEST(UndoJournal, AJournalThatLostBatchesOfAnEndedRunIsRefused) {
   copy.import();
   const std::vector<dos::Bytes> imported = copy.image();
   dos::Bytes journal = copy.memory.bytes(kJournal);
-  append::JournalContents contents = append::readJournalBytes(journal);
+  journal::JournalContents contents = journal::readJournalBytes(journal);
   ASSERT_EQ(contents.batches.size(), 2u);
   ASSERT_EQ(imported[1].size(), copy.before[1].size());  // no fresh block
-  journal.resize((2 + contents.batches[0].writes.size()) * append::kJournalRecordLength);
+  journal.resize((2 + contents.batches[0].writes.size()) * journal::kJournalRecordLength);
   copy.memory.setFile(kJournal, journal);
-  append::UndoOutcome outcome = copy.undo();
+  journal::UndoOutcome outcome = copy.undo();
   EXPECT_EQ(outcome.status, 1) << joined(outcome);
   EXPECT_NE(joined(outcome).find("NOTEIN.LOG says that import came to its end, but the journal ends after batch 1"),
             std::string::npos)
@@ -189,14 +237,14 @@ TEST(UndoJournal, ARunWhoseEndSealCouldNotBeWrittenIsUndoneWhole) {
   Copy copy(true);
   copy.import();
   dos::Bytes journal = copy.memory.bytes(kJournal);
-  journal.resize(journal.size() - append::kJournalRecordLength);  // the run's seal, never written
+  journal.resize(journal.size() - journal::kJournalRecordLength);  // the run's seal, never written
   copy.memory.setFile(kJournal, journal);
   std::string log(reinterpret_cast<const char*>(copy.memory.bytes("PAF\\NOTEIN.LOG").data()),
                   copy.memory.bytes("PAF\\NOTEIN.LOG").size());
   ASSERT_EQ(log.substr(log.size() - 2), "\r\n");
-  log.insert(log.size() - 2, append::kUnsealedLogMark);
+  log.insert(log.size() - 2, journal::kUnsealedLogMark);
   copy.memory.setFile("PAF\\NOTEIN.LOG", log);
-  append::UndoOutcome outcome = copy.undo();
+  journal::UndoOutcome outcome = copy.undo();
   EXPECT_EQ(outcome.status, 0) << joined(outcome);
   EXPECT_EQ(copy.image(), copy.before);
 }
@@ -206,14 +254,14 @@ TEST(UndoJournal, ARunWhoseEndSealCouldNotBeWrittenIsUndoneWhole) {
 TEST(UndoJournal, AFileChangedWhileTheUndoAsksIsRefused) {
   Copy copy;
   copy.import();
-  append::UndoCalls calls;
+  journal::UndoCalls calls;
   calls.confirm = [&](const std::vector<std::string>&) {
     dos::Bytes notes = copy.memory.bytes("PAF\\NOTES2.DAT");
     notes[100] ^= 0x01;  // inside the header the import wrote
     copy.memory.setFile("PAF\\NOTES2.DAT", notes);
     return true;
   };
-  append::UndoOutcome outcome = append::undoLastImport(copy.memory, "PAF\\", "later", calls);
+  journal::UndoOutcome outcome = journal::undoLastImport(copy.memory, "PAF\\", "later", calls);
   const std::vector<dos::Bytes> changed = copy.image();
   EXPECT_EQ(outcome.status, 1) << joined(outcome);
   EXPECT_NE(joined(outcome).find("has changed since that import while the undo asked"), std::string::npos)
@@ -229,7 +277,7 @@ TEST(UndoJournal, AnUndoSaysWhenItsLogLineCouldNotBeWritten) {
   copy.import();
   copy.memory.remove("PAF\\NOTEIN.LOG");
   copy.memory.addDirectory("PAF\\NOTEIN.LOG");
-  append::UndoOutcome outcome = copy.undo();
+  journal::UndoOutcome outcome = copy.undo();
   EXPECT_EQ(outcome.status, 0) << joined(outcome);
   EXPECT_NE(joined(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << joined(outcome);
   EXPECT_EQ(copy.image(), copy.before);
@@ -239,14 +287,33 @@ TEST(UndoJournal, AnUndoSaysWhenItsLogLineCouldNotBeWritten) {
 // of the text the record keeps, so that the undo's mark, made from the start
 // read back, belongs to the journal.
 TEST(UndoJournal, ALongStartTextKeepsItsRunId) {
-  append::StartRecord start;
+  journal::StartRecord start;
   start.stamp = "2026-12-23 17:05:02";
   start.what = std::string(300, 'x') + "  RIN 4";
   dos::Bytes bytes;
-  append::encodeRecord(start, append::runIdOf(start), 0, bytes);
-  append::JournalContents read = append::readJournalBytes(bytes);
+  journal::encodeRecord(start, journal::runIdOf(start), 0, bytes);
+  journal::JournalContents read = journal::readJournalBytes(bytes);
   EXPECT_EQ(read.damage, "");
-  EXPECT_EQ(append::runIdOf(read.start), append::runIdOf(start));
+  EXPECT_EQ(journal::runIdOf(read.start), journal::runIdOf(start));
+}
+
+// A text whose name is longer than the journal's start record keeps: the
+// undo finds the import's own line in NOTEIN.LOG by what the record kept, for
+// one individual and for a run (whose RINs the record loses too).
+TEST(UndoJournal, TheLogLineOfATextWithALongNameIsTheImports) {
+  for (double rin : {4.0, 0.0}) {
+    SCOPED_TRACE(rin);
+    Copy copy;
+    const std::string text = std::string(250, 'L') + ".TXT";
+    copy.memory.setFile(text, copy.memory.text("NOTES.TXT"));
+    copy.import(rin, text);
+    journal::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 0) << joined(outcome);
+    EXPECT_EQ(joined(outcome).rfind("The last import: 2026-12-23 17:05:02  " + text + "  RIN ", 0), 0u)
+        << joined(outcome);
+    EXPECT_EQ(joined(outcome).find("not in NOTEIN.LOG"), std::string::npos) << joined(outcome);
+    EXPECT_EQ(copy.image(), copy.before);
+  }
 }
 
 // Two copies of one database, the same text imported to RIN 1 of one and
@@ -258,10 +325,10 @@ TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
     mine.import(1);
     other.import(3);
     dos::Bytes journal = other.memory.bytes(kJournal);
-    if (!finished) journal.resize(journal.size() - append::kJournalRecordLength);
+    if (!finished) journal.resize(journal.size() - journal::kJournalRecordLength);
     mine.memory.setFile(kJournal, journal);
     const std::vector<dos::Bytes> imported = mine.image();
-    append::UndoOutcome outcome = mine.undo();
+    journal::UndoOutcome outcome = mine.undo();
     EXPECT_EQ(outcome.status, 1) << joined(outcome);
     EXPECT_NE(joined(outcome).find("Not undone: "), std::string::npos) << joined(outcome);
     EXPECT_EQ(mine.image(), imported);
@@ -294,10 +361,10 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
     // between two batches leaves it.
     screen.press({"Y", "N"});
     session::Step step = Step::AllConfirm;
-    while (step != Step::End && s.run.journalBatches < 1) step = program::advance(s, importRun, step);
+    while (step != Step::End && importRun.journalBatches() < 1) step = program::advance(s, importRun, step);
     importRun.abandon();
-    ASSERT_EQ(s.run.journalBatches, 1u);
-    append::UndoOutcome outcome = copy.undo();
+    ASSERT_EQ(importRun.journalBatches(), 1u);
+    journal::UndoOutcome outcome = copy.undo();
     EXPECT_EQ(outcome.status, 0) << joined(outcome);
     EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
               std::string::npos)
@@ -337,7 +404,7 @@ TEST(UndoJournal, AJournalWithNothingToUndoIsRemoved) {
     Copy copy;
     copy.import();
     dos::Bytes journal = copy.memory.bytes(kJournal);
-    journal.resize(keep * append::kJournalRecordLength);
+    journal.resize(keep * journal::kJournalRecordLength);
     copy.memory.setFile(kJournal, journal);
     copy.memory.remove("PAF\\NOTEIN.LOG");  // as a run cut off before its first write leaves it
     copy.undo();
@@ -351,7 +418,7 @@ TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
   Copy copy;
   copy.import();
   const dos::Bytes whole = copy.memory.bytes(kJournal);
-  append::JournalContents read = append::readJournalBytes(whole);
+  journal::JournalContents read = journal::readJournalBytes(whole);
   const std::size_t firstBatchEnd = 1 + read.batches[0].writes.size() + 1;
   struct Case {
     const char* name;
@@ -360,26 +427,26 @@ TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
     bool damaged;
   };
   auto cut = [&](std::size_t bytes) { return dos::Bytes(whole.begin(), whole.begin() + static_cast<long>(bytes)); };
-  dos::Bytes holed = cut((firstBatchEnd + 2) * append::kJournalRecordLength);
-  std::fill(holed.end() - 2 * static_cast<long>(append::kJournalRecordLength),
-            holed.end() - static_cast<long>(append::kJournalRecordLength), 0);
-  dos::Bytes sealedHole = cut(whole.size() - append::kJournalRecordLength);  // no run seal
-  std::fill(sealedHole.begin() + static_cast<long>(firstBatchEnd * append::kJournalRecordLength),
-            sealedHole.begin() + static_cast<long>((firstBatchEnd + 1) * append::kJournalRecordLength), 0xff);
+  dos::Bytes holed = cut((firstBatchEnd + 2) * journal::kJournalRecordLength);
+  std::fill(holed.end() - 2 * static_cast<long>(journal::kJournalRecordLength),
+            holed.end() - static_cast<long>(journal::kJournalRecordLength), 0);
+  dos::Bytes sealedHole = cut(whole.size() - journal::kJournalRecordLength);  // no run seal
+  std::fill(sealedHole.begin() + static_cast<long>(firstBatchEnd * journal::kJournalRecordLength),
+            sealedHole.begin() + static_cast<long>((firstBatchEnd + 1) * journal::kJournalRecordLength), 0xff);
   dos::Bytes zeros = whole;
   zeros.resize(whole.size() + 5000, 0);
   const Case cases[] = {
       {"whole", whole, 2, false},
-      {"cut inside batch 2", cut((firstBatchEnd + 1) * append::kJournalRecordLength + 17), 1, false},
+      {"cut inside batch 2", cut((firstBatchEnd + 1) * journal::kJournalRecordLength + 17), 1, false},
       {"a hole in the last records of batch 2", holed, 1, false},
       {"batch 2 with a lost record and its seal", sealedHole, 1, false},
       {"zeros after the run's seal", zeros, 2, false},
-      {"only the start", cut(append::kJournalRecordLength), 0, false},
+      {"only the start", cut(journal::kJournalRecordLength), 0, false},
       {"a torn start", cut(100), 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    append::JournalContents journal = append::readJournalBytes(c.bytes);
+    journal::JournalContents journal = journal::readJournalBytes(c.bytes);
     EXPECT_EQ(journal.batches.size(), c.batches);
     EXPECT_EQ(!journal.damage.empty(), c.damaged) << journal.damage;
   }

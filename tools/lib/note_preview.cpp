@@ -35,15 +35,15 @@ paf::PadEnd padEndOf(dos::FileSystem& files, const PreviewPad& pad) {
 std::vector<std::string> previewNoteLines(dos::FileSystem& files, const std::string& textFile,
                                           const std::optional<PreviewPad>& pad, session::LongLines longLines) {
   paf::PadEnd end = pad ? padEndOf(files, *pad) : paf::PadEnd{};
-  append::TextReading reading{append::textCharacterSet(files, textFile), append::Letters::CodePage437};
+  text::TextReading reading{text::textCharacterSet(files, textFile), text::Letters::CodePage437};
   // The import refuses such a text: its pad would receive nothing.
-  if (!append::summarizeReading(files, textFile, reading).faithful())
+  if (!text::summarizeReading(files, textFile, reading).faithful())
     throw dos::Failure(dos::FileOp::Check, textFile,
-                       "read as " + std::string(append::characterSetName(reading.set)) +
+                       "read as " + std::string(text::characterSetName(reading.set)) +
                            " it would lose more than one character in ten: it cannot be stored faithfully, and "
                            "notein does not import it",
                        dos::Cause::NotText);
-  auto text = append::readTextFile(files, textFile, reading);
+  auto text = text::readTextFile(files, textFile, reading);
   append::TextTrial trial = append::tryText(*text, end, longLines);
   return decodeNoteText(dos::Bytes(trial.added.begin(), trial.added.end())).lines;
 }
