@@ -3,7 +3,7 @@
 // line offers --help, --version and --undo DIR.
 #include <iostream>
 
-#include "console/native_arguments.h"
+#include "console/native_command_line.h"
 #include "console/native_console.h"
 #include "dos/last_catch.h"
 #include "dos/native_file_system.h"
@@ -11,6 +11,7 @@
 #include "program/program.h"
 
 int main(int argc, char** argv) {
+  console::printLettersOnConsole();
   // The console is given back before the last catch tells what stopped it.
   return dos::withLastCatch("notein", std::cerr, [&] {
     const auto args = console::nativeArguments(argc, argv, "notein", std::cerr);

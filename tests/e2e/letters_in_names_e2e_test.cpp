@@ -70,6 +70,28 @@ TEST_F(LettersInNames, AFolderNamedWithUmlautOnEveryCommandLine) {
   EXPECT_NE(printed.find("Nothing to undo: there is no folder"), std::string::npos) << printed;
 }
 
+// notein --undo on a terminal (the Windows console, under wine) shows the
+// import's line with its letters, whichever form the log holds it in.
+TEST_F(LettersInNames, TheUndoShowsTheLettersOfTheLogsLine) {
+  makeFamily();
+  importIntoRin2();
+  Launch launch;
+  launch.arguments = {"--undo", folder.file(kFolder)};
+  auto t = start(launch);
+  auto screen = [&] {
+    std::string rows;
+    for (int row = 1; row <= console::kRows; ++row) rows += t->row(row);
+    return rows;
+  };
+  ASSERT_TRUE(t->waitUntil([&] { return screen().find("Undo this import ? [Y/N]") != std::string::npos; }))
+      << t->dump();
+  EXPECT_NE(screen().find("Brief an M\x81ller.txt  RIN 2  lines stored 2"), std::string::npos) << t->dump();
+  t->send("n\r");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 1);
+}
+
 // The log the import wrote, in UTF-8, and the same log as an older version
 // kept it, in code page 437: the undo finds the import's line in either, and
 // adds its own line in UTF-8.
