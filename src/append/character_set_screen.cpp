@@ -102,6 +102,9 @@ std::optional<text::TextReading> CharacterSetScreen(const session::Answerer& use
   if (profile.marked) sets.push_back(*profile.characterSet);
   else sets.assign(std::begin(text::kUnmarkedSets), std::end(text::kUnmarkedSets));
   std::size_t shown = static_cast<std::size_t>(std::find(sets.begin(), sets.end(), *profile.characterSet) - sets.begin());
+  // Answers given beforehand may start at another of the sets.
+  for (std::size_t set = 0; user.given && set < sets.size(); ++set)
+    if (user.given->startsAt(text::characterSetName(sets[set]))) shown = set;
   text::TextReading reading{sets[shown], text::Letters::CodePage437};
   bool canStep = sets.size() > 1;
   for (;;) {

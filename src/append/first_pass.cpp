@@ -14,6 +14,7 @@ namespace append {
 
 using console::LineEnd;
 using session::Session;
+using session::SessionSettings;
 using session::Step;
 
 namespace {
@@ -67,16 +68,12 @@ int writeRows(console::Console& c, int row, const std::vector<std::string>& rows
 }
 
 // The user quits before anything was written.
-Step quitBeforeWriting(Session& s, ImportRun& run) {
-  console::ClearScreen(s.screen);
-  run.finish(runStateOf(s), s.textChoices, "quit before its first write");
-  return session::quit(s, Step::FinishTitled);
+PassStop quitBeforeWriting(console::Console& c, SessionSettings& settings) {
+  console::ClearScreen(c);
+  return {session::quit(settings, Step::FinishTitled), "quit before its first write"};
 }
 
-Step refuse(Session& s, ImportRun& run, const std::string& why) {
-  run.finish(runStateOf(s), s.textChoices, "refused before its first write: " + why);
-  return Step::RestartWait;
-}
+PassStop refused(const std::string& why) { return {Step::RestartWait, "refused before its first write: " + why}; }
 
 // S: true; Q: false.
 bool skipDamaged(const session::Answerer& user, const std::vector<double>& damaged) {
@@ -119,94 +116,6 @@ bool addAgain(const session::Answerer& user, double currentRin) {
   return yes;
 }
 
-// What refuses the import before any question, if anything.
-std::optional<Step> refusalFirst(Session& s, ImportRun& run, const GateFindings& found) {
-  if (found.headerUndercounts) {
-    showUndercountingHeader(s.screen, s.settings, s.run, found.aboveCount);
-    return refuse(s, run, "the notes header counts too few blocks" +
-                         (found.aboveCount.empty() ? std::string()
-                                                   : " for the note pad of RIN " +
-                                                         console::plainNumberText(found.aboveCount.front())));
-  }
-  if (!found.linksPastEnd.empty()) {
-    showLinksPastEnd(s.screen, s.settings, s.run, found.firstPastEnd, found.linksPastEnd);
-    return refuse(s, run, "the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
-                         " names a block past the end of notes2.dat");
-  }
-  if (found.repeatFile) {
-    showRepeatFileRefused(s.screen, *found.repeatFile, found.workingDirectory);
-    return refuse(s, run, "REPEAT.$$$ cannot be made in the working directory");
-  }
-  return std::nullopt;
-}
-
-std::optional<Step> askForOne(Session& s, ImportRun& run, const GateFindings& found) {
-  if (found.damagedPad) {
-    showDamagedPad(s.screen, s.settings, s.run, *found.damagedPad);
-    return refuse(s, run, "the note pad is damaged");
-  }
-  if (found.blocksNeeded(false) > found.blocksLeft)
-    return refuseForBlockLimit(s, run, found.blocksNeeded(false), found.blocksLeft);
-  if (!found.sameText.empty() && !addAgain(session::answererOf(s), s.settings.currentRin)) {
-    // A list goes on with its next text.
-    if (s.importList) {
-      s.importList->passBy = true;
-      return std::nullopt;
-    }
-    run.finish(runStateOf(s), s.textChoices, "not added: the notes already end with this text");
-    s.run.declined = true;
-    return Step::FinishTitled;
-  }
-  return std::nullopt;
-}
-
-std::optional<Step> askForAll(Session& s, ImportRun& run, const GateFindings& found) {
-  // When even skipping every pad it may skip leaves too many blocks, say so first.
-  if (found.blocksNeeded(true) > found.blocksLeft)
-    return refuseForBlockLimit(s, run, found.blocksNeeded(true), found.blocksLeft);
-  bool asked = false;
-  std::vector<double> skipped;
-  if (!found.damaged.empty()) {
-    asked = true;
-    if (!skipDamaged(session::answererOf(s), found.damaged)) return quitBeforeWriting(s, run);
-    skipped = found.damaged;
-  }
-  bool skipSame = false;
-  if (!found.sameText.empty()) {
-    asked = true;
-    SameTextChoice choice = askSameText(session::answererOf(s), found.sameText);
-    if (choice == SameTextChoice::Quit) return quitBeforeWriting(s, run);
-    skipSame = choice == SameTextChoice::Skip;
-    if (skipSame) skipped.insert(skipped.end(), found.sameText.begin(), found.sameText.end());
-  }
-  if (found.blocksNeeded(skipSame) > found.blocksLeft)
-    return refuseForBlockLimit(s, run, found.blocksNeeded(skipSame), found.blocksLeft);
-  std::sort(skipped.begin(), skipped.end());
-  s.run.skipped = skipped;
-  if (asked) {
-    console::ClearScreen(s.screen);
-    showProgressFrame(s.screen, s.settings);
-  }
-  return std::nullopt;
-}
-
-// An import without screens answers the line limit here, before the first
-// write, for the first pad the text reaches it in: a run over many batches
-// that met it only at that pad's turn would stop part way. On the screens
-// each such pad shows its own limit screen, which any key passes.
-void askLineLimitOfScript(Session& s, const std::vector<double>& overLimit) {
-  if (!s.answers || (s.importList && s.importList->passBy)) return;
-  for (double rin : overLimit)
-    if (!skippedInRun(s.run, rin)) {
-      session::askKey(session::answererOf(s), session::Question::LineLimit, console::numberText(rin));
-      return;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // The block limit's screen, for a run over all individuals (`all`) or one.
 void showBlockLimit(console::Console& c, bool all, std::int64_t needed, std::int64_t left) {
   // A run's first pass has a screen of its own; one individual's import says
@@ -229,12 +138,104 @@ void showBlockLimit(console::Console& c, bool all, std::int64_t needed, std::int
   console::ShowHotKeys(c, all ? 7 : 13, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
 }
 
+PassStop blockLimit(console::Console& c, bool all, std::int64_t needed, std::int64_t left) {
+  showBlockLimit(c, all, needed, left);
+  return refused("it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
+}
+
+// What refuses the import before any question, if anything; the screens
+// say where the run stands by `settings` and its record `run`.
+std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings& settings,
+                                     const session::ImportRun& run, const GateFindings& found) {
+  if (found.headerUndercounts) {
+    showUndercountingHeader(c, settings, run, found.aboveCount);
+    return refused("the notes header counts too few blocks" +
+                         (found.aboveCount.empty() ? std::string()
+                                                   : " for the note pad of RIN " +
+                                                         console::plainNumberText(found.aboveCount.front())));
+  }
+  if (!found.linksPastEnd.empty()) {
+    showLinksPastEnd(c, settings, run, found.firstPastEnd, found.linksPastEnd);
+    return refused("the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +
+                         " names a block past the end of notes2.dat");
+  }
+  if (found.repeatFile) {
+    showRepeatFileRefused(c, *found.repeatFile, found.workingDirectory);
+    return refused("REPEAT.$$$ cannot be made in the working directory");
+  }
+  return std::nullopt;
+}
+
+// One individual's import, the text under way of a list among them (`list`).
+std::optional<PassStop> askForOne(const session::Answerer& user, const SessionSettings& settings,
+                                  session::ImportRun& run, std::optional<session::ImportList>& list,
+                                  const GateFindings& found) {
+  if (found.damagedPad) {
+    showDamagedPad(user.screen, settings, run, *found.damagedPad);
+    return refused("the note pad is damaged");
+  }
+  if (found.blocksNeeded(false) > found.blocksLeft)
+    return blockLimit(user.screen, false, found.blocksNeeded(false), found.blocksLeft);
+  if (!found.sameText.empty() && !addAgain(user, settings.currentRin)) {
+    // A list goes on with its next text.
+    if (list) {
+      list->passBy = true;
+      return std::nullopt;
+    }
+    run.declined = true;
+    return PassStop{Step::FinishTitled, "not added: the notes already end with this text"};
+  }
+  return std::nullopt;
+}
+
+// A run over all individuals: the RINs it skips go into its record `run`.
+std::optional<PassStop> askForAll(const session::Answerer& user, SessionSettings& settings, session::ImportRun& run,
+                                  const GateFindings& found) {
+  // When even skipping every pad it may skip leaves too many blocks, say so first.
+  if (found.blocksNeeded(true) > found.blocksLeft)
+    return blockLimit(user.screen, true, found.blocksNeeded(true), found.blocksLeft);
+  bool asked = false;
+  std::vector<double> skipped;
+  if (!found.damaged.empty()) {
+    asked = true;
+    if (!skipDamaged(user, found.damaged)) return quitBeforeWriting(user.screen, settings);
+    skipped = found.damaged;
+  }
+  bool skipSame = false;
+  if (!found.sameText.empty()) {
+    asked = true;
+    SameTextChoice choice = askSameText(user, found.sameText);
+    if (choice == SameTextChoice::Quit) return quitBeforeWriting(user.screen, settings);
+    skipSame = choice == SameTextChoice::Skip;
+    if (skipSame) skipped.insert(skipped.end(), found.sameText.begin(), found.sameText.end());
+  }
+  if (found.blocksNeeded(skipSame) > found.blocksLeft)
+    return blockLimit(user.screen, true, found.blocksNeeded(skipSame), found.blocksLeft);
+  std::sort(skipped.begin(), skipped.end());
+  run.skipped = skipped;
+  if (asked) {
+    console::ClearScreen(user.screen);
+    showProgressFrame(user.screen, settings);
+  }
+  return std::nullopt;
+}
+
+// An import without screens answers the line limit here, before the first
+// write, for the first pad the text reaches it in: a run over many batches
+// that met it only at that pad's turn would stop part way. On the screens
+// each such pad shows its own limit screen, which any key passes.
+void askLineLimitOfScript(const session::Answerer& user, const std::optional<session::ImportList>& list,
+                          const session::ImportRun& run, const std::vector<double>& overLimit) {
+  if (!user.given || (list && list->passBy)) return;
+  for (double rin : overLimit)
+    if (!skippedInRun(run, rin)) {
+      session::askKey(user, session::Question::LineLimit, console::numberText(rin));
+      return;
+    }
+}
+
 }  // namespace
 
-Step refuseForBlockLimit(Session& s, ImportRun& run, std::int64_t needed, std::int64_t left) {
-  showBlockLimit(s.screen, session::allIndividuals(s.settings), needed, left);
-  return refuse(s, run, "it needs " + blocksText(needed) + ", " + std::to_string(left) + " left");
-}
 
 std::string rinList(const std::vector<double>& rins) { return rinList(rins, kRinsShown); }
 
@@ -253,16 +254,18 @@ bool skippedInRun(const session::ImportRun& run, double rin) {
   return std::binary_search(run.skipped.begin(), run.skipped.end(), rin);
 }
 
-std::optional<Step> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFile& indiv, dos::RecordFile& notes,
-                                      paf::PadEnd& padOfRin) {
+std::optional<PassStop> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFile& indiv, dos::RecordFile& notes,
+                                          paf::PadEnd& padOfRin) {
   TextTrials trials(*s.run.text, s.textChoices.longLines);
   GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
-  if (std::optional<Step> refused = refusalFirst(s, run, found)) return refused;
+  if (std::optional<PassStop> refusal = refusalFirst(s.screen, s.settings, s.run, found)) return refusal;
   padOfRin = found.padOfRin;
   run.notePass(std::move(found.padEnds));
-  std::optional<Step> stopped =
-      session::allIndividuals(s.settings) ? askForAll(s, run, found) : askForOne(s, run, found);
-  if (!stopped) askLineLimitOfScript(s, found.overLimit);
+  const session::Answerer user = session::answererOf(s);
+  std::optional<PassStop> stopped = session::allIndividuals(s.settings)
+                                        ? askForAll(user, s.settings, s.run, found)
+                                        : askForOne(user, s.settings, s.run, s.importList, found);
+  if (!stopped) askLineLimitOfScript(user, s.importList, s.run, found.overLimit);
   return stopped;
 }
 

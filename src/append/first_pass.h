@@ -11,8 +11,9 @@
 //  - One individual whose notes already end with the text: Y adds it again,
 //    N leaves everything as it is.
 // What it decides (the RINs to skip) is kept in the run's record
-// (Session::run), what it found of every pad in the run object; a refusal or
-// a quit ends the run (its log entry).
+// (Session::run), what it found of every pad in the run object; a refusal, a
+// quit or the answer N stops the import, and the caller ends the run with
+// the ending it gives (the run's log entry).
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,15 +25,20 @@
 
 namespace append {
 
+// How the first pass stops an import before anything is written: the step
+// the refusal, the answer N or the quit leads to, and how the run ended, as
+// its log entry says ("refused before its first write: ...").
+struct PassStop {
+  session::Step next;
+  std::string ending;
+};
+
 // Nothing when the import goes ahead (with the progress frame drawn again
 // after a question), and `padOfRin` then currentRin's pad as the pass found
-// it; otherwise the step the refusal, the answer N or the quit leads to.
-std::optional<session::Step> firstPassOfImport(session::Session& s, ImportRun& run, dos::RecordFile& indiv,
-                                               dos::RecordFile& notes, paf::PadEnd& padOfRin);
-
-// The blocks an import needs do not fit in what notes2.dat has left: says so
-// (with both numbers; nothing was written), logs it and waits for R or Q.
-session::Step refuseForBlockLimit(session::Session& s, ImportRun& run, std::int64_t needed, std::int64_t left);
+// it; otherwise how it stops. When the blocks an import needs do not fit in
+// what notes2.dat has left, it says so with both numbers and stops for R or Q.
+std::optional<PassStop> firstPassOfImport(session::Session& s, ImportRun& run, dos::RecordFile& indiv,
+                                          dos::RecordFile& notes, paf::PadEnd& padOfRin);
 
 // The RIN is one the first pass chose to skip.
 bool skippedInRun(const session::ImportRun& run, double rin);

@@ -12,7 +12,9 @@ using RunRecord = session::ImportRun;
 using session::SessionSettings;
 using session::allIndividuals;
 
-RunState runStateOf(session::Session& s) { return {s.files, s.settings, s.run, s.textAdded, s.importList}; }
+RunState runStateOf(session::Session& s) {
+  return {s.files, s.settings, s.run, s.textAdded, s.importList, s.textChoices};
+}
 
 bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
   if (lock_) return true;
@@ -119,7 +121,7 @@ journal::RunEnding endingOf(const std::string& ending) {
 
 }  // namespace
 
-void ImportRun::finish(const RunState& state, const session::TextChoices& choices, const std::string& ending) {
+void ImportRun::finish(const RunState& state, const std::string& ending) {
   RunRecord& record = state.record;
   if (!record.active) return;
   record.active = false;  // what it did stays for the screens that follow
@@ -141,6 +143,7 @@ void ImportRun::finish(const RunState& state, const session::TextChoices& choice
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
+  const session::TextChoices& choices = state.choices;
   if (choices.longLinesNoted) entry.longLines = choices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   if (state.list) {

@@ -22,14 +22,16 @@ namespace append {
 // What of the session a run's commits and its end work on: the files, the
 // session values (a failed commit sets currentRin back to its batch's first
 // individual, for the report of the stopped run), the record of what the
-// run did, whether any note pad got text since the program started, and the
-// list the run adds, if any.
+// run did, whether any note pad got text since the program started, the list
+// the run adds, if any, and how the text's long lines are stored (for the
+// log).
 struct RunState {
   dos::FileSystem& files;
   session::SessionSettings& settings;
   session::ImportRun& record;
   bool& textAdded;
   const std::optional<session::ImportList>& list;
+  const session::TextChoices& choices;
 };
 RunState runStateOf(session::Session& s);
 
@@ -84,8 +86,8 @@ class ImportRun {
   // nothing. The journal gets the run's seal first. A log that cannot be
   // written leaves its failure in the record's logFailure for the finish
   // screen: the import itself is done, and the undo works from the journal
-  // alone. `choices` say how its long lines were stored.
-  void finish(const RunState& state, const session::TextChoices& choices, const std::string& ending);
+  // alone.
+  void finish(const RunState& state, const std::string& ending);
 
   // The end of the run: what it worked out reaches the disk while the lock
   // is held, then the lock is given up.

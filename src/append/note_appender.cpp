@@ -112,9 +112,9 @@ bool passedByInList(std::optional<session::ImportList>& list, session::ImportRun
 }
 
 // The last individual's import ends the run and writes its log entry.
-Step afterImport(Session& s, ImportRun& run) {
-  if (runGoesOn(s.settings, s.importList)) return Step::NextIndividual;
-  run.finish(runStateOf(s), s.textChoices, "finished");
+Step afterImport(const RunState& state, ImportRun& run) {
+  if (runGoesOn(state.settings, state.list)) return Step::NextIndividual;
+  run.finish(state, "finished");
   return Step::FinishTitled;
 }
 
@@ -158,11 +158,12 @@ paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::R
 // sees what the batch's earlier individuals did, and adds nothing to it when
 // it fails. Returns the refusal when the database's damage stops the import
 // before it begins.
-std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles& files,
-                                         const std::optional<paf::PadEnd>& passed) {
-  Batch& batch = run.batch(s.settings);
-  SessionSettings& set = s.settings;
-  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv);
+std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run,
+                                         ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
+  SessionSettings& set = state.settings;
+  session::ImportRun& record = state.record;
+  Batch& batch = run.batch(set);
+  StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
   StagedRecordFile indiv(batchIndiv, set.indivFile);
   StagedRecordFile notesRecords(batchNotes, set.notesFile);
@@ -176,7 +177,7 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
 
   // Its fresh blocks, from the first past highestBlock, are held in one piece.
   notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
-  NotePacker packer(notes, highestBlock + 1, set.notesFile, s.textChoices.longLines);
+  NotePacker packer(notes, highestBlock + 1, set.notesFile, state.choices.longLines);
   std::optional<std::int32_t> lastBlock;
   if (!pad.hasNotes()) {
     packer.startNewPad();
@@ -186,28 +187,27 @@ std::optional<Refusal> importIntoNotePad(Session& s, ImportRun& run, ImportFiles
     packer.continueAfter(*lastBlock);
   }
 
-  const text::ImportText& text = *s.run.text;
-  s.run.readAs = readingText(text.reading);
+  const text::ImportText& text = *record.text;
+  record.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  ProgressCount progress(s.screen, set);
+  ProgressCount progress(user.screen, set);
   PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
-  s.run.linesStored = packed.linesStored;
-  s.run.plainForms = static_cast<double>(lines.tally().plainForms);
-  s.run.leftOut = static_cast<double>(lines.tally().leftOut);
-  s.run.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
-  if (packed.limitReached) showLineLimit(session::answererOf(s), set);
-  showFinishingProgress(s.screen, set);
+  record.linesStored = packed.linesStored;
+  record.plainForms = static_cast<double>(lines.tally().plainForms);
+  record.leftOut = static_cast<double>(lines.tally().leftOut);
+  record.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  if (packed.limitReached) showLineLimit(user, set);
+  showFinishingProgress(user.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
   return std::nullopt;
 }
 
-Step refuse(Session& s, ImportRun& run, const Refusal& refusal) {
-  run.finish(runStateOf(s), s.textChoices,
-             refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(s.screen, s.settings, s.run, *refusal.damagedPad);
-  else showUndercountingHeader(s.screen, s.settings, s.run);
+Step refuse(console::Console& c, const RunState& state, ImportRun& run, const Refusal& refusal) {
+  run.finish(state, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
+                                       : "refused before its first write: the notes header counts too few blocks");
+  if (refusal.damagedPad) showDamagedPad(c, state.settings, state.record, *refusal.damagedPad);
+  else showUndercountingHeader(c, state.settings, state.record);
   return Step::RestartWait;
 }
 
@@ -230,7 +230,7 @@ Step NoteAppender(Session& s, ImportRun& run) {
     if (set.lastRin < 1) showNoIndividuals(session::answererOf(s));
     run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s, run);
+    return afterImport(state, run);
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
@@ -241,11 +241,12 @@ Step NoteAppender(Session& s, ImportRun& run) {
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
-    std::optional<Step> stopped = firstPassOfImport(s, run, indiv, notes, pad);
+    std::optional<PassStop> stopped = firstPassOfImport(s, run, indiv, notes, pad);
     if (stopped) {
+      run.finish(state, stopped->ending);
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
       files.close();
-      return *stopped;
+      return stopped->next;
     }
     passed = pad;
   }
@@ -253,16 +254,16 @@ Step NoteAppender(Session& s, ImportRun& run) {
       passedByInList(s.importList, s.run, set.currentRin)) {
     if (!runGoesOn(set, s.importList)) run.commit(state, *files.indiv, *files.notes);
     files.close();
-    return afterImport(s, run);
+    return afterImport(state, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(s, run, files, passed);
+  std::optional<Refusal> refusal = importIntoNotePad(session::answererOf(s), state, run, files, passed);
   if (refusal && s.importList) run.dropBatch();
   if (!refusal) countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
   const bool goesOn = !refusal && runGoesOn(set, s.importList);
   if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s, run, *refusal) : afterImport(s, run);
+  return refusal ? refuse(s.screen, state, run, *refusal) : afterImport(state, run);
 }
 
 }  // namespace append

@@ -81,11 +81,29 @@ const dos::Bytes& StagedRecordFile::original(std::int64_t record) {
     return zeros_;
   }
   auto& originals = records_.originals;
-  if (pastAllRecords(originals, record))
+  if (pastAllRecords(originals, record)) {
+    if (readsAhead_) return readAhead(record);
     return originals.emplace_hint(originals.end(), record, file_.read(record))->second;
+  }
   auto known = originals.find(record);
   if (known == originals.end()) known = originals.emplace(record, file_.read(record)).first;
   return known->second;
+}
+
+const dos::Bytes& StagedRecordFile::readAhead(std::int64_t record) {
+  // Up to kReadAhead records from `record` on, as far as the file goes.
+  constexpr std::uint64_t kReadAhead = 64;
+  const std::uint64_t inFile = *fileLength_ / recordLength() - static_cast<std::uint64_t>(record - 1);
+  const std::size_t count = static_cast<std::size_t>(std::clamp<std::uint64_t>(inFile, 1, kReadAhead));
+  dos::Bytes run;
+  file_.readRunInto(record, count, run);
+  auto& originals = records_.originals;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto from = run.begin() + static_cast<std::ptrdiff_t>(i * recordLength());
+    originals.emplace_hint(originals.end(), record + static_cast<std::int64_t>(i),
+                           dos::Bytes(from, from + static_cast<std::ptrdiff_t>(recordLength())));
+  }
+  return originals.find(record)->second;
 }
 
 void StagedRecordFile::write(std::int64_t record, const dos::Bytes& bytes) {

@@ -70,13 +70,16 @@ class StagedRecordFile : public dos::RecordFile {
   StagedRecordFile(dos::RecordFile& file, std::string name)
       : file_(file), name_(std::move(name)), records_(own_) {}
   // What a read of a record the file holds leaves behind: kept, for later
-  // reads and for the put-back; or nothing, for a look over every pad (the
-  // first pass), which reads far more than an import writes and reads the
-  // individual records a run at a time.
-  enum class Reads { Kept, PassedOn };
+  // reads and for the put-back; kept with the records after it, read in the
+  // same read (a run's individual records, which its imports read one after
+  // another); or nothing, for a look over every pad (the first pass), which
+  // reads far more than an import writes and reads the individual records a
+  // run at a time.
+  enum class Reads { Kept, KeptWithNext, PassedOn };
   // The held records are `records`, which outlive it.
   StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
-      : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads == Reads::Kept) {}
+      : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads != Reads::PassedOn),
+        readsAhead_(reads == Reads::KeptWithNext) {}
 
   std::size_t recordLength() const override { return file_.recordLength(); }
   dos::Bytes read(std::int64_t record) override;
@@ -115,7 +118,10 @@ class StagedRecordFile : public dos::RecordFile {
   std::string name_;
   StagedRecords own_;
   StagedRecords& records_;
+  const dos::Bytes& readAhead(std::int64_t record);  // see Reads::KeptWithNext
+
   bool keepsReads_ = true;
+  bool readsAhead_ = false;
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
 };

@@ -280,10 +280,10 @@ class CommandLineImport {
     if (s_.run.active) {
       if (run_.journalBegun()) {
         run_.settle(state);
-        run_.finish(state, s_.textChoices, "stopped: " + why);
+        run_.finish(state, "stopped: " + why);
       } else {
         run_.dropBatch();  // worked out in memory only: dropped
-        run_.finish(state, s_.textChoices, "refused before its first write: " + why);
+        run_.finish(state, "refused before its first write: " + why);
       }
     }
     run_.end(state);

@@ -23,12 +23,13 @@ std::string nameKey(std::string_view name) {
   return key;
 }
 
-// As many N answers as there are sets: round to the set found first.
-constexpr int kStepsRound = 10;
-
 }  // namespace
 
 bool namesCharacterSet(const std::string& given, std::string_view shown) { return nameKey(given) == nameKey(shown); }
+
+bool ImportAnswers::startsAt(std::string_view setName) const {
+  return call_.charset && namesCharacterSet(*call_.charset, setName);
+}
 
 console::Key ImportAnswers::answer(Question question, std::string_view shown) {
   const std::string text = textFile_;
@@ -47,8 +48,7 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       const std::string_view set = plainOnly ? shown.substr(0, shown.size() - kPlainOnly.size()) : shown;
       const std::string setName(set);
       if (call_.ascii && !plainOnly) return "A";
-      // --charset: the screen steps through the sets until it shows that one.
-      if (call_.charset && !namesCharacterSet(*call_.charset, set) && ++setsStepped_ <= kStepsRound) return "N";
+      // --charset: the screen starts at that set, when it offers it.
       if (call_.charset && namesCharacterSet(*call_.charset, set)) return "P";
       if (call_.charset)
         throw Unanswered(text + " is read as " + setName + " and cannot be read as " + *call_.charset +

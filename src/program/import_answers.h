@@ -21,17 +21,14 @@ class ImportAnswers : public session::Answers {
  public:
   explicit ImportAnswers(const ImportCall& call) : call_(call) {}
   // The text the questions are about, as the messages name it.
-  // Each text's character-set screen starts from its own survey's choice.
-  void aboutText(std::string textFile) {
-    textFile_ = std::move(textFile);
-    setsStepped_ = 0;
-  }
+  void aboutText(std::string textFile) { textFile_ = std::move(textFile); }
   console::Key answer(session::Question question, std::string_view shown) override;
+  // --charset: its set.
+  bool startsAt(std::string_view setName) const override;
 
  private:
   const ImportCall& call_;
   std::string textFile_;
-  int setsStepped_ = 0;  // N answered at the character-set screen
 };
 
 // Whether a character set's name, as given, names the set `shown` (case,

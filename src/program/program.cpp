@@ -51,7 +51,7 @@ Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& s
       run.dropBatch();
     else
       run.settle(state);
-    if (s.run.active) run.finish(state, s.textChoices, "stopped: " + dos::failureWords(failure));
+    if (s.run.active) run.finish(state, "stopped: " + dos::failureWords(failure));
     next = session::ErrorRoute(s, failure);
   }
   append::endRunOutside(append::runStateOf(s), run, next);

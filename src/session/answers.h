@@ -30,6 +30,9 @@ class Answers {
   // The key that answers `question`; `shown` is what the screen shows with
   // it (a RIN, a character set's name). Throws when there is no answer.
   virtual console::Key answer(Question question, std::string_view shown) = 0;
+  // Whether the character-set screen starts at the set of this name (as the
+  // screen shows it) rather than at the one the survey found.
+  virtual bool startsAt(std::string_view /*setName*/) const { return false; }
 };
 
 // Who answers the questions: the user at `screen`, or, for an import that

@@ -168,10 +168,11 @@ struct Session {
 inline bool allIndividuals(const SessionSettings& settings) { return settings.importMode == "A"; }
 
 // A quit: the finishing step, entered at `finish`, then the terminated screen.
-inline Step quit(Session& session, Step finish) {
-  session.settings.quitRequested = true;
+inline Step quit(SessionSettings& settings, Step finish) {
+  settings.quitRequested = true;
   return finish;
 }
+inline Step quit(Session& session, Step finish) { return quit(session.settings, finish); }
 
 // The next text of the run's list (which holds one) into the session values:
 // its RIN, its text file and how its survey chose to read it.

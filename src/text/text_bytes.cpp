@@ -83,6 +83,7 @@ std::string_view TextBytes::next(std::size_t most) {
     piece = {room, piece_.held()};
   }
   digest_.add(piece);
+  if (look_) look_(piece);
   position_ += piece.size();
   if (progress_) progress_(position_);
   return piece;

@@ -59,6 +59,9 @@ class TextBytes {
   // Called with the bytes read so far after each piece, for a screen that
   // shows how far a long reading has come.
   void onRead(std::function<void(std::uint64_t)> progress) { progress_ = std::move(progress); }
+  // Called with each piece as it is read, for a second look at the same
+  // bytes within the one reading.
+  void onPiece(std::function<void(std::string_view)> look) { look_ = std::move(look); }
   // The text read so far.
   TextIdentity identity() const { return {status_.length, status_.changed, digest_.value()}; }
   void close();
@@ -79,6 +82,7 @@ class TextBytes {
   ByteDigest digest_;
   std::uint64_t position_ = 0;
   std::function<void(std::uint64_t)> progress_;
+  std::function<void(std::string_view)> look_;
 };
 
 // The text-file failure for a text that is no longer a regular file, or that

@@ -43,43 +43,43 @@ ReadingSummary summarizeReading(TextBytes& bytes, const TextReading& reading, co
 }
 
 ReadingSummary summarizeReading(dos::FileSystem& files, const std::string& textFile, const TextReading& reading) {
-  auto file = files.openText(textFile);
-  TextBytes bytes(*file);
+  TextBytes bytes(files, textFile);
+  MixedUtf8Lines mixed;
+  if (reading.set == CharacterSet::Utf8) bytes.onPiece([&mixed](std::string_view piece) { mixed.add(piece); });
   ReadingSummary summary = summarizeReading(bytes, reading, textFile);
-  file->close();
-  if (reading.set == CharacterSet::Utf8) {
-    auto again = files.openText(textFile);
-    TextBytes rawBytes(*again);
-    summary.mixedLines = mixedUtf8Lines(rawBytes);
-    again->close();
-  }
+  bytes.close();
+  summary.mixedLines = mixed.count();
   return summary;
 }
 
-std::uint64_t mixedUtf8Lines(TextBytes& bytes) {
-  std::uint64_t mixed = 0;
-  TextDecoder line(CharacterSet::Utf8);
-  std::u32string characters;
-  auto endLine = [&] {
-    line.finish(characters);
-    if (!line.wellFormed()) ++mixed;
-    line = TextDecoder(CharacterSet::Utf8);
-  };
-  for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) {
-    for (std::size_t end = piece.find('\n'); !piece.empty(); end = piece.find('\n')) {
-      characters.clear();
-      line.decode(piece.substr(0, end), characters);
-      if (line.ended()) {  // a Ctrl-Z: the text ends here
-        endLine();
-        return mixed;
-      }
-      if (end == std::string_view::npos) break;
-      endLine();
-      piece.remove_prefix(end + 1);
-    }
+void MixedUtf8Lines::add(std::string_view piece) {
+  for (std::size_t end = piece.find_first_of("\r\n"); !piece.empty() && !ended_; end = piece.find_first_of("\r\n")) {
+    characters_.clear();
+    line_.decode(piece.substr(0, end), characters_);
+    ended_ = line_.ended();  // a Ctrl-Z: the text ends here
+    if (ended_ || end == std::string_view::npos) return;
+    endLine();
+    piece.remove_prefix(end + 1);
   }
-  endLine();
-  return mixed;
+}
+
+std::uint64_t MixedUtf8Lines::count() {
+  if (!counted_) endLine();
+  counted_ = true;
+  return mixed_;
+}
+
+void MixedUtf8Lines::endLine() {
+  characters_.clear();
+  line_.finish(characters_);
+  if (!line_.wellFormed()) ++mixed_;
+  line_ = TextDecoder(CharacterSet::Utf8);
+}
+
+std::uint64_t mixedUtf8Lines(TextBytes& bytes) {
+  MixedUtf8Lines mixed;
+  for (std::string_view piece = bytes.next(); !piece.empty(); piece = bytes.next()) mixed.add(piece);
+  return mixed.count();
 }
 
 }  // namespace text

@@ -38,7 +38,23 @@ struct ReadingSummary {
 ReadingSummary summarizeReading(TextBytes& bytes, const TextReading& reading, const std::string& textFile);
 ReadingSummary summarizeReading(dos::FileSystem& files, const std::string& textFile, const TextReading& reading);
 
-// The lines of a text that hold bytes which form no UTF-8 character.
+// The lines of a text that hold bytes which form no UTF-8 character, counted
+// a piece at a time as the text is read; CR LF, LF and CR each end a line.
+class MixedUtf8Lines {
+ public:
+  void add(std::string_view piece);
+  // After the last piece.
+  std::uint64_t count();
+
+ private:
+  void endLine();
+
+  TextDecoder line_{CharacterSet::Utf8};
+  std::u32string characters_;
+  std::uint64_t mixed_ = 0;
+  bool ended_ = false;
+  bool counted_ = false;
+};
 std::uint64_t mixedUtf8Lines(TextBytes& bytes);
 
 }  // namespace text

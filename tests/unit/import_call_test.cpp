@@ -89,5 +89,23 @@ TEST(ImportCall, ACharacterSetIsNamedAsTheScreenNamesItOrShort) {
   EXPECT_FALSE(namesCharacterSet("utf-8", "UTF-16 big endian"));
 }
 
+// --charset starts the character-set screen at the set it names and takes
+// it there; shown another set (the only one a byte-order mark allows), it
+// refuses rather than step on.
+TEST(ImportCall, CharsetStartsTheScreenAtItsSet) {
+  ImportCall call = called({"PAF", "T", "--rin", "3", "--charset", "cp850"});
+  ImportAnswers answers(call);
+  answers.aboutText("T");
+  EXPECT_TRUE(answers.startsAt("DOS code page 850"));
+  EXPECT_FALSE(answers.startsAt("DOS code page 437"));
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850"), "P");
+  EXPECT_THROW(answers.answer(session::Question::CharacterSet, "UTF-16 little endian"), Unanswered);
+  call.ascii = true;
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850"), "A");
+  EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850, plain ASCII only"), "P");
+  ImportAnswers found(called({"PAF", "T", "--rin", "3"}));
+  EXPECT_FALSE(found.startsAt("UTF-8"));
+}
+
 }  // namespace
 }  // namespace program

@@ -2,8 +2,11 @@
 // is chosen, and the stored lines each sample gives, spelled out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
+#include "dos/fault_file_system.h"
+#include "dos/memory_file_system.h"
 #include "text/text_profile.h"
 #include "text/text_reader.h"
 #include "text/text_summary.h"
@@ -313,10 +316,35 @@ TEST(TextDecoding, Utf8WithALatinOneLine) {
   EXPECT_EQ(storedLines(text, CharacterSet::Utf8),
             (std::vector<std::string>{"Sie schaut \"w\x84hlen\", sch\x94n und gr\x81n.", "Er sagte: w\x84hlen Sie M\x81ller.",
                                       "Gr\x81\xe1" "e aus K\x94ln"}));
-  text::TextBytes bytes(text);
-  EXPECT_EQ(text::mixedUtf8Lines(bytes), 1u);
+  // The same lines with each kind of line end, and with the Windows-1252
+  // bytes on lines of their own: each line that mixes them in counts once.
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(static_cast<int>(std::string(end).size()) * 10 + end[0]);
+    std::string ended = text;
+    for (std::size_t at = ended.find("\r\n"); at != std::string::npos; at = ended.find("\r\n", at + 1))
+      ended.replace(at, 2, end);
+    text::TextBytes bytes(ended);
+    EXPECT_EQ(text::mixedUtf8Lines(bytes), 1u);
+    const std::string more = ended + "M\xfcller" + end + "ok" + end + "w\xe4hlen" + end;
+    text::TextBytes moreBytes(more);
+    EXPECT_EQ(text::mixedUtf8Lines(moreBytes), 3u);
+  }
   // Bytes of no character throughout: a single-byte set.
   EXPECT_NE(text::profileText("w\xe4hlen und M\xfcller\r\n").characterSet, CharacterSet::Utf8);
+}
+
+// The character-set screen's summary of a text file reads it in one opening,
+// its mixed lines counted on the way.
+TEST(TextDecoding, ASummaryOfATextFileOpensItOnce) {
+  dos::MemoryFileSystem memory;
+  memory.setFile("T.TXT", utf8(U"Gr\u00fc\u00dfe\r") + "w\xe4hlen\rM\xfcller\r");
+  dos::FaultFileSystem files(memory);
+  text::ReadingSummary summary = text::summarizeReading(files, "T.TXT", {CharacterSet::Utf8, Letters::CodePage437});
+  EXPECT_EQ(summary.mixedLines, 2u);
+  EXPECT_EQ(summary.tally.kept, 4u);
+  const auto& calls = files.calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const dos::CallRecord& c) { return c.call == dos::Call::OpenText; }),
+            1);
 }
 
 // What the character-set screen shows: the counts, the lines with letters
