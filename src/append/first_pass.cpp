@@ -13,7 +13,6 @@
 namespace append {
 
 using console::LineEnd;
-using session::Session;
 using session::SessionSettings;
 using session::Step;
 
@@ -254,18 +253,19 @@ bool skippedInRun(const session::ImportRun& run, double rin) {
   return std::binary_search(run.skipped.begin(), run.skipped.end(), rin);
 }
 
-std::optional<PassStop> firstPassOfImport(Session& s, ImportRun& run, dos::RecordFile& indiv, dos::RecordFile& notes,
-                                          paf::PadEnd& padOfRin) {
-  TextTrials trials(*s.run.text, s.textChoices.longLines);
-  GateFindings found = inspectImport(s.files, s.settings, indiv, notes, trials);
-  if (std::optional<PassStop> refusal = refusalFirst(s.screen, s.settings, s.run, found)) return refusal;
+std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const RunState& state, ImportRun& run,
+                                          dos::RecordFile& indiv, dos::RecordFile& notes, paf::PadEnd& padOfRin) {
+  SessionSettings& settings = state.settings;
+  session::ImportRun& record = state.record;
+  TextTrials trials(*record.text, state.choices.longLines);
+  GateFindings found = inspectImport(state.files, settings, indiv, notes, trials);
+  if (std::optional<PassStop> refusal = refusalFirst(user.screen, settings, record, found)) return refusal;
   padOfRin = found.padOfRin;
   run.notePass(std::move(found.padEnds));
-  const session::Answerer user = session::answererOf(s);
-  std::optional<PassStop> stopped = session::allIndividuals(s.settings)
-                                        ? askForAll(user, s.settings, s.run, found)
-                                        : askForOne(user, s.settings, s.run, s.importList, found);
-  if (!stopped) askLineLimitOfScript(user, s.importList, s.run, found.overLimit);
+  std::optional<PassStop> stopped = session::allIndividuals(settings)
+                                        ? askForAll(user, settings, record, found)
+                                        : askForOne(user, settings, record, state.list, found);
+  if (!stopped) askLineLimitOfScript(user, state.list, record, found.overLimit);
   return stopped;
 }
 

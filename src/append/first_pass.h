@@ -21,6 +21,7 @@
 #include "dos/file_system.h"
 #include "paf/note_pad_check.h"
 #include "append/import_run.h"
+#include "session/answers.h"
 #include "session/session.h"
 
 namespace append {
@@ -37,8 +38,9 @@ struct PassStop {
 // after a question), and `padOfRin` then currentRin's pad as the pass found
 // it; otherwise how it stops. When the blocks an import needs do not fit in
 // what notes2.dat has left, it says so with both numbers and stops for R or Q.
-std::optional<PassStop> firstPassOfImport(session::Session& s, ImportRun& run, dos::RecordFile& indiv,
-                                          dos::RecordFile& notes, paf::PadEnd& padOfRin);
+// `user` answers its questions; `state` is the run's (import_run.h).
+std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const RunState& state, ImportRun& run,
+                                          dos::RecordFile& indiv, dos::RecordFile& notes, paf::PadEnd& padOfRin);
 
 // The RIN is one the first pass chose to skip.
 bool skippedInRun(const session::ImportRun& run, double rin);

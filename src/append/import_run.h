@@ -30,7 +30,7 @@ struct RunState {
   session::SessionSettings& settings;
   session::ImportRun& record;
   bool& textAdded;
-  const std::optional<session::ImportList>& list;
+  std::optional<session::ImportList>& list;
   const session::TextChoices& choices;
 };
 RunState runStateOf(session::Session& s);

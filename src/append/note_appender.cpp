@@ -2,9 +2,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "append/group_commit.h"
-#include "append/damage_screen.h"
 #include "append/database_lock.h"
 #include "text/note_limits.h"
 #include "append/note_packer.h"
@@ -63,20 +63,22 @@ ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
 // same lines, and each later one opens the file only to see that it is still
 // a regular file. A text that changed since it was surveyed (or since the
 // last import read it) is surveyed again before anything is written.
-void takeRunText(Session& s) {
-  const std::string& textFile = s.settings.textFile;
-  if (s.run.text && s.run.text->textFile == textFile) return text::checkTextFileOpens(s.files, textFile);
-  ReadingShare share(s.screen);
+// Here: `textFile` as the run takes it, read as `choice` says; `surveyed` is
+// the text as the last survey found it, if any. A text surveyed again sets
+// the choice to what that survey found.
+std::shared_ptr<const text::ImportText> readRunText(console::Console& c, dos::FileSystem& files,
+                                                    const std::string& textFile, session::TextChoice& choice,
+                                                    const text::ImportText* surveyed) {
+  ReadingShare share(c);
   std::shared_ptr<const text::ImportText> text =
-      text::readTextFile(s.files, textFile, textReadingOf(s.textChoice, textFile, s.files), std::ref(share));
-  const text::ImportText* known = s.surveyedText.get();
-  if (known && known->textFile == textFile && !(known->identity == text->identity)) {
-    text::TextProfile again = text::textProfileOf(s.files, textFile, nullptr, std::ref(share));
+      text::readTextFile(files, textFile, textReadingOf(choice, textFile, files), std::ref(share));
+  if (surveyed && surveyed->textFile == textFile && !(surveyed->identity == text->identity)) {
+    text::TextProfile again = text::textProfileOf(files, textFile, nullptr, std::ref(share));
     text::TextReading reading{*again.characterSet, text->reading.letters};
-    s.textChoice = textChoiceFor(textFile, reading);
-    if (!(reading == text->reading)) text = text::readTextFile(s.files, textFile, reading, std::ref(share));
+    choice = textChoiceFor(textFile, reading);
+    if (!(reading == text->reading)) text = text::readTextFile(files, textFile, reading, std::ref(share));
   }
-  s.run.text = s.surveyedText = text;
+  return text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -118,35 +120,18 @@ Step afterImport(const RunState& state, ImportRun& run) {
   return Step::FinishTitled;
 }
 
-// Why an all-individuals run stops at an individual after its first pass:
-// the pad or the header as the run found them here (the first pass looked at
-// every pad; this guards the individual's own pad once more).
-struct Refusal {
-  std::optional<paf::PadEnd> damagedPad;
-  bool headerUndercounts = false;
-};
-
-// currentRin's pad by where the run's first pass found it ending (only its
-// end matters to the import); nothing when the pass did not see it whole.
-std::optional<paf::PadEnd> padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
+// currentRin's pad, in a run over all individuals, by where the run's first
+// pass found it ending (only its end matters to the import). The pass saw
+// every pad of the run whole: a damaged one is skipped, or refused the run,
+// before any import, so every individual an import reaches has its end here.
+paf::PadEnd padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) {
   const std::vector<std::int32_t>& ends = run.padEnds();
   const double rin = set.currentRin;
-  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size())) return std::nullopt;
-  std::int32_t lastBlock = ends[static_cast<std::size_t>(rin) - 1];
-  if (lastBlock < 0) return std::nullopt;
+  if (!allIndividuals(set) || rin < 1 || rin > static_cast<double>(ends.size()) ||
+      ends[static_cast<std::size_t>(rin) - 1] < 0)
+    throw std::logic_error("an individual whose pad the first pass did not see whole");
   paf::PadEnd pad;
-  pad.firstBlock = lastBlock;
-  pad.lastBlock = lastBlock;
-  return pad;
-}
-
-paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::RecordFile& indiv,
-                        paf::NotesFile& notes, std::int64_t highestBlock, Refusal& refusal) {
-  if (std::optional<paf::PadEnd> found = padEndOfFirstPass(set, run)) return *found;
-  paf::PadEnd pad = paf::checkNotePad(notes, paf::readIndividual(indiv, set.currentRin).notesRef,
-                                      notes.records().length());
-  if (pad.highestHeld > highestBlock) refusal.headerUndercounts = true;
-  if (pad.damaged()) refusal.damagedPad = pad;
+  pad.firstBlock = pad.lastBlock = ends[static_cast<std::size_t>(rin) - 1];
   return pad;
 }
 
@@ -156,10 +141,10 @@ paf::PadEnd padOfRunRin(const SessionSettings& set, const ImportRun& run, dos::R
 // whose commit brings them to the disk in an order in which each note pad
 // changes in one single write. The copies lie over the batch, so the import
 // sees what the batch's earlier individuals did, and adds nothing to it when
-// it fails. Returns the refusal when the database's damage stops the import
-// before it begins.
-std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run,
-                                         ImportFiles& files, const std::optional<paf::PadEnd>& passed) {
+// it fails. `passed`: the pad as this call's first pass found it, when the
+// pass ran here.
+void importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run, ImportFiles& files,
+                       const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = state.settings;
   session::ImportRun& record = state.record;
   Batch& batch = run.batch(set);
@@ -171,9 +156,7 @@ std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const Ru
 
   std::int64_t highestBlock = notes.readHighestBlock();
   if (highestBlock < 0) throw dos::Failure(dos::FileOp::Check, set.notesFile, "highestBlock below 0");
-  Refusal refusal;
-  paf::PadEnd pad = passed ? *passed : padOfRunRin(set, run, indiv, notes, highestBlock, refusal);
-  if (refusal.damagedPad || refusal.headerUndercounts) return refusal;
+  paf::PadEnd pad = passed ? *passed : padEndOfFirstPass(set, run);
 
   // Its fresh blocks, from the first past highestBlock, are held in one piece.
   notesRecords.holdFlatFrom(2 * (highestBlock + 1) + 1);
@@ -200,15 +183,6 @@ std::optional<Refusal> importIntoNotePad(const session::Answerer& user, const Ru
   showFinishingProgress(user.screen, set);
   packer.finish();
   addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
-  return std::nullopt;
-}
-
-Step refuse(console::Console& c, const RunState& state, ImportRun& run, const Refusal& refusal) {
-  run.finish(state, refusal.damagedPad ? "refused before its first write: the note pad is damaged"
-                                       : "refused before its first write: the notes header counts too few blocks");
-  if (refusal.damagedPad) showDamagedPad(c, state.settings, state.record, *refusal.damagedPad);
-  else showUndercountingHeader(c, state.settings, state.record);
-  return Step::RestartWait;
 }
 
 }  // namespace
@@ -220,7 +194,10 @@ Step NoteAppender(Session& s, ImportRun& run) {
   const RunState state = runStateOf(s);
   run.start(state, s.clock);
   ImportFiles files = openImportFiles(s.files, set);
-  takeRunText(s);
+  if (s.run.text && s.run.text->textFile == set.textFile)
+    text::checkTextFileOpens(s.files, set.textFile);
+  else
+    s.run.text = s.surveyedText = readRunText(s.screen, s.files, set.textFile, s.textChoice, s.surveyedText.get());
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))
@@ -234,14 +211,15 @@ Step NoteAppender(Session& s, ImportRun& run) {
   }
   // The first pass, once per run and under this hold of the lock, however it
   // was got; it knows this individual's pad. Every text of a list passes it,
-  // over what the list's earlier texts did.
+  // over what the list's earlier texts did, and so does every import into
+  // one individual (it is the whole run).
   std::optional<paf::PadEnd> passed;
-  if (!run.passedUnderThisHold() || s.importList) {
+  if (!run.passedUnderThisHold() || s.importList || !allIndividuals(set)) {
     paf::PadEnd pad;
     Batch& batch = run.batch(set);
     StagedRecordFile indiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::PassedOn);
     StagedRecordFile notes(*files.notes, set.notesFile, batch.notes, StagedRecordFile::Reads::PassedOn);
-    std::optional<PassStop> stopped = firstPassOfImport(s, run, indiv, notes, pad);
+    std::optional<PassStop> stopped = firstPassOfImport(session::answererOf(s), state, run, indiv, notes, pad);
     if (stopped) {
       run.finish(state, stopped->ending);
       if (s.importList) run.dropBatch();  // a list is written whole or not at all
@@ -256,14 +234,12 @@ Step NoteAppender(Session& s, ImportRun& run) {
     files.close();
     return afterImport(state, run);
   }
-  std::optional<Refusal> refusal = importIntoNotePad(session::answererOf(s), state, run, files, passed);
-  if (refusal && s.importList) run.dropBatch();
-  if (!refusal) countListed(s.importList, s.run);
+  importIntoNotePad(session::answererOf(s), state, run, files, passed);
+  countListed(s.importList, s.run);
   // A list is one batch, so that nothing is written before all of it is worked out.
-  const bool goesOn = !refusal && runGoesOn(set, s.importList);
-  if (!goesOn || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
+  if (!runGoesOn(set, s.importList) || (!s.importList && run.batchFull())) run.commit(state, *files.indiv, *files.notes);
   files.close();
-  return refusal ? refuse(s.screen, state, run, *refusal) : afterImport(state, run);
+  return afterImport(state, run);
 }
 
 }  // namespace append

@@ -9,16 +9,6 @@ namespace console::windows_hold {
 
 namespace {
 
-bool modifierAlone(WORD virtualKey) {
-  switch (virtualKey) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-    case VK_LWIN: case VK_RWIN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Keys typed before the message do not answer it: only a key pressed after.
 void waitForKey(HANDLE input) {
   ::FlushConsoleInputBuffer(input);
@@ -26,9 +16,7 @@ void waitForKey(HANDLE input) {
     INPUT_RECORD record;
     DWORD got = 0;
     if (!::ReadConsoleInputW(input, &record, 1, &got)) return;
-    if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-        !modifierAlone(record.Event.KeyEvent.wVirtualKeyCode))
-      return;
+    if (got == 1 && answersTheWait(record)) return;
   }
 }
 
@@ -50,6 +38,17 @@ void holdWindow() {
 }
 
 }  // namespace
+
+bool answersTheWait(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
+  switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_LWIN: case VK_RWIN:
+      return false;
+    default:
+      return true;
+  }
+}
 
 bool windowClosesWithProgram(const ConsoleFacts& facts) {
   if (facts.processes != 1) return false;

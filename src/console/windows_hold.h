@@ -18,6 +18,11 @@ struct ConsoleFacts {
 // started from has a hidden window, and that terminal stays.
 bool windowClosesWithProgram(const ConsoleFacts& facts);
 
+// Whether a console input event is the key the wait asks for: any key
+// pressed, not a modifier alone and not a release (the release of the key
+// that ended the program comes after it).
+bool answersTheWait(const INPUT_RECORD& record);
+
 // The facts of this process's console now.
 ConsoleFacts consoleFacts();
 

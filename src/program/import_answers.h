@@ -20,6 +20,7 @@ class Unanswered : public std::runtime_error {
 class ImportAnswers : public session::Answers {
  public:
   explicit ImportAnswers(const ImportCall& call) : call_(call) {}
+  ImportAnswers(ImportCall&&) = delete;  // it keeps a reference: the call must outlive it
   // The text the questions are about, as the messages name it.
   void aboutText(std::string textFile) { textFile_ = std::move(textFile); }
   console::Key answer(session::Question question, std::string_view shown) override;

@@ -12,8 +12,8 @@
 namespace program {
 
 // Drives the steps from the opening screen to the end; returns the exit
-// status. The loop owns the import run object (the lock, the batch) that the
-// steps of a run work with.
+// status. The loop owns the import run object (the lock, the batch, the undo
+// journal) that the steps of a run work with.
 int runProgram(console::Console& screen, dos::FileSystem& files);
 // One step, by the subsystem that owns it.
 session::Step runStep(session::Session& s, append::ImportRun& run, session::Step step);

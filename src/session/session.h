@@ -153,8 +153,8 @@ struct Session {
   std::function<std::string()> clock = clockText;  // tests set a fixed one
   // The answers of an import run from the command line; none on the screens.
   Answers* answers = nullptr;
-  // The lock on the database and the run's batch are the run object's
-  // (append/import_run.h), which the program loop owns.
+  // The lock on the database, the run's batch and its undo journal are the
+  // run object's (append/import_run.h), which the program loop owns.
   // No session value: the carry-over between individuals keeps it.
   TextChoices textChoices;
   // The last survey of a text file, taken again while the file holds the same

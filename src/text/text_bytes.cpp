@@ -37,10 +37,19 @@ void ByteDigest::add(std::string_view bytes) {
     block(staged_.data());
     held_ = 0;
   }
+  // The lanes in locals while the blocks go by: a member could be changed
+  // through the bytes' pointer, for all the compiler knows, and would be
+  // written back after every block.
+  std::array<std::uint64_t, 4> lanes = lanes_;
   while (bytes.size() >= staged_.size()) {
-    block(bytes.data());
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + 8 * lane, 8);
+      lanes[lane] = mixed(lanes[lane], word);
+    }
     bytes.remove_prefix(staged_.size());
   }
+  lanes_ = lanes;
   std::memcpy(staged_.data(), bytes.data(), bytes.size());
   held_ = bytes.size();
 }

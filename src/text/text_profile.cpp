@@ -1,6 +1,7 @@
 #include "text/text_profile.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <memory>
 
@@ -52,18 +53,36 @@ class CharacterTally {
       for (char c : piece) add(static_cast<unsigned char>(c));
       return;
     }
-    AsciiCounts counts = countAscii(piece);
-    profile_.otherCharacters += counts.controls - counts.lineFeeds - counts.carriageReturns;
-    LineEndFinder ends(piece, 0);
-    for (std::size_t at = 0; at < piece.size();) {
-      std::size_t end = ends.next(at);
-      if (end > at) addPlainRun(end - at);
-      if (end == piece.size()) break;
-      bool secondHalfOfCrLf = piece[end] == '\n' && afterCr_;
-      afterCr_ = piece[end] == '\r';
-      if (!secondHalfOfCrLf) endLine();
-      at = end + 1;
+    // Eight bytes at a time: only the line ends matter to the line lengths
+    // (an empty line is never long, so the LF of a CR LF may end one too),
+    // and within eight bytes only the first and the last of them.
+    std::size_t controls = 0, lineEnds = 0, at = 0;
+    for (; at + 8 <= piece.size(); at += 8) {
+      const std::uint64_t w = ascii::word(piece.data() + at);
+      const std::uint64_t control = ascii::controlBytes(w);
+      const std::uint64_t ends = control ? ascii::equalBytes(w, '\n') | ascii::equalBytes(w, '\r') : 0;
+      controls += control ? ascii::marked(control) : 0;
+      if (ends == 0) {
+        lineLength_ += 8;
+        continue;
+      }
+      lineEnds += ascii::marked(ends);
+      lineLength_ += static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      endLine();
+      lineLength_ = 7 - static_cast<std::size_t>(63 - std::countl_zero(ends)) / 8;
     }
+    for (; at < piece.size(); ++at) {
+      const char c = piece[at];
+      controls += static_cast<unsigned char>(c) < 0x20;
+      if (c != '\n' && c != '\r') {
+        ++lineLength_;
+        continue;
+      }
+      ++lineEnds;
+      endLine();
+    }
+    profile_.otherCharacters += controls - lineEnds;
+    afterCr_ = piece.back() == '\r';
   }
   void finish() {
     if (lineLength_ > 0) endLine();

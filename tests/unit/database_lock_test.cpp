@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "append/database_lock.h"
+#include "journal/undo_journal.h"
 #include "append_fixture.h"
 #include "note_chains.h"
 #include "program/program.h"
@@ -79,6 +80,26 @@ TEST_F(DatabaseLockTest, TheRunHoldsOneLockFromItsBeginningToItsEnd) {
   EXPECT_EQ(runFrom(Step::Append), Step::FinishTitled);  // at the add-another question
   EXPECT_FALSE(files.locked(kIndiv));
   EXPECT_EQ(indiv(), individualsFile({1, 2, 3}));
+}
+
+// The run object's undo journal is one run's: begun by its first commit,
+// sealed by its finish; the next run of the same loop begins its own.
+TEST_F(DatabaseLockTest, EachRunOfTheLoopHasAJournalOfItsOwn) {
+  EXPECT_FALSE(importRun.journalBegun());
+  EXPECT_EQ(runFrom(Step::Append), Step::FinishTitled);  // at the add-another question
+  EXPECT_TRUE(importRun.journalBegun());
+  EXPECT_EQ(importRun.journalBatches(), 1u);
+  s.settings.currentRin = 3;
+  EXPECT_EQ(runFrom(Step::Append), Step::FinishTitled);
+  EXPECT_EQ(importRun.journalBatches(), 1u);
+  std::optional<journal::JournalContents> journal = journal::readJournal(files, kDataDir);
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->damage, "");
+  ASSERT_EQ(journal->batches.size(), 1u);
+  EXPECT_EQ(journal->batches.front().seal.firstRin, 3);
+  ASSERT_TRUE(journal->finalSeal);
+  EXPECT_EQ(journal->finalSeal->batches, 1u);
+  EXPECT_EQ(indiv(), individualsFile({0, 1, 2}));
 }
 
 TEST_F(DatabaseLockTest, QQuits) {

@@ -103,7 +103,8 @@ TEST(ImportCall, CharsetStartsTheScreenAtItsSet) {
   call.ascii = true;
   EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850"), "A");
   EXPECT_EQ(answers.answer(session::Question::CharacterSet, "DOS code page 850, plain ASCII only"), "P");
-  ImportAnswers found(called({"PAF", "T", "--rin", "3"}));
+  const ImportCall plain = called({"PAF", "T", "--rin", "3"});
+  ImportAnswers found(plain);
   EXPECT_FALSE(found.startsAt("UTF-8"));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+using console::windows_hold::answersTheWait;
 using console::windows_hold::ConsoleFacts;
 using console::windows_hold::windowClosesWithProgram;
 
@@ -24,4 +25,29 @@ TEST(WindowsHold, OnlyAConsoleOfTheProgramAloneClosesWithIt) {
       {{2, true, true}, false, "under wine from its command prompt"},
   };
   for (const Case& c : kCases) EXPECT_EQ(windowClosesWithProgram(c.facts), c.closes) << c.how;
+}
+
+namespace {
+
+INPUT_RECORD keyEvent(bool down, WORD virtualKey, wchar_t character) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent.bKeyDown = down;
+  record.Event.KeyEvent.wRepeatCount = 1;
+  record.Event.KeyEvent.wVirtualKeyCode = virtualKey;
+  record.Event.KeyEvent.uChar.UnicodeChar = character;
+  return record;
+}
+
+}  // namespace
+
+TEST(WindowsHold, AnyKeyPressedClosesTheWindowButNotAModifierOrARelease) {
+  for (WORD key : {WORD('N'), WORD(VK_RETURN), WORD(VK_ESCAPE), WORD(VK_SPACE), WORD(VK_F1), WORD(VK_UP)})
+    EXPECT_TRUE(answersTheWait(keyEvent(true, key, 0))) << key;
+  EXPECT_FALSE(answersTheWait(keyEvent(false, 'N', L'n')));  // the key that ended the program, let go
+  for (WORD modifier : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_NUMLOCK, VK_LWIN})
+    EXPECT_FALSE(answersTheWait(keyEvent(true, modifier, 0))) << modifier;
+  INPUT_RECORD resized{};
+  resized.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  EXPECT_FALSE(answersTheWait(resized));
 }
