@@ -39,7 +39,7 @@ void clearMessageRows(console::Console& c) {
 
 // What every refusal ends with; an all-individuals run past its first RIN also
 // says where it stopped (one refused by its first pass never began).
-void showNothingWritten(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run) {
+void showNothingWritten(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run) {
   console::writeAt(c, 13, kColumn, "Nothing was written. paf-notes --check shows where.", LineEnd::Ends);
   console::ShowHotKeys(c, 15, 25, {"<", "R", ">estart or <", "Q", ">uit ?"}, LineEnd::Ends);
   bool began = run.written > 0 || settings.currentRin != run.firstRin;
@@ -59,7 +59,7 @@ void showPadDamage(console::Console& c, double rin, const paf::PadEnd& pad) {
 
 }  // namespace
 
-void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,
                     const paf::PadEnd& pad) {
   console::ErrorBeep(c);
   clearMessageRows(c);
@@ -68,7 +68,7 @@ void showDamagedPad(console::Console& c, const session::SessionSettings& setting
 }
 
 void showUndercountingHeader(console::Console& c, const session::SessionSettings& settings,
-                             const session::ImportRun& run, const std::vector<double>& rins) {
+                             const session::RunRecord& run, const std::vector<double>& rins) {
   console::ErrorBeep(c);
   clearMessageRows(c);
   console::writeAt(c, 10, kColumn, "The header of notes2.dat is damaged: it counts fewer note blocks", LineEnd::Ends);
@@ -79,7 +79,7 @@ void showUndercountingHeader(console::Console& c, const session::SessionSettings
   showNothingWritten(c, settings, run);
 }
 
-void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,
                       const paf::PadEnd& first, const std::vector<double>& rins) {
   console::ErrorBeep(c);
   clearMessageRows(c);

@@ -16,15 +16,15 @@ namespace append {
 // session values `settings` and the record `run` of what it did.
 
 // "The note pad of RIN # 25  is damaged:" and the damage in words.
-void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+void showDamagedPad(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,
                     const paf::PadEnd& pad);
 // "The header of notes2.dat is damaged: ...", and the RINs whose note pads
 // hold blocks above its count, when known.
 void showUndercountingHeader(console::Console& c, const session::SessionSettings& settings,
-                             const session::ImportRun& run, const std::vector<double>& rins = {});
+                             const session::RunRecord& run, const std::vector<double>& rins = {});
 // The first of `rins` whose chain names a block past the end of notes2.dat,
 // its pad `first`, as a damaged pad; and the others.
-void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::ImportRun& run,
+void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,
                       const paf::PadEnd& first, const std::vector<double>& rins);
 // REPEAT.$$$ cannot be made and removed in `directory`: why, and that nothing was written.
 void showRepeatFileRefused(console::Console& c, const dos::Failure& failure, const std::string& directory);

@@ -145,7 +145,7 @@ PassStop blockLimit(console::Console& c, bool all, std::int64_t needed, std::int
 // What refuses the import before any question, if anything; the screens
 // say where the run stands by `settings` and its record `run`.
 std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings& settings,
-                                     const session::ImportRun& run, const GateFindings& found) {
+                                     const session::RunRecord& run, const GateFindings& found) {
   if (found.headerUndercounts) {
     showUndercountingHeader(c, settings, run, found.aboveCount);
     return refused("the notes header counts too few blocks" +
@@ -167,7 +167,7 @@ std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings&
 
 // One individual's import, the text under way of a list among them (`list`).
 std::optional<PassStop> askForOne(const session::Answerer& user, const SessionSettings& settings,
-                                  session::ImportRun& run, std::optional<session::ImportList>& list,
+                                  session::RunRecord& run, std::optional<session::ImportList>& list,
                                   const GateFindings& found) {
   if (found.damagedPad) {
     showDamagedPad(user.screen, settings, run, *found.damagedPad);
@@ -188,7 +188,7 @@ std::optional<PassStop> askForOne(const session::Answerer& user, const SessionSe
 }
 
 // A run over all individuals: the RINs it skips go into its record `run`.
-std::optional<PassStop> askForAll(const session::Answerer& user, SessionSettings& settings, session::ImportRun& run,
+std::optional<PassStop> askForAll(const session::Answerer& user, SessionSettings& settings, session::RunRecord& run,
                                   const GateFindings& found) {
   // When even skipping every pad it may skip leaves too many blocks, say so first.
   if (found.blocksNeeded(true) > found.blocksLeft)
@@ -224,7 +224,7 @@ std::optional<PassStop> askForAll(const session::Answerer& user, SessionSettings
 // that met it only at that pad's turn would stop part way. On the screens
 // each such pad shows its own limit screen, which any key passes.
 void askLineLimitOfScript(const session::Answerer& user, const std::optional<session::ImportList>& list,
-                          const session::ImportRun& run, const std::vector<double>& overLimit) {
+                          const session::RunRecord& run, const std::vector<double>& overLimit) {
   if (!user.given || (list && list->passBy)) return;
   for (double rin : overLimit)
     if (!skippedInRun(run, rin)) {
@@ -249,14 +249,14 @@ std::vector<std::string> rinListRows(const std::string& lead, const std::vector<
   return wrapped;
 }
 
-bool skippedInRun(const session::ImportRun& run, double rin) {
+bool skippedInRun(const session::RunRecord& run, double rin) {
   return std::binary_search(run.skipped.begin(), run.skipped.end(), rin);
 }
 
 std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const RunState& state, ImportRun& run,
                                           dos::RecordFile& indiv, dos::RecordFile& notes, paf::PadEnd& padOfRin) {
   SessionSettings& settings = state.settings;
-  session::ImportRun& record = state.record;
+  session::RunRecord& record = state.record;
   TextTrials trials(*record.text, state.choices.longLines);
   GateFindings found = inspectImport(state.files, settings, indiv, notes, trials);
   if (std::optional<PassStop> refusal = refusalFirst(user.screen, settings, record, found)) return refusal;

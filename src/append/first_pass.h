@@ -43,7 +43,7 @@ std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const R
                                           dos::RecordFile& indiv, dos::RecordFile& notes, paf::PadEnd& padOfRin);
 
 // The RIN is one the first pass chose to skip.
-bool skippedInRun(const session::ImportRun& run, double rin);
+bool skippedInRun(const session::RunRecord& run, double rin);
 
 // "RIN 3, 7, 12, 19, 20 and 4 more": the first five of `rins`.
 std::string rinList(const std::vector<double>& rins);

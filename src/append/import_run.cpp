@@ -8,7 +8,7 @@
 
 namespace append {
 
-using RunRecord = session::ImportRun;
+using session::RunRecord;
 using session::SessionSettings;
 using session::allIndividuals;
 

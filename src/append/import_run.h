@@ -2,7 +2,7 @@
 // An import as a whole. The run object holds what the run works with, from
 // its first individual to its end, owned by the program loop: the lock on the
 // database, the batch of writes it has worked out and its undo journal. Its
-// record (the session's ImportRun) holds what it did, for its log entry and
+// record (session::RunRecord) holds what it did, for its log entry and
 // the screens: its start, what its commits wrote, and its log entry at the
 // end, whichever way it ends.
 #include <cstdint>
@@ -28,7 +28,7 @@ namespace append {
 struct RunState {
   dos::FileSystem& files;
   session::SessionSettings& settings;
-  session::ImportRun& record;
+  session::RunRecord& record;
   bool& textAdded;
   std::optional<session::ImportList>& list;
   const session::TextChoices& choices;

@@ -96,7 +96,7 @@ bool runGoesOn(const SessionSettings& set, const std::optional<session::ImportLi
 }
 
 // A run over a list counts what all its texts stored.
-void countListed(std::optional<session::ImportList>& listed, const session::ImportRun& run) {
+void countListed(std::optional<session::ImportList>& listed, const session::RunRecord& run) {
   if (!listed) return;
   session::ImportList& list = *listed;
   list.linesStored += run.linesStored;
@@ -106,7 +106,7 @@ void countListed(std::optional<session::ImportList>& listed, const session::Impo
 
 // A text of a list that its pad already ends with, kept so: passed by, and
 // the list goes on. The run counts `rin` among those it skipped.
-bool passedByInList(std::optional<session::ImportList>& list, session::ImportRun& run, double rin) {
+bool passedByInList(std::optional<session::ImportList>& list, session::RunRecord& run, double rin) {
   if (!list || !list->passBy) return false;
   list->passBy = false;
   run.skipped.push_back(rin);
@@ -146,7 +146,7 @@ paf::PadEnd padEndOfFirstPass(const SessionSettings& set, const ImportRun& run) 
 void importIntoNotePad(const session::Answerer& user, const RunState& state, ImportRun& run, ImportFiles& files,
                        const std::optional<paf::PadEnd>& passed) {
   SessionSettings& set = state.settings;
-  session::ImportRun& record = state.record;
+  session::RunRecord& record = state.record;
   Batch& batch = run.batch(set);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);

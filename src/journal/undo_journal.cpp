@@ -85,6 +85,9 @@ class JournalScanner {
     } else if (const auto* fresh = std::get_if<FreshRecords>(&record)) {
       if (contents_.finalSeal) return damage(at + " follows the seal of the run's end");
       // Each of its records, as a write record of it would say: zeros before.
+      // No more of them in all than records a journal may hold.
+      writesRead_ += fresh->afterDigests.size();
+      if (writesRead_ > kMostRecords) return damage("it is longer than any journal this program writes");
       for (std::size_t i = 0; i < fresh->afterDigests.size(); ++i)
         pending_.writes.push_back({fresh->file, WritePhase::Fresh, fresh->firstRecord + static_cast<std::int64_t>(i),
                                    dos::Bytes(fresh->unit, 0), fresh->afterDigests[i]});
@@ -133,6 +136,7 @@ class JournalScanner {
   std::uint64_t runId_ = 0;
   std::optional<std::uint64_t> firstBad_;
   bool sealAfterBad_ = false;
+  std::uint64_t writesRead_ = 0;  // the records the fresh-block records stand for
 };
 
 }  // namespace

@@ -247,7 +247,7 @@ class CommandLineImport {
   }
 
   Outcome finished() {
-    const session::ImportRun& run = s_.run;
+    const session::RunRecord& run = s_.run;
     const session::SessionSettings& v = s_.settings;
     if (run.declined)
       return {kImported, "nothing added: the notes of RIN " + number(run.firstRin) + " already end with " +
@@ -264,7 +264,7 @@ class CommandLineImport {
   }
 
   Outcome finishedList(const session::ImportList& list) {
-    const session::ImportRun& run = s_.run;
+    const session::RunRecord& run = s_.run;
     std::string line = "added the " + std::to_string(list.texts) + (list.texts == 1 ? " text" : " texts") + " of " +
                        list.file + ": " + number(list.linesStored) + " lines stored";
     if (list.linesDropped > 0) line += ", " + number(list.linesDropped) + " dropped at the line limit (--truncate)";

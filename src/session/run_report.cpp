@@ -17,7 +17,7 @@ std::string stoppedRunLeftLine(double currentRin) {
   return "RIN " + console::plainNumberText(currentRin) + " kept its note pad as it was; later RINs were not done.";
 }
 
-void showStoppedRun(console::Console& c, double currentRin, const ImportRun& run) {
+void showStoppedRun(console::Console& c, double currentRin, const RunRecord& run) {
   c.setColour(console::Colour::Normal);
   std::string done = stoppedRunDoneLine(currentRin);
   // RINs the run chose to skip before it began do not have the text.
@@ -29,7 +29,7 @@ void showStoppedRun(console::Console& c, double currentRin, const ImportRun& run
   console::writeAt(c, 21, 10, stoppedRunLeftLine(currentRin), console::LineEnd::Ends);
 }
 
-std::string rinsWithText(const ImportRun& run) {
+std::string rinsWithText(const RunRecord& run) {
   if (run.written < 1) return "";
   std::string first = "RIN " + console::plainNumberText(run.firstRin);
   if (run.lastWrittenRin == run.firstRin) return first;

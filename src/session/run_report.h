@@ -15,7 +15,7 @@ std::string stoppedRunLeftLine(double currentRin);
 
 // Shows both lines at rows 20 and 21, which no screen of the run uses; the
 // RINs `run` skipped before `currentRin` are counted apart.
-void showStoppedRun(console::Console& c, double currentRin, const ImportRun& run);
+void showStoppedRun(console::Console& c, double currentRin, const RunRecord& run);
 
 // The foot of the screen after a failure without a route of its own: what
 // failed, in its own words (row 19); what became of the note pads (rows 20
@@ -24,7 +24,7 @@ void showFailureFoot(Session& s, const dos::Failure& failure);
 
 // "RIN 25" or "RIN 1 to 3217": the RINs whose note pads got the text in the
 // run (skipped ones among them aside); empty when none did.
-std::string rinsWithText(const ImportRun& run);
+std::string rinsWithText(const RunRecord& run);
 
 // The one line for a one-individual import: the note pads as they were, or
 // the RIN that holds the text.

@@ -71,7 +71,7 @@ enum class Step {
 // values, so the carry-over between two individuals of a run keeps it; the
 // end of the run (its log entry) clears it. The lock, the batch and the undo
 // journal are the run object's (append/import_run.h).
-struct ImportRun {
+struct RunRecord {
   bool active = false;
   std::string stamp;          // when it started: "2026-12-23 17:05:02"
   std::string logFailure;     // why its line could not be added to NOTEIN.LOG ("the disk is full"); empty when it was
@@ -145,7 +145,7 @@ struct Session {
   dos::FileSystem& files;
   SessionSettings settings;
   SetupSpots spots;
-  ImportRun run;
+  RunRecord run;
   // Like the lock, not reset by FullReset: the survey that made it is not
   // run again while the text file is kept.
   TextChoice textChoice;

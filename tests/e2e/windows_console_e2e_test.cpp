@@ -1,14 +1,16 @@
 // The Windows program under wine with key events written into its console as
 // Windows delivers them (by tests/windows/console_input): the ways a letter
-// reaches a field, and Alt with a letter. Runs when NOTEIN_E2E_WINDOWS names
-// the Windows build.
+// reaches a field, and Alt with a letter; and the console's control event.
+// Runs when NOTEIN_E2E_WINDOWS names the Windows build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
+#include <termios.h>
 #include <thread>
 
 #include "program_run.h"
@@ -137,6 +139,30 @@ TEST_F(WindowsConsoleRun, AltWithCDoesNotContinueAtTheOpening) {
   ASSERT_TRUE(ending) << t->dump();
   EXPECT_EQ(ending->status, 0);
   EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
+}
+
+// Wine hands Ctrl-C of the Unix terminal (SIGINT) to the program as the
+// console's control event. The program puts the console back and ends,
+// without a fault, wherever it waits.
+TEST_F(WindowsConsoleRun, TheConsolesControlEventEndsTheProgramWithTheConsoleBack) {
+  for (bool inField : {false, true}) {
+    SCOPED_TRACE(inField ? "in a field" : "at the opening");
+    auto t = startProgram(*windowsPrograms(), folder.path(), Launch{});
+    ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+    if (inField) {
+      t->press("C");
+      ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    }
+    t->sendSignal(SIGINT);
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_TRUE(ending->exited());
+    EXPECT_EQ(t->output().find("Unhandled"), std::string::npos) << t->dump();
+    termios modes{};
+    ASSERT_EQ(t->lineSettings(modes), 0);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+  }
 }
 
 }  // namespace

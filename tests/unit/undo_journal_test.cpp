@@ -414,6 +414,26 @@ TEST(UndoJournal, AJournalWithNothingToUndoIsRemoved) {
 
 // The reader's edge cases: a tail cut off while a batch was journalled is
 // passed over; anything after it is damage.
+// Records of fresh blocks that stand for more writes than a journal may hold
+// records are no journal of this program: the reader stops at them rather
+// than holding them all.
+TEST(UndoJournal, FreshBlockRecordsStandingForTooManyWritesAreRefused) {
+  journal::StartRecord start{"2026-12-23 17:05:02", "NOTES.TXT  RIN 1 to 4", 92 * 5, 256, true};
+  const std::uint64_t runId = journal::runIdOf(start);
+  dos::Bytes bytes;
+  journal::encodeRecord(start, runId, 0, bytes);
+  journal::FreshRecords fresh;
+  fresh.afterDigests.assign(journal::kFreshPerRecord, 7);
+  const std::uint64_t records = (std::uint64_t{1} << 20) / journal::kFreshPerRecord + 1;
+  for (std::uint64_t index = 1; index <= records; ++index) {
+    fresh.firstRecord = static_cast<std::int64_t>(2 + (index - 1) * journal::kFreshPerRecord);
+    journal::encodeRecord(fresh, runId, index, bytes);
+  }
+  journal::JournalContents contents = journal::readJournalBytes(bytes);
+  EXPECT_NE(contents.damage.find("longer than any journal"), std::string::npos) << contents.damage;
+  EXPECT_TRUE(contents.batches.empty());
+}
+
 TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
   Copy copy;
   copy.import();
