@@ -197,6 +197,15 @@ TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
     ASSERT_TRUE(ending) << t->dump();
     EXPECT_TRUE(ending->exited());
     EXPECT_NE(ending->status, 0);
+    if (programsUnderTest().underWine) {
+      // Wine draws whatever a program prints through a console of its own,
+      // with sequences of its own: there the message is looked for on the
+      // screen.
+      std::string shown;
+      for (int row = 1; row <= rows; ++row) shown += t->row(row);
+      EXPECT_NE(shown.find("at least 80 columns by 24 rows"), std::string::npos) << t->dump();
+      continue;
+    }
     EXPECT_NE(t->output().find("at least 80 columns by 24 rows"), std::string::npos) << t->output();
     EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << "the screen was touched";
   }
