@@ -258,10 +258,14 @@ std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const R
   SessionSettings& settings = state.settings;
   session::RunRecord& record = state.record;
   TextTrials trials(*record.text, state.choices.longLines);
-  GateFindings found = inspectImport(state.files, settings, indiv, notes, trials);
+  // A list's later texts, under the hold its first text looked under, look
+  // at their own pads only.
+  const bool laterListed = state.list && run.passedUnderThisHold();
+  GateFindings found = laterListed ? inspectListedText(settings, indiv, notes, trials, run.damagedPads())
+                                   : inspectImport(state.files, settings, indiv, notes, trials);
   if (std::optional<PassStop> refusal = refusalFirst(user.screen, settings, record, found)) return refusal;
   padOfRin = found.padOfRin;
-  run.notePass(std::move(found.padEnds));
+  if (!laterListed) run.notePass(std::move(found.padEnds), std::move(found.damagedPads));
   std::optional<PassStop> stopped = session::allIndividuals(settings)
                                         ? askForAll(user, settings, record, found)
                                         : askForOne(user, settings, record, state.list, found);

@@ -17,6 +17,7 @@
 // Nothing here draws or asks: first_pass.h shows the findings and asks the
 // user; a call without screens can answer the same questions otherwise.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct GateFindings {
   // All individuals: the last block of every pad, by RIN from 1 (0 for no
   // notes, -1 for a damaged pad).
   std::vector<std::int32_t> padEnds;
+  // One individual: every damaged pad of the database, by RIN (links past
+  // the end aside), for a list's later texts (inspectListedText).
+  std::map<std::int64_t, paf::PadEnd> damagedPads;
 
   bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
   bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }
@@ -62,5 +66,15 @@ struct GateFindings {
 // REPEAT.$$$ in the working directory of `files`.
 GateFindings inspectImport(dos::FileSystem& files, const session::SessionSettings& settings, dos::RecordFile& indiv,
                            dos::RecordFile& notes, TextTrials& trials);
+
+// A later text of a list, under the hold of the lock its first text's scan
+// looked under: that scan found the database sound as a whole (or the list
+// was refused), and the pads it found damaged are `damagedPads`; the list's
+// texts since only added to their own pads and took fresh blocks. So only
+// this text's pad is walked again, through the list's batch, and REPEAT.$$$
+// is not tried again.
+GateFindings inspectListedText(const session::SessionSettings& settings, dos::RecordFile& indiv,
+                               dos::RecordFile& notes, TextTrials& trials,
+                               const std::map<std::int64_t, paf::PadEnd>& damagedPads);
 
 }  // namespace append

@@ -7,6 +7,7 @@
 // end, whichever way it ends.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "append/append_commit.h"
 #include "append/group_commit.h"
 #include "append/run_journal.h"
+#include "paf/note_pad_check.h"
 #include "session/session.h"
 
 namespace append {
@@ -56,11 +58,15 @@ class ImportRun {
   // RIN from 1 (0 for no notes, -1 for a damaged pad), so that no chain is
   // walked twice in a run. Under the lock only the run writes, and a pad's
   // end changes only by its own import.
-  void notePass(std::vector<std::int32_t> padEnds) {
+  // A list's first text: also the pads it found damaged, by RIN, which the
+  // list's later texts look up instead of scanning again.
+  void notePass(std::vector<std::int32_t> padEnds, std::map<std::int64_t, paf::PadEnd> damagedPads = {}) {
     passHold_ = holds_;
     padEnds_ = std::move(padEnds);
+    damagedPads_ = std::move(damagedPads);
   }
   const std::vector<std::int32_t>& padEnds() const { return padEnds_; }
+  const std::map<std::int64_t, paf::PadEnd>& damagedPads() const { return damagedPads_; }
 
   // The batch under way, begun with `settings` when there is none.
   Batch& batch(const session::SessionSettings& settings);
@@ -108,6 +114,7 @@ class ImportRun {
   std::uint64_t holds_ = 0;
   std::uint64_t passHold_ = 0;  // the hold the first pass looked under; 0 before it has
   std::vector<std::int32_t> padEnds_;
+  std::map<std::int64_t, paf::PadEnd> damagedPads_;
   std::optional<Batch> batch_;
   RunJournal journal_;
   bool notesExisted_ = true;  // notes2.dat was there when the run started

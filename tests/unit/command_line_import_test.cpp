@@ -146,4 +146,48 @@ TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
   }
 }
 
+// A list looks at the whole database once, with its first text: its later
+// texts look at their own pads again, over what the texts before them did,
+// and a pad that first look found damaged refuses the list when a later text
+// comes to it.
+TEST(CommandLineImport, AListLooksAtTheWholeDatabaseOnce) {
+  auto notesReads = [](const dos::FaultFileSystem& files) {
+    std::size_t reads = 0;
+    for (const dos::CallRecord& c : files.calls())
+      if (c.call == dos::Call::Read && c.name.find("notes2.dat") != std::string::npos) ++reads;
+    return reads;
+  };
+  std::vector<std::size_t> reads;
+  for (const char* list : {"1\tTEXT\\A.TXT\n", "1\tTEXT\\A.TXT\n2\tTEXT\\B.TXT\n1\tTEXT\\B.TXT\n3\tTEXT\\A.TXT\n"}) {
+    Imports imports;
+    paftools::DatabaseBuilder builder;
+    for (int rin = 1; rin <= 200; ++rin) builder.add(person("Many", {"Kept."}));
+    builder.write(imports.memory, "PAF\\");
+    imports.memory.setFile("LIST.TXT", list);
+    dos::FaultFileSystem files(imports.memory);
+    std::ostringstream out, err;
+    ASSERT_EQ(program::runImportCall(call(program::ImportTarget::List), files, out, err), 0) << out.str();
+    reads.push_back(notesReads(files));
+    EXPECT_TRUE(paftools::checkNotes(imports.memory, "PAF\\").empty());
+  }
+  EXPECT_LT(reads[1], reads[0] + 50) << reads[0] << " " << reads[1];
+
+  // RIN 3's chain shares its block with RIN 2's.
+  Imports shared;
+  paftools::DatabaseBuilder builder;
+  builder.add(person("Smith", {}));
+  paftools::Person two = person("Jones", {"Two."}), three = person("Smith", {"Three."});
+  two.noteBlocks = {1};
+  three.noteBlocks = {1};
+  builder.add(two);
+  builder.add(three);
+  builder.write(shared.memory, "PAF\\");
+  shared.memory.setFile("LIST.TXT", "1\tTEXT\\A.TXT\n3\tTEXT\\B.TXT\n");
+  const auto before = shared.database();
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runImportCall(call(program::ImportTarget::List), shared.memory, out, err), 1) << out.str();
+  EXPECT_NE(out.str().find("damaged"), std::string::npos) << out.str();
+  EXPECT_EQ(shared.database(), before);
+}
+
 }  // namespace
