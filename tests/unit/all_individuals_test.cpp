@@ -11,6 +11,7 @@
 #include "fault_loop.h"
 #include "note_chains.h"
 #include "screen_test.h"
+#include "journal/import_log.h"
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
 #include "session/steps.h"
@@ -368,7 +369,7 @@ TEST_F(AllIndividualsTest, UndoTakesBackTheWholeRun) {
   ASSERT_EQ(run(s, {"Y", "n"}), Step::End);
   ASSERT_EQ(notesRefOf(memory, 4), 6);
   EXPECT_EQ(memory.text("PAF\\NOTEIN.LOG"),
-            "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
+            std::string(journal::kNewLogStart) + "2026-12-23 17:05:02  NOTES.TXT  RIN 1 to 4  lines stored 2 each  dropped at the limit 0 each  "
             "plain forms 0 each  left out 0 each  read as UTF-8  skipped none  finished\r\n");
   journal::UndoOutcome undone = journal::undoLastImport(memory, "PAF\\", "2026-12-23 17:06:00");
   EXPECT_EQ(undone.status, 0);
