@@ -3,6 +3,7 @@
 // line offers --help, --version and --undo DIR.
 #include <iostream>
 
+#include "console/native_command_line.h"
 #include "console/native_console.h"
 #include "dos/last_catch.h"
 #include "dos/native_file_system.h"
@@ -10,11 +11,14 @@
 #include "program/program.h"
 
 int main(int argc, char** argv) {
+  console::printLettersOnConsole();
   // The console is given back before the last catch tells what stopped it.
   return dos::withLastCatch("notein", std::cerr, [&] {
+    const auto args = console::nativeArguments(argc, argv, "notein", std::cerr);
+    if (!args) return 2;
     auto files = dos::nativeFileSystem();
     const program::Answering answering{&std::cin, console::inputIsTerminal()};
-    if (auto status = program::runCommandLine({argv + 1, argv + argc}, *files, std::cout, std::cerr, answering))
+    if (auto status = program::runCommandLine(*args, *files, std::cout, std::cerr, answering))
       return *status;
     return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });
   });

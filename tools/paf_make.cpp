@@ -19,13 +19,17 @@
 // The full rules are in tools/lib/database_description.h.
 #include <iostream>
 
+#include "console/native_command_line.h"
 #include "dos/last_catch.h"
 #include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
+  console::printLettersOnConsole();
   return dos::withLastCatch("paf-make", std::cerr, [&] {
+    const auto args = console::nativeArguments(argc, argv, "paf-make", std::cerr);
+    if (!args) return 2;
     auto files = dos::nativeFileSystem();
-    return paftools::runPafMake(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+    return paftools::runPafMake(*args, *files, std::cout, std::cerr);
   });
 }

@@ -9,13 +9,17 @@
 // through the program's own import; nothing is written.
 #include <iostream>
 
+#include "console/native_command_line.h"
 #include "dos/last_catch.h"
 #include "dos/native_file_system.h"
 #include "tool_commands.h"
 
 int main(int argc, char** argv) {
+  console::printLettersOnConsole();
   return dos::withLastCatch("paf-notes", std::cerr, [&] {
+    const auto args = console::nativeArguments(argc, argv, "paf-notes", std::cerr);
+    if (!args) return 2;
     auto files = dos::nativeFileSystem();
-    return paftools::runPafNotes(std::vector<std::string>(argv + 1, argv + argc), *files, std::cout, std::cerr);
+    return paftools::runPafNotes(*args, *files, std::cout, std::cerr);
   });
 }

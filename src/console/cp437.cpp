@@ -134,4 +134,21 @@ std::optional<std::string> upperHalfFromUtf8(std::string_view text) {
   return bytes;
 }
 
+std::string mixedToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t high = at;
+    while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+    out.append(text.substr(at, high - at));
+    std::size_t end = high;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+    const std::string_view run = text.substr(high, end - high);
+    if (isWellFormedUtf8(run)) out.append(run);
+    else out += upperHalfToUtf8(run);
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace console::cp437

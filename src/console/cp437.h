@@ -27,5 +27,10 @@ std::string upperHalfToUtf8(std::string_view bytes);
 std::optional<std::string> upperHalfFromUtf8(std::string_view text);
 // Whether a text is well-formed UTF-8 (plain ASCII is).
 bool isWellFormedUtf8(std::string_view text);
+// Text of mixed origin (code page 437 as typed, UTF-8 from the system or a
+// file this program wrote in it) as UTF-8: each run of bytes above ASCII
+// that is well-formed UTF-8 as it is, any other as code page 437 letters.
+// Text in UTF-8 comes back unchanged.
+std::string mixedToUtf8(std::string_view text);
 
 }  // namespace console::cp437

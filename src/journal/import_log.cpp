@@ -5,6 +5,7 @@
 
 #include "journal/log_reader.h"
 
+#include "console/cp437.h"
 #include "console/screen.h"
 
 namespace journal {
@@ -38,26 +39,37 @@ std::string logLine(const LogEntry& entry) {
 
 namespace {
 
-// Whether the log ends inside a line (torn by a crash or a full disk): the
-// next line then starts with a line end of its own, not glued to the torn one.
-bool endsInsideALine(dos::FileSystem& files, const std::string& name) {
+// Where the log ends: nowhere yet (no log, or an empty one), after a line
+// end (or the byte-order mark alone), or inside a line torn by a crash or a
+// full disk, which the next line then starts with a line end of its own, not
+// glued to the torn one.
+enum class LogEnd { None, AtLineStart, InsideALine };
+
+LogEnd logEnd(dos::FileSystem& files, const std::string& name) {
   try {
     const std::optional<std::uint64_t> length = files.probeLength(name, dos::Access::Read);
-    if (!length || *length == 0) return false;
+    if (!length || *length == 0) return LogEnd::None;
     auto log = files.openRecords(name, 1, dos::Access::Read);
     const dos::Bytes last = log->read(static_cast<std::int64_t>(*length));
+    std::string start;
+    if (*length == kUtf8Mark.size())
+      for (std::int64_t at = 1; at <= static_cast<std::int64_t>(*length); ++at) start += static_cast<char>(log->read(at).at(0));
     log->close();
-    return last.empty() || last[0] != '\n';
+    if (start == kUtf8Mark) return LogEnd::AtLineStart;
+    return last.empty() || last[0] != '\n' ? LogEnd::InsideALine : LogEnd::AtLineStart;
   } catch (const dos::Failure&) {
-    return false;  // the append says what is wrong with the log
+    return LogEnd::AtLineStart;  // the append says what is wrong with the log
   }
 }
 
 }  // namespace
 
-void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line) {
+void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line,
+                   std::string_view newLogStart) {
   const std::string name = dataDir + kLogFileName;
-  files.appendFile(name, (endsInsideALine(files, name) ? "\r\n" : "") + line + "\r\n");
+  const LogEnd end = logEnd(files, name);
+  const std::string_view before = end == LogEnd::None ? newLogStart : end == LogEnd::InsideALine ? "\r\n" : "";
+  files.appendFile(name, std::string(before) + console::cp437::mixedToUtf8(line) + "\r\n");
 }
 
 namespace {
@@ -78,6 +90,15 @@ bool isFinishedWritingImport(std::string_view line) {
   return ending.size() >= finished.size() && ending.substr(ending.size() - finished.size()) == finished;
 }
 
+// How the line of the import of `textFile` begun at `stamp` begins, in the
+// UTF-8 the lines are read in. A name cut short may end inside a letter's
+// bytes: its last letters above ASCII are left out of the comparison.
+std::string lineStart(const std::string& stamp, std::string_view textFile, bool nameCut) {
+  if (nameCut)
+    while (!textFile.empty() && static_cast<unsigned char>(textFile.back()) >= 0x80) textFile.remove_suffix(1);
+  return console::cp437::mixedToUtf8(stamp + "  " + std::string(textFile) + (nameCut ? "" : "  "));
+}
+
 // Whether `line` tells of an import that ended before it wrote anything: it
 // left no journal, so a journal of the same date, time and text is not its.
 bool endedBeforeItsFirstWrite(std::string_view line) {
@@ -95,12 +116,13 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
   ImportLogLines found;
+  const std::string ownStart = lineStart(stamp, textFile, nameCut);
   // An undo's line naming the import takes back the line before it: two
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
-  const std::string undone = std::string(kUndoLogMark) + stamp + "  " + textFile + (nameCut ? "" : "  ");
+  const std::string undone = kUndoLogMark + ownStart;
   LogLineReader reader([&](std::string_view line) {
-    if (isImportLine(line, stamp, textFile, nameCut) && !endedBeforeItsFirstWrite(line)) {
+    if (line.substr(0, ownStart.size()) == ownStart && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
       found.newer.reset();
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {
@@ -132,7 +154,7 @@ bool saysJournalSealed(std::string_view line) {
 }
 
 bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut) {
-  const std::string prefix = stamp + "  " + textFile + (nameCut ? "" : "  ");
+  const std::string prefix = lineStart(stamp, textFile, nameCut);
   return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// NOTEIN.LOG beside the database: one line of plain text per import, added at
-// its end, saying what went where.
+// NOTEIN.LOG beside the database: one line of text per import, added at its
+// end, saying what went where. The lines are UTF-8; the log is read in that
+// form, whatever form its lines were written in (log_reader.h), and so are
+// the lines found here.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +32,21 @@ struct LogEntry {
 // before the ending ("long lines wrapped  finished").
 std::string logLine(const LogEntry& entry);
 
-// Adds one line (CR LF) at the end of NOTEIN.LOG in `dataDir`, making it when
-// there is none.
-void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line);
+// What a new NOTEIN.LOG begins with: on Windows the UTF-8 byte-order mark,
+// so that Notepad reads the letters right; elsewhere nothing, as UTF-8 text
+// files there go.
+#ifdef _WIN32
+inline constexpr std::string_view kNewLogStart = "\xEF\xBB\xBF";
+#else
+inline constexpr std::string_view kNewLogStart = "";
+#endif
+
+// Adds one line (CR LF) at the end of NOTEIN.LOG in `dataDir`, in UTF-8
+// (names typed in code page 437 as their letters), making the log when there
+// is none, with `newLogStart` first. A log kept in code page 437 before goes
+// on with lines in UTF-8: its old lines stay as they are.
+void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& line,
+                   std::string_view newLogStart = kNewLogStart);
 
 // What an undo's line says after its date and time.
 inline constexpr const char* kUndoLogMark = "  undo of the import of ";

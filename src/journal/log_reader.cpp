@@ -1,14 +1,31 @@
 #include "journal/log_reader.h"
 
+#include "console/cp437.h"
+
 namespace journal {
 
 void LogLineReader::endLine() {
-  if (!tooLong_) onLine_(line_);
+  if (!tooLong_) onLine_(console::cp437::mixedToUtf8(line_));
   line_.clear();
   tooLong_ = false;
 }
 
+std::string_view LogLineReader::pastMark(std::string_view bytes) {
+  while (!pastStart_ && !bytes.empty()) {
+    if (bytes[0] != kUtf8Mark[markSeen_]) {
+      // No mark after all: what looked like its start is the line's.
+      pastStart_ = true;
+      line_.append(kUtf8Mark.substr(0, markSeen_));
+      break;
+    }
+    bytes.remove_prefix(1);
+    pastStart_ = ++markSeen_ == kUtf8Mark.size();
+  }
+  return bytes;
+}
+
 void LogLineReader::feed(std::string_view bytes) {
+  bytes = pastMark(bytes);
   for (std::size_t at = 0; at < bytes.size();) {
     if (afterCarriageReturn_) {
       afterCarriageReturn_ = false;
@@ -32,6 +49,8 @@ void LogLineReader::feed(std::string_view bytes) {
 }
 
 void LogLineReader::finish() {
+  if (!pastStart_) line_.append(kUtf8Mark.substr(0, markSeen_));
+  pastStart_ = true;
   if (!line_.empty() || tooLong_) endLine();
 }
 

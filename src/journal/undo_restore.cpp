@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "console/cp437.h"
 #include "console/screen.h"
 #include "journal/import_log.h"
 #include "journal/undo_check.h"
@@ -53,7 +54,8 @@ std::string lastImportLine(const ImportLogLines& lines, const StartRecord& start
   const std::string why = lines.unreadable.empty()
                               ? "not in NOTEIN.LOG: cut off before it finished, or its line could not be written"
                               : "not in NOTEIN.LOG: " + lines.unreadable;
-  return "The last import: " + start.stamp + "  " + start.what + "  (" + why + ")";
+  // In UTF-8, as a line of the log reads.
+  return console::cp437::mixedToUtf8("The last import: " + start.stamp + "  " + start.what + "  (" + why + ")");
 }
 
 // The undo's own line; why it could not be written, in words, or nothing.

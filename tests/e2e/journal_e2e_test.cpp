@@ -193,7 +193,8 @@ TEST_F(JournalRun, NoLineOfTheLogStopsTheUndo) {
   const auto before = databaseFiles("PAF");
   importWhole("PAF", "letter.txt", "4");
   const std::string log = bytesOf("PAF/NOTEIN.LOG");
-  const std::string line = log.substr(0, log.find("\r\n"));
+  const std::size_t first = log.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // past the byte-order mark on Windows
+  const std::string line = log.substr(first, log.find("\r\n") - first);
   {
     std::ofstream out(folder.file("PAF/NOTEIN.LOG"), std::ios::binary | std::ios::app);
     out << "2026\r\n\r\n";

@@ -64,8 +64,8 @@ TEST_F(NamesRun, AnAccentedCapitalTypedInUtf8FindsTheNameAndTheAccentedTextFileO
   EXPECT_EQ(notesOf("PAF", 1), "\nA letter from Bremen.\n");
   std::string report;
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
-  // The log names the text as the system spells it (on Linux in UTF-8).
-  std::string text = programsUnderTest().underWine ? "TEXT\\M\x81ller.txt" : "TEXT/M\xC3\xBCller.txt";
+  // The log names the text in UTF-8, with the platform's separator.
+  std::string text = programsUnderTest().underWine ? "TEXT\\M\xC3\xBCller.txt" : "TEXT/M\xC3\xBCller.txt";
   std::string log = bytesOf("PAF/NOTEIN.LOG");
   EXPECT_NE(log.find("  " + text + "  RIN 1  "), std::string::npos) << log;
 }

@@ -99,24 +99,35 @@ TEST_F(TerminalRun, CGoesOnToTheDatabasePrompt) {
 }
 
 // Every key but C ends on the terminated screen: Enter, Escape (alone, not the
-// start of a cursor key), cursor and function keys, Ctrl-C, another letter.
-TEST_F(TerminalRun, AnyOtherKeyEndsOnTheTerminatedScreenWithStatusZero) {
-  const console::Key kOthers[] = {keys::Enter, keys::Escape, keys::Up, keys::PageDown, keys::function(1),
-                                  keys::function(12), "\x03", "x", " "};
-  for (const console::Key& key : kOthers) {
-    SCOPED_TRACE(::testing::PrintToString(key));
-    auto t = start();
-    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
-    t->press(key);
-    auto ending = t->waitForExit();
-    ASSERT_TRUE(ending) << t->dump();
-    EXPECT_TRUE(ending->exited());
-    EXPECT_EQ(ending->status, 0);
-    // The last screen stays in the terminal after the end, cursor below it.
-    expectTerminatedScreen(*t);
-    EXPECT_EQ(t->cursor(), (console::FieldSpot{7, 1}));
-  }
+// start of a cursor key), cursor and function keys, Ctrl-C, another letter;
+// each on its own, so that a platform that cannot send one still tries the
+// others.
+struct OtherKey {
+  const char* name;
+  console::Key key;
+};
+
+class AnyOtherKey : public TerminalRun, public ::testing::WithParamInterface<OtherKey> {};
+
+TEST_P(AnyOtherKey, EndsOnTheTerminatedScreenWithStatusZero) {
+  auto t = start();
+  ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+  t->press(GetParam().key);
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_TRUE(ending->exited());
+  EXPECT_EQ(ending->status, 0);
+  // The last screen stays in the terminal after the end, cursor below it.
+  expectTerminatedScreen(*t);
+  EXPECT_EQ(t->cursor(), (console::FieldSpot{7, 1}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, AnyOtherKey,
+                         ::testing::Values(OtherKey{"Enter", keys::Enter}, OtherKey{"Escape", keys::Escape},
+                                           OtherKey{"Up", keys::Up}, OtherKey{"PageDown", keys::PageDown},
+                                           OtherKey{"F1", keys::function(1)}, OtherKey{"F12", keys::function(12)},
+                                           OtherKey{"CtrlC", "\x03"}, OtherKey{"x", "x"}, OtherKey{"Blank", " "}),
+                         [](const ::testing::TestParamInfo<OtherKey>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalRun, KeysTypedBeforeTheScreenIsDrawnAreKept) {
   auto t = start();
@@ -186,6 +197,15 @@ TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
     ASSERT_TRUE(ending) << t->dump();
     EXPECT_TRUE(ending->exited());
     EXPECT_NE(ending->status, 0);
+    if (programsUnderTest().underWine) {
+      // Wine draws whatever a program prints through a console of its own,
+      // with sequences of its own: there the message is looked for on the
+      // screen.
+      std::string shown;
+      for (int row = 1; row <= rows; ++row) shown += t->row(row);
+      EXPECT_NE(shown.find("at least 80 columns by 24 rows"), std::string::npos) << t->dump();
+      continue;
+    }
     EXPECT_NE(t->output().find("at least 80 columns by 24 rows"), std::string::npos) << t->output();
     EXPECT_EQ(t->output().find('\x1b'), std::string::npos) << "the screen was touched";
   }

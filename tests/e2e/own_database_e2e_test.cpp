@@ -141,13 +141,13 @@ TEST_F(OwnDatabaseRun, ScriptTypedAheadThroughBothWarningsToTheLineLimit) {
 
 // Every way the setup and the import can fail, in turn: a data directory that
 // does not exist, a text directory that does not exist, and a text holding a
-// NUL byte, refused as soon as the text is confirmed, before an individual is
+// NUL byte (named zero.txt: nul.txt would be the device NUL on Windows), refused as soon as the text is confirmed, before an individual is
 // chosen. The files stay as they were; R starts again from scratch and Q
 // ends on the terminated screen with status 0.
 TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   Database d = smithFamily();
   writeDatabase("DATA", d);
-  writeFile("TEXT/nul.txt", std::string("First line\r\nBad\0byte\r\nLast\r\n", 28));
+  writeFile("TEXT/zero.txt", std::string("First line\r\nBad\0byte\r\nLast\r\n", 28));
   auto t = startAtOpening();
   t->press("C");
   t->typeLine("\\no\\such\\place");
@@ -171,7 +171,7 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   EXPECT_EQ(t->text(5, 47, 20), std::string(20, ' '));
   EXPECT_EQ(t->text(7, 47, 15), std::string(15, ' '));
 
-  t->send("TEXT\rnul.txt\r\r");
+  t->send("TEXT\rzero.txt\r\r");
   ASSERT_TRUE(t->waitForText(12, 25, "<R>estart or <Q>uit ?")) << t->dump();
   EXPECT_EQ(t->rowTrimmed(10), std::string(14, ' ') + "Your file seems to not be an ASCII text file.");
   EXPECT_TRUE(t->allNormal(10, 15, 45));
@@ -182,7 +182,8 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
   EXPECT_EQ(readFile("DATA/indiv2.dat"), d.indiv);
 
   t->press("x");
-  t->press(console::keys::Escape);
+  // Wine's console holds a lone Escape back as the start of a sequence.
+  if (!programsUnderTest().underWine) t->press(console::keys::Escape);
   t->settle();
   EXPECT_EQ(t->text(10, 15, 4), "Your");
   t->press("r");
@@ -197,16 +198,20 @@ TEST_F(OwnDatabaseRun, FailuresShowTheirMessagesAndLeaveTheFilesAlone) {
 }
 
 // A database copied from a DOS disk, every name in capitals, named through a
-// drive-relative directory in small letters; a REPEAT.$$$ already lies in the
-// current directory. All three individuals get the text, in RIN order, and the
-// menu's choice 3 asks only for the data directory.
+// relative directory in small letters (drive-relative, c:olddisk, where the
+// drive letter is no real one); a REPEAT.$$$ already lies in the current
+// directory. All three individuals get the text, in RIN order, and the menu's
+// choice 3 asks only for the data directory.
 TEST_F(OwnDatabaseRun, DiskCopyInCapitalsAllIndividualsThenANewDatabase) {
   Database d = smithFamily();
   writeDatabase("OLDDISK", d, true);
   writeFile("TEXT/NOTE.TXT", "Hi\r\n");
   writeFile("REPEAT.$$$", "left over\r\n");
+  const bool wine = programsUnderTest().underWine;
+  // On Windows c: is drive C itself, not the current directory's drive.
+  const std::string disk = wine ? "olddisk" : "c:olddisk";
   auto t = startAtOpening();
-  t->send("Cc:olddisk\rTEXT\rnote.txt\r\ra");
+  t->send("C" + disk + "\rTEXT\rnote.txt\r\ra");
   ASSERT_TRUE(t->waitForText(9, 18, "<Y>es, <R>e-enter selection, or <Q>uit ")) << t->dump();
   const std::string indent(17, ' ');
   EXPECT_EQ(t->rowTrimmed(4), indent + "You have just request to add note.txt");
@@ -230,7 +235,8 @@ TEST_F(OwnDatabaseRun, DiskCopyInCapitalsAllIndividualsThenANewDatabase) {
 
   t->press("y");
   ASSERT_TRUE(t->waitForText(7, 15, "Select choice by number ")) << t->dump();
-  t->send("7\x1b");
+  // Wine's console holds a lone Escape back as the start of a sequence.
+  t->send(wine ? "7" : "7\x1b");
   t->settle();
   EXPECT_EQ(t->text(7, 15, 24), "Select choice by number ");
   t->press("3");

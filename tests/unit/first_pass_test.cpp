@@ -2,6 +2,7 @@
 // would stop the run or add a text twice is found before the first write.
 #include <gtest/gtest.h>
 
+#include "journal/import_log.h"
 #include "journal/undo_journal.h"
 #include "console/virtual_console.h"
 #include "database_builder.h"
@@ -225,7 +226,7 @@ TEST_F(FirstPassTest, TheLogLineOfAnImport) {
   screen.press({" ", "n"});
   EXPECT_EQ(runUntilWaiting(s, importRun, Step::Append), Step::End);
   EXPECT_EQ(files.text(kDir + "NOTEIN.LOG"),
-            "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
+            std::string(journal::kNewLogStart) + "2026-12-23 17:05:02  LETTER.TXT  RIN 3  lines stored 704  dropped at the limit 2  plain forms 1  "
             "left out 1  read as UTF-8  skipped none  finished\r\n");
 }
 

@@ -32,6 +32,15 @@ TEST(LogReader, EveryLineEndBlankTornAndTooLongLines) {
       {"a longer one passed over", longest + "y\r\nnext\r\n", {"next"}},
       {"a longer last one passed over", "first\n" + longest + "yz", {"first"}},
       {"nothing", "", {}},
+      // The byte-order mark a log made on Windows begins with is no part of
+      // its first line; the same bytes later on are foreign ones.
+      {"a byte-order mark", "\xEF\xBB\xBFone\r\n\xEF\xBB\xBFtwo\r\n", {"one", "\xEF\xBB\xBFtwo"}},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"the start of one", "\xEF\xBBone\r\n", {"\xE2\x88\xA9\xE2\x95\x97" "one"}},
+      // Lines of code page 437 (as the log was kept before) and of UTF-8, in
+      // one log: each is handed on in UTF-8.
+      {"old and new lines", "M\x81ller \x9A\r\nM\xC3\xBCller \xC3\x9C\r\n\xE1\x81\x82",
+       {"M\xC3\xBCller \xC3\x9C", "M\xC3\xBCller \xC3\x9C", "\xE1\x81\x82"}},
   };
   for (const Case& c : cases) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{65536}}) {

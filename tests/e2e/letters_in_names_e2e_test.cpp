@@ -1,0 +1,127 @@
+// Letters above ASCII on the command line and in NOTEIN.LOG, through the real
+// programs: a database in a folder named with ü is made, imported into,
+// printed, checked and undone by name; the log the import wrote is UTF-8
+// (begun with a byte-order mark on Windows), and the undo finds its import's
+// line in it, and in the same log rewritten in code page 437 as it was kept
+// before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/cp437.h"
+#include "program_run.h"
+
+namespace e2e {
+namespace {
+
+const std::string kFolder = "Familie/M\xC3\xBC";  // Familie/Mü, as the system spells it
+const std::string kText = "Brief an M\xC3\xBCller.txt";
+
+class LettersInNames : public ProgramRun {
+ protected:
+  int notein(const std::vector<std::string>& args, std::string* printed) {
+    return runTool(programsUnderTest().notein, args, folder.path(), printed);
+  }
+  void makeFamily() {
+    makeDatabase(kFolder, "individual 1 M\xC3\xBCller / Hans\nindividual 2 M\xC3\xBCller / Grete\n  note Kept.\n");
+    writeFile(kText, "Lieber Hans,\r\nviele Gr\xC3\xBC\xC3\x9F" "e.\r\n");
+  }
+  // notein --import of the text into RIN 2, by the folder's full name.
+  void importIntoRin2() {
+    std::string printed;
+    ASSERT_EQ(notein({"--import", folder.file(kFolder), folder.file(kText), "--rin", "2", "--charset", "UTF-8"}, &printed), 0) << printed;
+  }
+  std::string logBytes() { return bytesOf(kFolder + "/NOTEIN.LOG"); }
+  void setLog(const std::string& bytes) {
+    std::ofstream out(folder.file(kFolder + "/NOTEIN.LOG"), std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  // The undo by the folder's name takes the import back, naming it by the
+  // log's line.
+  void expectUndone(const std::map<std::string, std::string>& before) {
+    std::string printed;
+    EXPECT_EQ(notein({"--undo", folder.file(kFolder), "--yes"}, &printed), 0) << printed;
+    EXPECT_NE(printed.find("The last import: "), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("not in NOTEIN.LOG"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("M\xC3\xBCller.txt  RIN 2  lines stored 2"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Undone: "), std::string::npos) << printed;
+    EXPECT_EQ(databaseFiles(kFolder), before);
+    std::string report;
+    EXPECT_EQ(checkNotes(kFolder, &report), 0) << report;
+  }
+};
+
+// paf-make, notein --import, paf-notes and notein --undo, each given the
+// folder Mü on its command line.
+TEST_F(LettersInNames, AFolderNamedWithUmlautOnEveryCommandLine) {
+  makeFamily();
+  ASSERT_TRUE(std::filesystem::exists(folder.file(kFolder + "/indiv2.dat")));
+  const auto before = databaseFiles(kFolder);
+  importIntoRin2();
+  EXPECT_EQ(notesOf(kFolder, 2), "Kept.\n\nLieber Hans,\nviele Gr\xC3\xBC\xC3\x9F" "e.\n");
+  std::string report;
+  EXPECT_EQ(checkNotes(kFolder, &report), 0) << report;
+  expectUndone(before);
+  EXPECT_EQ(notesOf(kFolder, 2), "Kept.\n");
+  // A folder that is not there is named as it was given.
+  std::string printed;
+  EXPECT_EQ(notein({"--undo", folder.file("Familie/M\xC3\xBCller"), "--yes"}, &printed), 1);
+  EXPECT_NE(printed.find("Nothing to undo: there is no folder"), std::string::npos) << printed;
+}
+
+// notein --undo on a terminal (the Windows console, under wine) shows the
+// import's line with its letters, whichever form the log holds it in.
+TEST_F(LettersInNames, TheUndoShowsTheLettersOfTheLogsLine) {
+  makeFamily();
+  importIntoRin2();
+  Launch launch;
+  launch.arguments = {"--undo", folder.file(kFolder)};
+  auto t = start(launch);
+  auto screen = [&] {
+    std::string rows;
+    for (int row = 1; row <= console::kRows; ++row) rows += t->row(row);
+    return rows;
+  };
+  ASSERT_TRUE(t->waitUntil([&] { return screen().find("Undo this import ? [Y/N]") != std::string::npos; }))
+      << t->dump();
+  EXPECT_NE(screen().find("Brief an M\x81ller.txt  RIN 2  lines stored 2"), std::string::npos) << t->dump();
+  t->send("n\r");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 1);
+}
+
+// The log the import wrote, in UTF-8, and the same log as an older version
+// kept it, in code page 437: the undo finds the import's line in either, and
+// adds its own line in UTF-8.
+TEST_F(LettersInNames, TheUndoReadsTheLogInEitherForm) {
+  makeFamily();
+  const auto before = databaseFiles(kFolder);
+  const std::string mark = programsUnderTest().underWine ? "\xEF\xBB\xBF" : "";
+  for (bool oldForm : {false, true}) {
+    SCOPED_TRACE(oldForm ? "code page 437" : "UTF-8");
+    std::filesystem::remove(folder.file(kFolder + "/NOTEIN.LOG"));
+    importIntoRin2();
+    const std::string written = logBytes();
+    ASSERT_EQ(written.substr(0, mark.size()), mark);
+    EXPECT_NE(written.find("Brief an M\xC3\xBCller.txt  RIN 2  lines stored 2  dropped at the limit 0  plain forms 0"),
+              std::string::npos)
+        << written;
+    EXPECT_TRUE(console::cp437::isWellFormedUtf8(written)) << written;
+    std::string kept = written.substr(mark.size());
+    if (oldForm) {
+      kept = console::cp437::upperHalfFromUtf8(kept).value_or("");
+      ASSERT_NE(kept.find("Brief an M\x81ller.txt  RIN 2"), std::string::npos) << kept;
+      setLog(kept);
+    }
+    expectUndone(before);
+    const std::string log = logBytes(), unchanged = (oldForm ? "" : mark) + kept;
+    ASSERT_EQ(log.substr(0, unchanged.size()), unchanged);
+    EXPECT_NE(log.find("  undo of the import of ", unchanged.size()), std::string::npos) << log;
+    EXPECT_TRUE(console::cp437::isWellFormedUtf8(log.substr(unchanged.size()))) << log;
+  }
+}
+
+}  // namespace
+}  // namespace e2e
