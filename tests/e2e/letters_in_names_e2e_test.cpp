@@ -123,5 +123,19 @@ TEST_F(LettersInNames, TheUndoReadsTheLogInEitherForm) {
   }
 }
 
+// Windows habits on the command line: a quoted folder with blanks ending in
+// a backslash, as Explorer copies it, names that folder; /? asks for the help
+// there (and is a wrong call elsewhere).
+TEST_F(LettersInNames, AFolderWithBlanksAndItsLastBackslashAndSlashQuestionMark) {
+  makeDatabase("My Db", "individual 1 Smith / Ann\n");
+  std::string printed;
+  EXPECT_EQ(notein({"--undo", folder.file("My Db") + "\\", "--yes"}, &printed), 1) << printed;
+  EXPECT_NE(printed.find("Nothing to undo: no import has left an undo journal"), std::string::npos) << printed;
+  const bool wine = programsUnderTest().underWine;
+  printed.clear();
+  EXPECT_EQ(notein({"/?"}, &printed), wine ? 0 : 2) << printed;
+  EXPECT_EQ(printed.rfind(wine ? "Usage: notein" : "notein: wrong call", 0), 0u) << printed;
+}
+
 }  // namespace
 }  // namespace e2e
