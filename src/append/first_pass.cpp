@@ -263,6 +263,7 @@ std::optional<PassStop> firstPassOfImport(const session::Answerer& user, const R
   const bool laterListed = state.list && run.passedUnderThisHold();
   GateFindings found = laterListed ? inspectListedText(settings, indiv, notes, trials, run.damagedPads())
                                    : inspectImport(state.files, settings, indiv, notes, trials);
+  if (found.repeatFileKept) state.repeatFileKept = true;  // the run's end removes it
   if (std::optional<PassStop> refusal = refusalFirst(user.screen, settings, record, found)) return refusal;
   padOfRin = found.padOfRin;
   if (!laterListed) run.notePass(std::move(found.padEnds), std::move(found.damagedPads));

@@ -85,7 +85,10 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   const std::int64_t ownRin = paf::rinRecord(settings.currentRin) - 1;
   if (ownRin >= 1 && ownRin <= scan.lastRin) found.padOfRin = scan.pad(ownRin);
   if (!found.databaseDamaged()) {
-    found.repeatFile = session::tryRepeatFile(files, settings);
+    // An all-individuals run keeps it in place for its carry-overs.
+    found.repeatFileKept = session::allIndividuals(settings);
+    found.repeatFile = session::tryRepeatFile(files, settings, found.repeatFileKept);
+    if (found.repeatFile) found.repeatFileKept = false;
     if (found.repeatFile) found.workingDirectory = files.workingDirectory();
   }
   return found;

@@ -7,8 +7,9 @@
 //  - damage of the database itself, which refuses every import: a notes
 //    header that counts too few blocks, or a chain that names a block past
 //    the end of notes2.dat (a fresh block would be one a chain already names);
-//  - whether REPEAT.$$$ can be made and removed in the working directory, as
-//    every carry-over must (refused when not);
+//  - whether REPEAT.$$$ can be made (and, but for an all-individuals run,
+//    which keeps it in place for its carry-overs, removed) in the working
+//    directory, as every carry-over must (refused when not);
 //  - the damaged pads among the import's RINs (loops, shared blocks, links
 //    below 0);
 //  - the pads that already end with exactly the lines the text adds;
@@ -37,6 +38,7 @@ struct GateFindings {
   std::vector<double> linksPastEnd;        // RINs whose chain names a block past the end of notes2.dat
   paf::PadEnd firstPastEnd;                // the pad of the first of them
   std::optional<dos::Failure> repeatFile;  // REPEAT.$$$ could not be made or removed
+  bool repeatFileKept = false;             // made and left in place for the run's carry-overs
   std::string workingDirectory;            // where it was tried
   // The import's own RINs: currentRin, or RIN 1 to lastRin.
   std::vector<double> damaged;            // by a loop, a shared block or a link below 0

@@ -5,6 +5,7 @@
 #include "journal/import_log.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
+#include "session/repeat_file.h"
 
 namespace append {
 
@@ -13,7 +14,7 @@ using session::SessionSettings;
 using session::allIndividuals;
 
 RunState runStateOf(session::Session& s) {
-  return {s.files, s.settings, s.run, s.textAdded, s.importList, s.textChoices};
+  return {s.files, s.settings, s.run, s.textAdded, s.importList, s.textChoices, s.repeatFileKept};
 }
 
 bool ImportRun::begin(dos::FileSystem& files, const std::string& indivFile) {
@@ -95,8 +96,8 @@ void ImportRun::settle(const RunState& state) noexcept {
   // session's reset (see Batch).
   const SessionSettings& set = batch.settings;
   try {
-    auto indiv = state.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
-    auto notes = state.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWrite);
+    auto indiv = state.files.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
+    auto notes = state.files.openRecords(set.notesFile, paf::kNotesRecordLength, dos::Access::ReadWriteAlone);
     commitBatchOf(state, batch, *indiv, *notes);
     notes->close();
     indiv->close();
@@ -108,6 +109,7 @@ void ImportRun::settle(const RunState& state) noexcept {
 
 void ImportRun::end(const RunState& state) noexcept {
   settle(state);
+  session::releaseRepeatFile(state.files, state.repeatFileKept);
   lock_.reset();
 }
 

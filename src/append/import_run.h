@@ -25,8 +25,9 @@ namespace append {
 // session values (a failed commit sets currentRin back to its batch's first
 // individual, for the report of the stopped run), the record of what the
 // run did, whether any note pad got text since the program started, the list
-// the run adds, if any, and how the text's long lines are stored (for the
-// log).
+// the run adds, if any, how the text's long lines are stored (for the log),
+// and whether REPEAT.$$$ is kept in place for the run's carry-overs (its end
+// removes it).
 struct RunState {
   dos::FileSystem& files;
   session::SessionSettings& settings;
@@ -34,6 +35,7 @@ struct RunState {
   bool& textAdded;
   std::optional<session::ImportList>& list;
   const session::TextChoices& choices;
+  bool& repeatFileKept;
 };
 RunState runStateOf(session::Session& s);
 
@@ -96,7 +98,8 @@ class ImportRun {
   void finish(const RunState& state, const std::string& ending);
 
   // The end of the run: what it worked out reaches the disk while the lock
-  // is held, then the lock is given up.
+  // is held, the REPEAT.$$$ its carry-overs kept goes, then the lock is
+  // given up.
   void end(const RunState& state) noexcept;
   // The lock given up and the batch dropped unwritten, as when the process
   // is killed.

@@ -51,7 +51,7 @@ struct ImportFiles {
 ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   set.notesFile = set.dataDir + "notes2.dat";
   ImportFiles files;
-  files.indiv = fileSystem.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWrite);
+  files.indiv = fileSystem.openRecords(set.indivFile, paf::kIndividualRecordLength, dos::Access::ReadWriteAlone);
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);

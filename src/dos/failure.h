@@ -13,7 +13,8 @@ enum class FileOp { Open, Read, Write, Length, Flush, Close, ReadLine, Create, R
 // Why the file system refused, as far as the user can act on it.
 // NoBlockLeft: notes2.dat has reached its last note block (32767).
 // NotText: the file read as text is none (a NUL byte, or no character set fits).
-enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError, NoBlockLeft, NotText };
+// InUse: another program holds the file open in a way that bars this use.
+enum class Cause { Unknown, DiskFull, AccessDenied, NotFound, NotAFile, DeviceError, NoBlockLeft, NotText, InUse };
 
 class Failure : public std::runtime_error {
  public:

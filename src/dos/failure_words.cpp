@@ -34,6 +34,7 @@ std::string reasonOf(const Failure& failure) {
     case Cause::NotFound: return "it is not there";
     case Cause::NotAFile: return "it is not an ordinary file";
     case Cause::DeviceError: return "the disk reported an error";
+    case Cause::InUse: return "the file is in use by another program";
     case Cause::NoBlockLeft:
     case Cause::NotText:
     case Cause::Unknown: break;

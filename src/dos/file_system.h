@@ -16,7 +16,11 @@ namespace dos {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Access { Read, ReadWrite };
+// ReadWriteAlone: reading and writing while no other program writes the
+// file, where the platform can bar that (Windows shares it with readers only;
+// POSIX has no such bar, and it is ReadWrite there). An import's database
+// files are opened so. This program's own opens of a file so held fail too.
+enum class Access { Read, ReadWrite, ReadWriteAlone };
 
 // A file of fixed-length records, numbered from 1.
 class RecordFile {
@@ -99,6 +103,15 @@ class FileSystem {
   // Creates the file, replacing any file or link of that name (a link is
   // replaced, never followed), and writes `content` to it.
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
+
+  // Makes `content` the whole of the file. Where the name is a writable
+  // regular file of its own (no link, no second name) it is cut to nothing
+  // and written in place, keeping its directory entry: a short-lived file
+  // written again and again (REPEAT.$$$) then never waits on a removal that
+  // another program's hold on it (a virus scanner, an indexer) keeps pending.
+  // Anything else (no file, a link, a file of several names, a read-only
+  // one) is replaced as replaceFile does. By default it is replaceFile.
+  virtual void rewriteFile(const std::string& name, std::string_view content) { replaceFile(name, content); }
 
   // Adds `content` at the end of the file, making it when there is none, and
   // returns when it is on the disk (a log). Only into a regular file of that

@@ -14,7 +14,7 @@ namespace dos {
 
 namespace {
 
-int accessFlags(Access access) { return access == Access::ReadWrite ? O_RDWR : O_RDONLY; }
+int accessFlags(Access access) { return access == Access::Read ? O_RDONLY : O_RDWR; }
 
 void writeAll(int descriptor, std::string_view content, const std::string& name) {
   while (!content.empty()) {
@@ -103,8 +103,7 @@ PosixFileSystem::Created PosixFileSystem::createReplacing(const std::string& nam
   return {descriptor, found.path};
 }
 
-void PosixFileSystem::replaceFile(const std::string& name, std::string_view content) {
-  const Created file = createReplacing(name);
+void PosixFileSystem::writeWhole(const Created& file, std::string_view content, const std::string& name) {
   try {
     writeAll(file.descriptor, content, name);
   } catch (const Failure&) {
@@ -118,6 +117,37 @@ void PosixFileSystem::replaceFile(const std::string& name, std::string_view cont
     throw posixFailure(FileOp::Close, name, error);
   }
   places_[name] = file.path;
+}
+
+void PosixFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  writeWhole(createReplacing(name), content, name);
+}
+
+std::optional<PosixFileSystem::Created> PosixFileSystem::openInPlace(const std::string& name) {
+  std::string path;
+  if (auto known = places_.find(name); known != places_.end()) {
+    path = known->second;
+  } else {
+    PosixName found = findPosixName(currentDirectory_, name, FileOp::Create);
+    if (!found.found) return std::nullopt;
+    path = found.path;
+  }
+  // Not followed when it is a link; a pipe or a device does not hold the open.
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  struct stat info {};
+  bool ownFile = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                 (info.st_mode & S_IWUSR) != 0;
+  if (!ownFile || ::ftruncate(descriptor, 0) != 0) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  return Created{descriptor, path};
+}
+
+void PosixFileSystem::rewriteFile(const std::string& name, std::string_view content) {
+  if (std::optional<Created> file = openInPlace(name)) return writeWhole(*file, content, name);
+  replaceFile(name, content);
 }
 
 std::string PosixFileSystem::shownName(const std::string& name) const {

@@ -27,6 +27,9 @@ class PosixFileSystem : public FileSystem {
   // one exclusively, so no link can redirect the write. The content is not
   // forced to the disk: these are short-lived files.
   void replaceFile(const std::string& name, std::string_view content) override;
+  // In place where the name is a regular file of its own that its owner may
+  // write; otherwise replaceFile.
+  void rewriteFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   // flock() on a descriptor of its own: unlike a record lock (fcntl), it is
@@ -50,6 +53,12 @@ class PosixFileSystem : public FileSystem {
   // there is no such file (a link to nothing included).
   std::optional<OpenedFile> openLookedUp(const std::string& name, int flags);
   Created createReplacing(const std::string& name);
+  // The file of `name` opened for writing and cut to nothing, when it can be
+  // written in place (see rewriteFile).
+  std::optional<Created> openInPlace(const std::string& name);
+  // Writes `content` into the new or emptied file and closes it; a failure
+  // removes the file, since half of it would read back as a wrong one.
+  void writeWhole(const Created& file, std::string_view content, const std::string& name);
 
   std::string currentDirectory_;
   // Where each name was last found, made or removed: the database and text

@@ -45,12 +45,12 @@ std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::st
   // probe tell a missing file (made empty) from one that cannot be opened,
   // whose failure is the probe's, as the open's would be.
   try {
-    return files.openRecords(name, recordLength, Access::ReadWrite);
+    return files.openRecords(name, recordLength, Access::ReadWriteAlone);
   } catch (const Failure&) {
     if (files.probeLength(name, Access::ReadWrite)) throw;
   }
   files.replaceFile(name, "");
-  return files.openRecords(name, recordLength, Access::ReadWrite);
+  return files.openRecords(name, recordLength, Access::ReadWriteAlone);
 }
 
 void SequentialRecords::readFrom(std::int64_t record, std::int64_t last) {

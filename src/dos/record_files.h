@@ -19,8 +19,9 @@ std::unique_ptr<RecordFile> openForReadingOrEmpty(FileSystem& files, const std::
 // writes (for working an import out in memory, over a StagedRecordFile).
 std::unique_ptr<RecordFile> emptyRecords(const std::string& name, std::size_t recordLength);
 
-// The file for reading and writing, made empty first when the directory holds
-// no such file.
+// The file for reading and writing with no other program writing it
+// (Access::ReadWriteAlone), made empty first when the directory holds no such
+// file.
 std::unique_ptr<RecordFile> openOrCreateRecords(FileSystem& files, const std::string& name,
                                                 std::size_t recordLength);
 

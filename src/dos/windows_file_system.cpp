@@ -3,6 +3,7 @@
 #include "console/cp437.h"
 #include "dos/windows_names.h"
 #include "dos/windows_open_files.h"
+#include "dos/windows_retry.h"
 
 namespace dos {
 
@@ -16,6 +17,72 @@ void writeAll(HANDLE handle, std::string_view content, const std::string& name) 
     if (put == 0) throw windowsFailure(FileOp::Write, name, ERROR_WRITE_FAULT);
     content.remove_prefix(put);
   }
+}
+
+// Writes `content` into the new or emptied file of `handle` and closes it; a
+// failure removes the file, since half of it would read back as a wrong one.
+void writeWhole(HANDLE handle, const std::wstring& path, std::string_view content, const std::string& name) {
+  try {
+    writeAll(handle, content, name);
+  } catch (const Failure&) {
+    ::CloseHandle(handle);
+    ::DeleteFileW(path.c_str());
+    throw;
+  }
+  if (!::CloseHandle(handle)) {
+    DWORD error = ::GetLastError();
+    ::DeleteFileW(path.c_str());
+    throw windowsFailure(FileOp::Close, name, error);
+  }
+}
+
+// Removes the entry at `path` (`attributes` as found): a link goes itself,
+// never its target. A read-only file goes as it does on POSIX, where only the
+// directory's permission counts. A hold of another program is waited out
+// briefly; a file that is gone meanwhile is no failure.
+void removeEntry(const std::wstring& path, DWORD attributes, FileOp op, const std::string& name) {
+  const bool readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (readOnly) {
+    DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    ::SetFileAttributesW(path.c_str(), writable == 0 ? FILE_ATTRIBUTE_NORMAL : writable);
+  }
+  const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  DWORD error = triedBriefly(
+      [&]() -> DWORD {
+        BOOL removed = directory ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str());
+        return removed ? 0 : ::GetLastError();
+      },
+      heldOrRemovalPending);
+  if (error == 0 || error == ERROR_FILE_NOT_FOUND) return;
+  if (readOnly) ::SetFileAttributesW(path.c_str(), attributes);  // left as it was found
+  throw windowsFailure(op, name, error);
+}
+
+// The file at `path` opened for writing and cut to nothing, when it is a
+// regular file of its own that may be written: not read-only, no link, one
+// name. INVALID_HANDLE_VALUE when it is anything else, or cannot be opened so.
+HANDLE openInPlace(const std::wstring& path) {
+  constexpr DWORD kNotInPlace = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotInPlace)) return INVALID_HANDLE_VALUE;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  triedBriefly(
+      [&]() -> DWORD {
+        handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+      },
+      heldOrRemovalPending);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_END_OF_FILE_INFO end{};
+  bool own = ::GetFileInformationByHandle(handle, &info) && !(info.dwFileAttributes & kNotInPlace) &&
+             ::GetFileType(handle) == FILE_TYPE_DISK && info.nNumberOfLinks == 1;
+  if (!own || !::SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end)) {
+    ::CloseHandle(handle);
+    return INVALID_HANDLE_VALUE;
+  }
+  return handle;
 }
 
 // The locked byte: past the end of any file this program reads.
@@ -67,26 +134,27 @@ void WindowsFileSystem::replaceFile(const std::string& name, std::string_view co
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
       throw windowsFailure(FileOp::Create, name, ERROR_ACCESS_DENIED);
-    // A link goes itself, never its target.
-    BOOL removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ::RemoveDirectoryW(path.c_str()) : ::DeleteFileW(path.c_str());
-    if (!removed && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-      throw windowsFailure(FileOp::Create, name, ::GetLastError());
+    removeEntry(path, attributes, FileOp::Create, name);
   }
-  HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Create, name, ::GetLastError());
-  try {
-    writeAll(handle, content, name);
-  } catch (const Failure&) {
-    ::CloseHandle(handle);
-    ::DeleteFileW(path.c_str());  // half a file would read back as a wrong one
-    throw;
-  }
-  if (!::CloseHandle(handle)) {
-    DWORD error = ::GetLastError();
-    ::DeleteFileW(path.c_str());
-    throw windowsFailure(FileOp::Close, name, error);
-  }
+  // A removal another program's hold keeps pending shows here as a file
+  // that is still there.
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD error = triedBriefly(
+      [&]() -> DWORD {
+        handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+      },
+      [](DWORD failed) { return heldOrRemovalPending(failed) || failed == ERROR_FILE_EXISTS; });
+  if (handle == INVALID_HANDLE_VALUE) throw windowsFailure(FileOp::Create, name, error);
+  writeWhole(handle, path, content, name);
+}
+
+void WindowsFileSystem::rewriteFile(const std::string& name, std::string_view content) {
+  std::wstring path = windowsPath(currentDirectory_, name, FileOp::Create);
+  HANDLE handle = openInPlace(path);
+  if (handle == INVALID_HANDLE_VALUE) return replaceFile(name, content);
+  writeWhole(handle, path, content, name);
 }
 
 std::string WindowsFileSystem::shownName(const std::string& name) const {
@@ -131,7 +199,11 @@ void WindowsFileSystem::remove(const std::string& name) {
   DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     throw windowsFailure(FileOp::Remove, name, ERROR_ACCESS_DENIED);
-  if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!::DeleteFileW(path.c_str())) throw windowsFailure(FileOp::Remove, name, ::GetLastError());
+    return;  // it came meanwhile, and went
+  }
+  removeEntry(path, attributes, FileOp::Remove, name);
 }
 
 // In code page 437, as names are typed; a character it lacks shows as "?".

@@ -2,7 +2,10 @@
 // The real file system on Windows, through the Win32 file API. Names go to
 // Windows as typed (see windows_names.h): a drive letter is real here, and
 // Windows itself matches every part of a name case-insensitively. Existing
-// files are opened, never created, except by replaceFile.
+// files are opened, never created, except by replaceFile and rewriteFile. A
+// read-only file is replaced or removed as on POSIX, and a hold of another
+// program on a file is waited out briefly before it counts as a failure
+// (windows_retry.h).
 #include "dos/file_system.h"
 
 namespace dos {
@@ -20,6 +23,9 @@ class WindowsFileSystem : public FileSystem {
   // Removes the old file or link (never following a link) and creates the new
   // one exclusively, so no link can redirect the write.
   void replaceFile(const std::string& name, std::string_view content) override;
+  // In place where the name is a writable regular file of its own, shared
+  // with any program that holds it; otherwise replaceFile.
+  void rewriteFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   std::string shownName(const std::string& name) const override;
   void remove(const std::string& name) override;

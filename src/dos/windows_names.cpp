@@ -47,7 +47,8 @@ Failure windowsFailure(FileOp op, const std::string& name, DWORD error) {
     case ERROR_PATH_NOT_FOUND: return Failure(op, name, "path not found");
     case ERROR_ACCESS_DENIED: return Failure(op, name, "access denied");
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return Failure(op, name, "the file is in use");
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DELETE_PENDING: return Failure(op, name, "the file is in use", Cause::InUse);
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_DIRECTORY: return Failure(op, name, "bad file name");

@@ -4,6 +4,7 @@
 
 #include "dos/buffered_text_file.h"
 #include "dos/windows_names.h"
+#include "dos/windows_retry.h"
 
 namespace dos {
 
@@ -13,13 +14,19 @@ HANDLE openRegularFile(const std::wstring& path, Access access, DWORD& error) {
     error = ERROR_ACCESS_DENIED;
     return INVALID_HANDLE_VALUE;
   }
-  DWORD rights = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-  HANDLE handle = ::CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = ::GetLastError();
-    return handle;
-  }
+  // Alone, the file is shared with readers only: while an import writes the
+  // database no other program writes it, nor removes it.
+  const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  const DWORD sharing =
+      access == Access::ReadWriteAlone ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  error = triedBriefly(
+      [&]() -> DWORD {
+        handle = ::CreateFileW(path.c_str(), rights, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
+      },
+      heldByAnother);
+  if (handle == INVALID_HANDLE_VALUE) return handle;
   if (::GetFileType(handle) != FILE_TYPE_DISK) {  // a console, a printer port, a pipe
     ::CloseHandle(handle);
     error = ERROR_BAD_FILE_TYPE;

@@ -10,8 +10,10 @@
 
 namespace dos {
 
-// Opens the existing regular file at `path` for `access`, sharing it with
-// other readers and writers; never creates it. INVALID_HANDLE_VALUE with
+// Opens the existing regular file at `path` for `access`; never creates it.
+// It is shared with other readers and writers, but for ReadWriteAlone with
+// readers only. A file another program holds is tried again briefly
+// (windows_retry.h). INVALID_HANDLE_VALUE with
 // `error` set when it cannot be opened; a directory or a device is refused as
 // ERROR_ACCESS_DENIED or ERROR_BAD_FILE_TYPE.
 HANDLE openRegularFile(const std::wstring& path, Access access, DWORD& error);

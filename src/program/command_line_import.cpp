@@ -220,6 +220,7 @@ class CommandLineImport {
   Outcome import(Step step) {
     while (step == Step::DatabaseBusy || append::partOfImportRun(step)) {
       if (step == Step::DatabaseBusy && !waitForOtherCopy()) return refused(kBusy);
+      answers_.aboutText(s_.settings.textFile);  // a list's text under way, as its questions name it
       step = drive(step);
     }
     if (step == Step::FinishTitled && !s_.settings.quitRequested) return finished();

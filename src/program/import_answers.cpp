@@ -80,8 +80,8 @@ console::Key ImportAnswers::answer(Question question, std::string_view shown) {
       const std::size_t from = what.find_first_not_of(' '), to = what.find_last_not_of(' ');
       const std::string rin = from == std::string::npos ? what : what.substr(from, to - from + 1);
       throw Unanswered(text + " has more lines than the note pad of RIN " + rin +
-                       " takes from one text (704, with its lines cut to fit there): --truncate stores the first "
-                       "704 and drops the rest");
+                       " takes from one text (704, a line cut to fit there counting once for each piece): "
+                       "--truncate stores the first 704 and drops the rest");
     }
   }
   throw Unanswered("a question without an answer");

@@ -5,6 +5,7 @@
 #include "append/import_run.h"
 #include "dos/failure_words.h"
 #include "select/select.h"
+#include "session/repeat_file.h"
 #include "session/steps.h"
 
 namespace program {
@@ -58,9 +59,19 @@ Step advance(Session& s, append::ImportRun& run, Step step, const FailureSeen& s
   return next;
 }
 
+namespace {
+// Whatever stops the loop, even what the last catch takes, the REPEAT.$$$ a
+// run kept in place does not outlive it.
+struct RepeatFileRelease {
+  Session& s;
+  ~RepeatFileRelease() { session::releaseRepeatFile(s.files, s.repeatFileKept); }
+};
+}  // namespace
+
 int runProgram(console::Console& screen, dos::FileSystem& files) {
   Session s(screen, files);
   append::ImportRun run;
+  RepeatFileRelease release{s};
   Step step = Step::Opening;
   while (step != Step::End) step = advance(s, run, step);
   screen.refresh();

@@ -22,14 +22,20 @@ void removeRepeatFileQuietly(dos::FileSystem& files) {
   }
 }
 
+// Written in place: a run writes it once per individual, and another
+// program's hold on it (a scanner) then never keeps a removal pending.
 void writeRepeatFile(Session& s) {
   try {
-    s.files.replaceFile(kRepeatFile, repeatRecord(s.settings));
+    s.files.rewriteFile(kRepeatFile, repeatRecord(s.settings));
   } catch (const dos::Failure&) {
     removeRepeatFileQuietly(s.files);
+    s.repeatFileKept = false;
     throw;
   }
 }
+
+// The carry-over leads on to the next import of the same run.
+bool runCarriesOn(const Session& s) { return allIndividuals(s.settings) || s.importList.has_value(); }
 
 void readRepeatFile(Session& s) {
   auto text = s.files.openText(kRepeatFile);
@@ -38,15 +44,18 @@ void readRepeatFile(Session& s) {
   readRepeatRecord(line, s.settings);
 }
 
-// Reads the values back and deletes the file. Should that fail inside an
+// Reads the values back. The file stays in place while the run goes on (its
+// end removes it) and is deleted otherwise. Should that fail inside an
 // all-individuals run, the run's place is put back so that the error route
 // can tell which individuals were done.
 void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
   try {
     readRepeatFile(s);
-    s.files.remove(kRepeatFile);
+    if (runCarriesOn(s)) s.repeatFileKept = true;
+    else s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
     removeRepeatFileQuietly(s.files);
+    s.repeatFileKept = false;
     if (allIndividuals(written)) {
       s.settings.importMode = written.importMode;
       s.settings.currentRin = written.currentRin;
@@ -57,19 +66,30 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
 
 }  // namespace
 
-std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings) {
+std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings, bool keep) {
   try {
-    files.replaceFile(kRepeatFile, repeatRecord(settings));
+    files.rewriteFile(kRepeatFile, repeatRecord(settings));
   } catch (const dos::Failure& failure) {
     removeRepeatFileQuietly(files);
     return failure;
   }
+  if (keep) return std::nullopt;
   try {
     files.remove(kRepeatFile);
   } catch (const dos::Failure& failure) {
     return failure;
   }
   return std::nullopt;
+}
+
+void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept {
+  if (!kept) return;
+  kept = false;
+  try {
+    files.remove(kRepeatFile);
+  } catch (...) {
+    // passed over: see repeat_file.h
+  }
 }
 
 Step CarryOverMenu(Session& s) {
@@ -101,7 +121,7 @@ Step CarryOver(Session& s) {
   FullReset(s);
   restoreFromRepeatFile(s, written);
   SessionSettings& v = s.settings;
-  if (allIndividuals(v) || s.importList) return Step::Append;  // the next individual, on the same screen
+  if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;
   v.lastRin = 0;
   v.noteLineCount = 0;

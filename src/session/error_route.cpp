@@ -1,6 +1,9 @@
-// The one handler of failing file and text operations. It looks only at which
-// operation of the program failed, never at the kind of failure.
+// The one handler of failing file and text operations. It looks at which
+// operation of the program failed, and at the kind of failure only to tell a
+// database another program holds from one that is not there.
 #include "session/error_route.h"
+
+#include <algorithm>
 
 #include "console/screen.h"
 #include "session/run_report.h"
@@ -14,14 +17,23 @@ using console::LineEnd;
 
 namespace {
 
-Step databaseNotOpened(Session& s) {
+// The data directory between two texts, "Path " and " not found" as a rule;
+// a database another program holds is not called missing. The longer line of
+// that starts further left when a long directory would push its end off the
+// row.
+Step databaseNotOpened(Session& s, const dos::Failure& failure) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
-  console::writeAt(c, 10, 25, "Path ", LineEnd::Keeps);  // still bright after the field
+  const bool inUse = failure.cause == dos::Cause::InUse;
+  const std::string before = inUse ? "PAF DATA at " : "Path ";
+  const std::string after = inUse ? " is in use by another program" : " not found";
+  const int length = static_cast<int>(before.size() + s.settings.dataDir.size() + after.size());
+  const int column = inUse ? std::max(1, std::min(20, console::kColumns - length)) : 25;
+  console::writeAt(c, 10, column, before, LineEnd::Keeps);  // still bright after the field
   c.setColour(Colour::Bright);
   console::writeText(c, s.settings.dataDir, LineEnd::Keeps);
   c.setColour(Colour::Normal);
-  console::writeText(c, " not found", LineEnd::Ends);
+  console::writeText(c, after, LineEnd::Ends);
   return Step::SetupDataReentry;
 }
 
@@ -46,7 +58,7 @@ void notAsciiText(Session& s) {
 
 Step ErrorRoute(Session& s, const dos::Failure& failure) {
   switch (operationOf(failure)) {
-    case Operation::DatabaseExistenceTest: return databaseNotOpened(s);
+    case Operation::DatabaseExistenceTest: return databaseNotOpened(s, failure);
     case Operation::TextExistenceTest: return textNotOpened(s);
     case Operation::TextCleaning: notAsciiText(s); break;
     case Operation::Other: showFailureFoot(s, failure); return Step::RestartWait;

@@ -22,10 +22,16 @@ std::string repeatRecord(const SessionSettings& settings);
 // `settings`. A line that is not such a record fails as a read of REPEAT.$$$.
 void readRepeatRecord(std::string_view line, SessionSettings& settings);
 
-// Makes REPEAT.$$$ in the working directory with the record of `settings` and
-// removes it again, as every carry-over will: before an import's first write,
-// so that a run never stops between two individuals for want of it. The
-// failure of either, if any; nothing is left behind.
-std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings);
+// Writes REPEAT.$$$ in the working directory with the record of `settings`,
+// as every carry-over will: before an import's first write, so that a run
+// never stops between two individuals for want of it. With `keep` it stays in
+// place for the run's carry-overs (the caller marks it kept); otherwise it is
+// removed again. The failure, if any; a failure leaves nothing behind.
+std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings, bool keep);
+
+// The end of a run: the REPEAT.$$$ its carry-overs kept in place goes. A
+// failing removal is passed over (the next carry-over writes the file anew).
+// `kept` is the session's repeatFileKept, cleared here.
+void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept;
 
 }  // namespace session

@@ -162,6 +162,10 @@ struct Session {
   std::shared_ptr<const text::ImportText> surveyedText;
   // A run over a list of texts; no session value.
   std::optional<ImportList> importList;
+  // REPEAT.$$$ left in place for the carry-overs of the run under way (one
+  // over all individuals or over a list), each of which writes it anew; the
+  // run's end removes it (releaseRepeatFile, repeat_file.h).
+  bool repeatFileKept = false;
 };
 
 // An import into every individual, one after another.

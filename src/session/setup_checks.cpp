@@ -12,6 +12,20 @@ namespace {
 // file, so a test that finds nothing leaves nothing.
 bool lengthAboveZero(const std::optional<std::uint64_t>& length) { return length.has_value() && *length > 0; }
 
+// indiv2.dat's length, opened for reading and writing. Where the platform
+// lets a writer share the file with readers only, another copy of this
+// program writing the database bars that: the database is there all the same
+// (the import waits for that copy on the lock screen). Held so by any other
+// program, it fails as in use.
+std::optional<std::uint64_t> databaseLength(dos::FileSystem& files, const std::string& name) {
+  try {
+    return files.probeLength(name, dos::Access::ReadWrite);
+  } catch (const dos::Failure& failure) {
+    if (failure.cause != dos::Cause::InUse || files.tryLock(name) != nullptr) throw;
+    return files.probeLength(name, dos::Access::Read);
+  }
+}
+
 }  // namespace
 
 void nameDataFiles(SessionSettings& v) {
@@ -21,10 +35,11 @@ void nameDataFiles(SessionSettings& v) {
 }
 
 // indiv2.dat must open for reading and writing; every failure of its test
-// (opening, length, closing) has the database route.
+// (opening, length, closing) has the database route, which tells a file in
+// use by another program from a path that is not there.
 bool databasePresent(Session& s, const std::string& name) {
   return lengthAboveZero(
-      asOperation(Operation::DatabaseExistenceTest, [&] { return s.files.probeLength(name, dos::Access::ReadWrite); }));
+      asOperation(Operation::DatabaseExistenceTest, [&] { return databaseLength(s.files, name); }));
 }
 
 // The text file is only ever read, so it is tested for reading: a read-only

@@ -55,9 +55,9 @@ bool reenterChosen(console::Console& c) {
   return console::WaitChoice(c, "RrQq") <= 2;
 }
 
-// After R: the not-found message and the R/Q prompt go.
+// After R: the not-found (or in-use) message and the R/Q prompt go.
 void clearNotFound(console::Console& c) {
-  blankEntry(c, 10, 20);
+  blankEntry(c, 10, 1);
   blankEntry(c, 12, 26);
 }
 

@@ -407,3 +407,56 @@ TEST_F(AllIndividualsTest, AStoppedRunIsLoggedAndUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The operations of `files` on REPEAT.$$$ so far: 'w' for each writing, 'r'
+// for each opening to read it back, 'x' for each removal.
+std::string repeatFileLife(const dos::FaultFileSystem& files) {
+  std::string life;
+  for (const dos::CallRecord& call : files.calls()) {
+    if (call.name != session::kRepeatFile) continue;
+    if (call.call == dos::Call::ReplaceFile) life += 'w';
+    if (call.call == dos::Call::OpenText) life += 'r';
+    if (call.call == dos::Call::Remove) life += 'x';
+  }
+  return life;
+}
+
+}  // namespace
+
+// REPEAT.$$$ through a run of three: written by the first pass and by each
+// carry-over (in place), read back by each, never removed between two
+// individuals, and removed once when the run ends, finished or stopped by a
+// failure to read it back.
+TEST_F(AllIndividualsTest, RepeatStaysBetweenIndividualsAndGoesWhenTheRunEnds) {
+  makeDatabase(memory, 3, 0);
+  dos::FaultFileSystem files(memory);
+  {
+    session::Session s(screen, files);
+    chooseAll(s);
+    EXPECT_EQ(run(s, {"Y", "n"}), Step::End);
+    EXPECT_EQ(screen.count("** FINISHED **"), 1);
+  }
+  EXPECT_EQ(repeatFileLife(files), "wwrwrx");
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+
+  // The second read-back fails: the run stops there, and the file goes.
+  std::uint64_t secondReading = 0;
+  for (std::size_t at = 0, readings = 0; at < files.calls().size() && !secondReading; ++at) {
+    const dos::CallRecord& call = files.calls()[at];
+    if (call.call == dos::Call::OpenText && call.name == session::kRepeatFile && ++readings == 2) secondReading = at + 1;
+  }
+  ASSERT_NE(secondReading, 0u);
+  makeDatabase(memory, 3, 0);
+  dos::FaultFileSystem failing(memory);
+  failing.failOnce(secondReading);
+  session::Session s(screen, failing);
+  chooseAll(s);
+  EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+  EXPECT_EQ(failing.injectedFailures(), 1u);
+  EXPECT_EQ(repeatFileLife(failing), "wwrwrx");
+  EXPECT_FALSE(memory.exists(session::kRepeatFile));
+  EXPECT_FALSE(s.repeatFileKept);
+  EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 2.");
+}

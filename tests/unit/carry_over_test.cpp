@@ -285,7 +285,12 @@ TEST_F(CarryOverTest, InAnAllIndividualsRunTheNextIndividualFollowsOnTheSameScre
   EXPECT_EQ(session::CarryOver(s), Step::Append);
   ASSERT_EQ(files.replacements().size(), 1u);
   EXPECT_NE(files.replacements()[0].second.find(",2,3,\"A\",12,\"FAMILY.TXT\"\r\n"), std::string::npos);
+  // Kept in place for the next individual's carry-over; the run's end removes it.
+  EXPECT_TRUE(repeatFileLeft());
+  EXPECT_TRUE(s.repeatFileKept);
+  session::releaseRepeatFile(s.files, s.repeatFileKept);
   EXPECT_FALSE(repeatFileLeft());
+  EXPECT_FALSE(s.repeatFileKept);
   EXPECT_EQ(screen.clears(), 0);
   EXPECT_EQ(screen.text(13, 26, 21), "To notes in Rin #  1 ");
   SessionSettings expected = afterAnImport();

@@ -146,6 +146,23 @@ TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
   }
 }
 
+// A question about a later text of a list names that text.
+TEST(CommandLineImport, AQuestionAboutAListedTextNamesIt) {
+  for (const char* list : {"1\tTEXT\\A.TXT\n1\tTEXT\\SAME.TXT\n", "1\tTEXT\\A.TXT\n2\tTEXT\\LONG.TXT\n"}) {
+    SCOPED_TRACE(list);
+    Imports imports;
+    imports.memory.setFile("TEXT\\SAME.TXT", imports.memory.text("TEXT\\A.TXT"));
+    imports.memory.setFile("TEXT\\LONG.TXT", std::string(800 * 2, '\n'));
+    imports.memory.setFile("LIST.TXT", list);
+    const std::string listed(list);
+    const std::string named = listed.substr(listed.rfind('\t') + 1, listed.size() - listed.rfind('\t') - 2);
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runImportCall(call(program::ImportTarget::List), imports.memory, out, err), 1) << out.str();
+    EXPECT_NE(out.str().find(named), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("A.TXT"), std::string::npos) << out.str();
+  }
+}
+
 // A list looks at the whole database once, with its first text: its later
 // texts look at their own pads again, over what the texts before them did,
 // and a pad that first look found damaged refuses the list when a later text

@@ -223,6 +223,20 @@ TYPED_TEST(FileSystemContract, ReplacingAFileReplacesAllOfIt) {
   EXPECT_EQ(this->files().probeLength("repeat.$$$", Access::ReadWrite), 0u);
 }
 
+// Rewriting makes the content all of the file: over a longer one, over an
+// empty one, and where there was none.
+TYPED_TEST(FileSystemContract, RewritingAFileMakesItHoldExactlyTheNewContent) {
+  this->files().rewriteFile("REPEAT.$$$", "a much longer earlier record\r\n");
+  EXPECT_EQ(this->under.contents("REPEAT.$$$"), "a much longer earlier record\r\n");
+  for (std::string record : {"\"x\",1\r\n", "", "\"y\"\r\n"}) {
+    this->files().rewriteFile("repeat.$$$", record);
+    EXPECT_EQ(this->under.contents("REPEAT.$$$"), record);
+    EXPECT_EQ(this->lines("REPEAT.$$$"), record.empty() ? std::vector<std::string>{} : std::vector<std::string>{record.substr(0, record.size() - 2)});
+  }
+  this->files().remove("REPEAT.$$$");
+  EXPECT_FALSE(this->under.exists("REPEAT.$$$"));
+}
+
 TYPED_TEST(FileSystemContract, ANewFileHoldsExactlyItsBytes) {
   this->under.makeDirectory("PAF");
   this->files().replaceFile("PAF\\NEW.TXT", std::string_view("a\0b\x1a\r\n", 6));
@@ -233,6 +247,7 @@ TYPED_TEST(FileSystemContract, ANewFileHoldsExactlyItsBytes) {
 TYPED_TEST(FileSystemContract, ADirectoryIsNeverReplacedNorRemoved) {
   this->under.put("REPEAT.$$$/INSIDE.TXT", "kept");
   EXPECT_EQ(failureOf([&] { this->files().replaceFile("REPEAT.$$$", "x"); }).fileOp, FileOp::Create);
+  EXPECT_EQ(failureOf([&] { this->files().rewriteFile("REPEAT.$$$", "x"); }).fileOp, FileOp::Create);
   EXPECT_EQ(failureOf([&] { this->files().remove("REPEAT.$$$"); }).fileOp, FileOp::Remove);
   EXPECT_EQ(this->under.contents("REPEAT.$$$/INSIDE.TXT"), "kept");
 }

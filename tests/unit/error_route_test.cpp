@@ -61,6 +61,36 @@ TEST_F(ErrorRouteTest, ReadOnlyDatabaseCannotBeOpened) {
   EXPECT_EQ(screen.text(10, 25, 19), "Path PAF\\ not found");
 }
 
+// Another program holds indiv2.dat: it is there, and the message says so,
+// whether that program lets readers in or no one.
+TEST_F(ErrorRouteTest, ADatabaseAnotherProgramHoldsIsInUseNotMissing) {
+  for (auto hold : {dos::MemoryFileSystem::Hold::SharedWithReaders, dos::MemoryFileSystem::Hold::Alone}) {
+    files.setHold("PAF\\INDIV2.DAT", hold);
+    screen.typeLine("PAF");
+    EXPECT_EQ(runFrom(Step::SetupRestart), Step::SetupDataReentry);
+    EXPECT_EQ(screen.rowTrimmed(10), "                   PAF DATA at PAF\\ is in use by another program");
+    EXPECT_TRUE(screen.allColour(10, 32, 4, Colour::Bright));  // the directory
+    EXPECT_TRUE(screen.allColour(10, 36, 29, Colour::Normal));
+    EXPECT_EQ(screen.text(12, 26, 23), "<R>e-enter or <Q>uit ? ");
+    EXPECT_FALSE(files.locked("PAF\\INDIV2.DAT"));
+  }
+  EXPECT_EQ(screen.tones(), 2);
+  EXPECT_EQ(files.bytes("PAF\\INDIV2.DAT"), dos::Bytes(92 * 4, 0));
+}
+
+// Another copy of the program writing the database holds it so too: the
+// database is there, and the import will wait for that copy.
+TEST_F(ErrorRouteTest, ADatabaseAnotherCopyWritesIsThere) {
+  files.setHold("PAF\\INDIV2.DAT", dos::MemoryFileSystem::Hold::SharedWithReaders);
+  auto otherCopy = files.tryLock("PAF\\INDIV2.DAT");
+  screen.typeLine("PAF");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::Setup);  // asking for the text directory
+  EXPECT_EQ(screen.cursor(), (console::FieldSpot{5, 47}));
+  EXPECT_EQ(screen.rowTrimmed(10), "");
+  EXPECT_EQ(screen.tones(), 0);
+  EXPECT_EQ(s.settings.indivFile, "PAF\\indiv2.dat");
+}
+
 TEST_F(ErrorRouteTest, MissingTextDirectoryIsABadTextFilename) {
   screen.typeLine("PAF");
   screen.typeLine("C:\\NODIR");

@@ -98,7 +98,10 @@ TEST_P(GateDamage, IsFoundForOneIndividualAndForAll) {
     EXPECT_EQ(found.databaseDamaged(), c.pastEnd || c.undercounts);
     EXPECT_EQ(found.damaged, rin == "all" ? c.damagedInRun : std::vector<double>{});
     EXPECT_FALSE(found.repeatFile);
-    EXPECT_FALSE(files.exists(session::kRepeatFile));
+    // All individuals keep it in place for the run's carry-overs.
+    EXPECT_EQ(found.repeatFileKept, rin == "all" && !found.databaseDamaged());
+    EXPECT_EQ(files.exists(session::kRepeatFile), found.repeatFileKept);
+    if (found.repeatFileKept) files.remove(session::kRepeatFile);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "dos/posix_file_system.h"
+#include "session/repeat_file.h"
 #include "fault_loop.h"
 #include "scratch_folder.h"
 #include "session/steps.h"
@@ -49,6 +50,9 @@ TEST(CarryOverOnDisk, ALinkNamedRepeatIsReplacedAndItsTargetLeftAlone) {
 
   std::ifstream in(root / "OUTSIDE.TXT", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  // Kept for the run's next carry-over as a file of its own; gone at its end.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / kRepeatFile)));
+  session::releaseRepeatFile(s.files, s.repeatFileKept);
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / kRepeatFile)));
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -201,6 +201,39 @@ TEST_F(PosixFiles, ReplacingALinkReplacesTheLinkNotItsTarget) {
   EXPECT_FALSE(fs::exists(root / "MADE-BY-LINK"));
 }
 
+// A file is rewritten in place only where it is a writable regular file of
+// one name: the same file stays (a program holding it sees the new content);
+// a link, a second name, a read-only file and a pipe are replaced, and
+// nothing is written through them.
+TEST_F(PosixFiles, RewritingInPlaceKeepsTheFileAndReplacesAnythingElse) {
+  put("REPEAT.$$$", "a much longer earlier record\r\n");
+  std::ifstream holder(root / "REPEAT.$$$", std::ios::binary);
+  struct stat was {};
+  ASSERT_EQ(::stat((root / "REPEAT.$$$").c_str(), &was), 0);
+  files.rewriteFile("repeat.$$$", "\"x\",1\r\n");
+  struct stat now {};
+  ASSERT_EQ(::stat((root / "REPEAT.$$$").c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(entries(), std::vector<std::string>{"REPEAT.$$$"});
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(holder), {}), "\"x\",1\r\n");
+
+  put("OUTSIDE.TXT", "keep me");
+  fs::create_symlink(root / "OUTSIDE.TXT", root / "LINKED.$$$");
+  fs::create_hard_link(root / "OUTSIDE.TXT", root / "HARD.$$$");
+  put("READONLY.$$$", "left over");
+  fs::permissions(root / "READONLY.$$$", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_EQ(::mkfifo((root / "PIPE.$$$").c_str(), 0600), 0);
+  for (const char* name : {"LINKED.$$$", "HARD.$$$", "READONLY.$$$", "PIPE.$$$"}) {
+    SCOPED_TRACE(name);
+    files.rewriteFile(name, "new");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / name)));
+    EXPECT_EQ(contents(name), "new");
+    EXPECT_EQ(fs::hard_link_count(root / name), 1u);
+  }
+  EXPECT_EQ(contents("OUTSIDE.TXT"), "keep me");
+  EXPECT_EQ(fs::hard_link_count(root / "OUTSIDE.TXT"), 1u);
+}
+
 // A log is added to only as a regular file of one name: a symbolic link (to
 // a file or to nothing), a hard link, a directory and a pipe are refused,
 // and nothing is written through them.

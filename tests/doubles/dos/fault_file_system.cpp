@@ -296,16 +296,24 @@ std::unique_ptr<TextFile> FaultFileSystem::openText(const std::string& name) {
   return std::make_unique<FaultTextFile>(*this, inner_.openText(name), name);
 }
 
-void FaultFileSystem::replaceFile(const std::string& name, std::string_view content) {
+void FaultFileSystem::makeWhole(const std::string& name, std::string_view content, MakeWhole make) {
   try {
     enter(Call::ReplaceFile, name);
   } catch (const Failure&) {
-    if (tearReplaces_ && !crashed_) inner_.replaceFile(name, content.substr(0, content.size() / 2));
+    if (tearReplaces_ && !crashed_) (inner_.*make)(name, content.substr(0, content.size() / 2));
     throw;
   }
-  inner_.replaceFile(name, content);
+  (inner_.*make)(name, content);
   forget(name);
   replacements_.emplace_back(name, std::string(content));
+}
+
+void FaultFileSystem::replaceFile(const std::string& name, std::string_view content) {
+  makeWhole(name, content, &FileSystem::replaceFile);
+}
+
+void FaultFileSystem::rewriteFile(const std::string& name, std::string_view content) {
+  makeWhole(name, content, &FileSystem::rewriteFile);
 }
 
 void FaultFileSystem::appendFile(const std::string& name, std::string_view content) {

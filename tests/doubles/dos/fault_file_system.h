@@ -94,7 +94,7 @@ class FaultFileSystem : public FileSystem {
   // "7: write notes2.dat record 5", for test messages.
   std::string describe(std::uint64_t operation) const;
   bool crashed() const { return crashed_; }
-  // Each replaceFile that went through: the name as typed and the content.
+  // Each replaceFile or rewriteFile that went through: the name as typed and the content.
   const std::vector<std::pair<std::string, std::string>>& replacements() const { return replacements_; }
   std::uint64_t injectedFailures() const { return injected_; }
 
@@ -111,6 +111,8 @@ class FaultFileSystem : public FileSystem {
   std::optional<std::uint64_t> probeLength(const std::string& name, Access access) override;
   std::unique_ptr<TextFile> openText(const std::string& name) override;
   void replaceFile(const std::string& name, std::string_view content) override;
+  // Counted, failed and torn as a replaceFile, and listed in replacements().
+  void rewriteFile(const std::string& name, std::string_view content) override;
   void appendFile(const std::string& name, std::string_view content) override;
   void remove(const std::string& name) override;
   std::string shownName(const std::string& name) const override { return inner_.shownName(name); }
@@ -131,6 +133,9 @@ class FaultFileSystem : public FileSystem {
     UnflushedWrite write;
   };
 
+  using MakeWhole = void (FileSystem::*)(const std::string&, std::string_view);
+  // A replaceFile or rewriteFile, counted as a replaceFile.
+  void makeWhole(const std::string& name, std::string_view content, MakeWhole make);
   // Counts the operation and throws when a fault is due.
   void enter(Call call, const std::string& name, std::int64_t record = 0);
   void forwardClose(const std::string& name, const std::function<void()>& closeInner);

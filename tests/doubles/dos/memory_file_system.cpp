@@ -144,6 +144,13 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
   files_.at(key(name)).readOnly = readOnly;
 }
 
+void MemoryFileSystem::setHold(const std::string& name, Hold hold) { files_.at(key(name)).hold = hold; }
+
+void MemoryFileSystem::checkHold(const Entry& entry, const std::string& name, Access access) {
+  if (entry.hold == Hold::Alone || (entry.hold == Hold::SharedWithReaders && access != Access::Read))
+    throw Failure(FileOp::Open, name, "the file is in use", Cause::InUse);
+}
+
 bool MemoryFileSystem::exists(const std::string& name) const { return files_.count(key(name)) > 0; }
 
 Bytes MemoryFileSystem::bytes(const std::string& name) const {
@@ -174,7 +181,8 @@ MemoryFileSystem::Entry& MemoryFileSystem::existing(const std::string& name, Fil
 std::unique_ptr<RecordFile> MemoryFileSystem::openRecords(const std::string& name, std::size_t recordLength,
                                                           Access access) {
   Entry& e = existing(name, FileOp::Open);
-  if (access == Access::ReadWrite && e.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
+  checkHold(e, name, access);
+  if (access != Access::Read && e.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return std::make_unique<MemoryRecordFile>(*this, name, key(name), recordLength, access);
 }
 
@@ -182,12 +190,15 @@ std::optional<std::uint64_t> MemoryFileSystem::probeLength(const std::string& na
   needDirectory(name, FileOp::Open);
   auto it = files_.find(key(name));
   if (it == files_.end()) return std::nullopt;
-  if (access == Access::ReadWrite && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
+  checkHold(it->second, name, access);
+  if (access != Access::Read && it->second.readOnly) throw Failure(FileOp::Open, name, "access denied", Cause::AccessDenied);
   return it->second.data.size();
 }
 
 std::unique_ptr<TextFile> MemoryFileSystem::openText(const std::string& name) {
-  return std::make_unique<MemoryTextFile>(*this, existing(name, FileOp::Open));
+  Entry& e = existing(name, FileOp::Open);
+  checkHold(e, name, Access::Read);
+  return std::make_unique<MemoryTextFile>(*this, e);
 }
 
 void MemoryFileSystem::replaceFile(const std::string& name, std::string_view content) {
@@ -211,7 +222,7 @@ void MemoryFileSystem::remove(const std::string& name) {
 }
 
 std::unique_ptr<FileLock> MemoryFileSystem::tryLock(const std::string& name) {
-  existing(name, FileOp::Lock);
+  checkHold(existing(name, FileOp::Lock), name, Access::Read);
   std::string k = key(name);
   if (locks_.count(k)) return nullptr;
   return std::make_unique<MemoryFileLock>(*this, k);

@@ -18,6 +18,11 @@ class MemoryFileSystem : public FileSystem {
   void setFile(const std::string& name, Bytes bytes);
   void setFile(const std::string& name, std::string_view text);
   void setReadOnly(const std::string& name, bool readOnly = true);
+  // How another program holds a file open: sharing it with readers (it
+  // opens for reading only), or with no one (it does not open at all).
+  // Barred opens fail as in use.
+  enum class Hold { None, SharedWithReaders, Alone };
+  void setHold(const std::string& name, Hold hold);
   bool exists(const std::string& name) const;
   // The bytes of a file; an empty result for a missing one.
   Bytes bytes(const std::string& name) const;
@@ -40,6 +45,7 @@ class MemoryFileSystem : public FileSystem {
     Bytes data;
     bool readOnly = false;
     std::int64_t changed = 0;  // when it was last set or written, counted in changes
+    Hold hold = Hold::None;
   };
   friend class MemoryRecordFile;
   friend class MemoryTextFile;
@@ -48,6 +54,8 @@ class MemoryFileSystem : public FileSystem {
   static std::string key(const std::string& name);
   static std::string directoryOf(const std::string& key);
   Entry& existing(const std::string& name, FileOp op);
+  // Fails as in use when another program's hold bars opening it for `access`.
+  static void checkHold(const Entry& entry, const std::string& name, Access access);
   void needDirectory(const std::string& name, FileOp op) const;
 
   std::map<std::string, Entry> files_;
