@@ -19,7 +19,14 @@ FUZZ_TARGETS := session database_readers notes_check repeat_file dos_name text_l
 # make fuzz: how long each target runs, in seconds.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps build windows demo check test test-fast test-sanitized test-windows bench clean fuzz fuzz-build fuzz-smoke dist dist-check
+.PHONY: all deps programs build windows windows-tests wine-prefix demo check test test-fast test-sanitized \
+  test-windows bench clean fuzz fuzz-build fuzz-smoke dist dist-check
+# Set by make test (see there): how a build runs beside the tests, and what
+# the sanitizer build waits for.
+NICE ?=
+FUZZ_AFTER ?=
+# Each part of make test says what it cost: wall and processor seconds.
+TIMED = bash $(CURDIR)/scripts/timed
 
 all: build
 
@@ -40,11 +47,24 @@ $(WIN_BUILD)/build.ninja: | deps
 	@cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DNOTEIN_NATIVE_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 
-build: deps $(BUILD)/build.ninja
-	@cmake --build $(BUILD) -j $(JOBS)
+# The programs first: the packages need only them. A build folder has one
+# ninja at a time, so what builds more in it comes after.
+programs: deps $(BUILD)/build.ninja
+	@$(TIMED) "native programs" cmake --build $(BUILD) -j $(JOBS) --target notein paf-make paf-notes
+
+build: programs
+	@$(TIMED) "native build" cmake --build $(BUILD) -j $(JOBS)
 
 windows: deps $(WIN_BUILD)/build.ninja
-	@cmake --build $(WIN_BUILD) -j $(JOBS) --target notein paf-make paf-notes
+	@$(TIMED) "windows programs" $(NICE) cmake --build $(WIN_BUILD) -j $(JOBS) --target notein paf-make paf-notes
+
+# The rest of the Windows build: its unit tests.
+windows-tests: windows
+	@$(TIMED) "windows build" $(NICE) cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# Wine makes its prefix once, in the Windows build folder, before any test.
+wine-prefix: $(WIN_BUILD)/build.ninja
+	@$(TIMED) "wine prefix" sh scripts/wine $(WIN_BUILD)
 
 demo: build
 	@sh scripts/demo
@@ -52,13 +72,12 @@ demo: build
 # The Debian package and the Windows zip, in $(DIST): notein_VERSION_amd64.deb
 # and notein-VERSION-windows.zip, from the programs of the two builds.
 DIST := dist
-dist: deps $(BUILD)/build.ninja windows
-	@cmake --build $(BUILD) -j $(JOBS) --target notein paf-make paf-notes
+dist: programs windows
 	@sh scripts/dist $(BUILD) $(WIN_BUILD) $(DIST)
 
 # The packages as a user gets them (part of make test).
 dist-check: dist
-	@sh scripts/check-dist $(BUILD) $(DIST)
+	@$(TIMED) "packages" sh scripts/check-dist $(BUILD) $(DIST)
 
 # Line tables are all the debug information a sanitizer's report needs, and
 # far quicker to build than the whole of it.
@@ -67,35 +86,36 @@ $(FUZZ_BUILD)/build.ninja: | deps
 	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" -DNOTEIN_FUZZ=ON >/dev/null
 
 # The libFuzzer targets and their seed corpus, made from fuzz/seeds.
-fuzz-build: $(FUZZ_BUILD)/build.ninja
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+fuzz-build: $(FUZZ_BUILD)/build.ninja | $(FUZZ_AFTER)
+	@$(TIMED) "sanitizer build" $(NICE) cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets unit_tests
 	@$(FUZZ_BUILD)/fuzz/make_seeds fuzz/seeds $(FUZZ_BUILD)/seeds
 
 # The whole of CI: the plain build and every test, the unit tests again under
 # the sanitizers, each fuzz target a few seconds from its seeds with a fixed
 # seed, the Windows build's unit tests and the end-to-end tests against its
 # programs under wine, and the packages of make dist made from these builds.
-test: check test-sanitized fuzz-smoke test-windows
-	@$(MAKE) --no-print-directory dist-check
+# The parts run side by side, each as soon as what it needs is built, so that
+# no core waits while another could work: first the native and the Windows
+# builds; then, while the tests of both run (mostly waiting for a program's
+# screen, and under wine for a slow process start), the sanitizer build; last
+# its tests and the fuzz targets. The builds that share the cores with tests
+# run at a lower priority, so that a test never waits for its screen on a
+# machine too busy to draw it. Each part's output comes whole when it ends.
+test:
+	@$(MAKE) --no-print-directory -j 8 --output-sync=target NICE="nice -n 5" FUZZ_AFTER="build windows-tests" \
+	  check test-sanitized fuzz-smoke test-windows dist-check
 
 # The developer's loop: the plain build and its tests.
 check: build
-	@cd $(BUILD) && $(CTEST) -j $(TEST_JOBS)
+	@cd $(BUILD) && $(TIMED) "native tests" $(CTEST) -j $(TEST_JOBS)
 
 test-fast: check
 
-test-sanitized: $(FUZZ_BUILD)/build.ninja
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target unit_tests
-	@cd $(FUZZ_BUILD) && $(CTEST) -j $(JOBS)
+test-sanitized: fuzz-build
+	@cd $(FUZZ_BUILD) && $(TIMED) "sanitized tests" $(CTEST) -j $(JOBS)
 
-# The targets side by side, JOBS at a time: each runs for its seconds
-# whatever else runs.
 fuzz-smoke: fuzz-build
-	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I@ sh -c '\
-	  $(FUZZ_BUILD)/fuzz/fuzz_@ -seed=1 -max_total_time=3 -print_final_stats=0 \
-	    -artifact_prefix=$(FUZZ_BUILD)/fuzz_@- $(FUZZ_BUILD)/seeds/@ >$(FUZZ_BUILD)/fuzz_@.log 2>&1 \
-	    || { tail -40 $(FUZZ_BUILD)/fuzz_@.log; echo "fuzz target @ failed"; exit 1; }; \
-	  echo "fuzz @: $$(grep -o "Done [0-9]* runs" $(FUZZ_BUILD)/fuzz_@.log)"'
+	@$(TIMED) "fuzz smoke" sh scripts/fuzz-smoke $(FUZZ_BUILD) $(JOBS) $(FUZZ_TARGETS)
 
 # Each target for FUZZ_SECONDS, growing a corpus of its own in build-fuzz/corpus.
 fuzz: fuzz-build
@@ -111,9 +131,8 @@ fuzz: fuzz-build
 # Under load, wine now and then ends a program with status 1 before it has
 # printed anything (seen with paf-make.exe and notein.exe alike): a shard that
 # fails is run once more, and fails the build only when it fails again.
-test-windows: build $(WIN_BUILD)/build.ninja
-	@cmake --build $(WIN_BUILD) -j $(JOBS)
-	@cd $(WIN_BUILD) && $(CTEST) -j $(TEST_JOBS) --repeat until-pass:2
+test-windows: build windows-tests wine-prefix
+	@cd $(WIN_BUILD) && $(TIMED) "windows tests" $(CTEST) -j $(TEST_JOBS) --repeat until-pass:2
 
 # The Google Benchmark cases, then the whole-process benchmark (the program in
 # a pseudo-terminal beside the floor program; a few minutes).

@@ -16,7 +16,7 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kBusyLine = "Another copy of the program is writing to this database.";
+constexpr const char* kAnotherCopyWrites = "Another copy of the program is writing to this database.";
 
 // `count` individuals; every fifth has a note of one block (RIN 5 holds
 // block 1, RIN 10 block 2, and so on).
@@ -53,7 +53,7 @@ class FirstPass : public ProgramRun {
     EXPECT_TRUE(a->waitForText(6, 1, "Press any key to continue ")) << a->dump();
     auto b = copyIn("other");
     importInto(*b, bText, bImport);
-    EXPECT_TRUE(b->waitForText(11, 12, kBusyLine)) << b->dump();
+    EXPECT_TRUE(b->waitForText(11, 12, kAnotherCopyWrites)) << b->dump();
     a->send(" ");
     finishAndQuit(*a);
     return b;
@@ -116,7 +116,7 @@ TEST_F(FirstPass, AWaitedRunOfTheSameTextAsks) {
   ASSERT_TRUE(a->waitForText(6, 1, "Press any key to continue ", 20s)) << a->dump();
   auto b = copyIn("other");
   importInto(*b, "long.txt", "all", "SMALL");
-  ASSERT_TRUE(b->waitForText(11, 12, kBusyLine)) << b->dump();
+  ASSERT_TRUE(b->waitForText(11, 12, kAnotherCopyWrites)) << b->dump();
   for (int rin = 1; rin <= 3; ++rin) {
     ASSERT_TRUE(a->waitUntil([&] { return a->rowTrimmed(2).find("RIN # " + std::to_string(rin)) != std::string::npos; }))
         << a->dump();

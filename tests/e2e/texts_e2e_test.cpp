@@ -17,7 +17,7 @@ namespace {
 
 namespace keys = console::keys;
 
-std::string familyDescription() {
+std::string bakerFamily() {
   std::string d;
   for (int rin = 1; rin <= 5; ++rin) d += "individual " + std::to_string(rin) + " Baker / Person\n";
   // RIN 6's pad ends 27 bytes into its block's second record.
@@ -34,7 +34,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class TextsRun : public ProgramRun {
  protected:
-  void SetUp() override { makeDatabase("PAF", familyDescription()); }
+  void SetUp() override { makeDatabase("PAF", bakerFamily()); }
 
   // From the opening screen to the moment the text is confirmed.
   static void nameText(PtyTerminal& t, const std::string& name) {

@@ -20,7 +20,7 @@
 namespace e2e {
 namespace {
 
-const char* const kDatabaseFiles[] = {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"};
+const char* const kFourFiles[] = {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"};
 
 // `count` individuals; every third one has a note.
 std::string peopleDescription(int count) {
@@ -54,7 +54,7 @@ class TrustedRun : public ProgramRun {
   }
   std::map<std::string, std::string> database(const std::string& dir) {
     std::map<std::string, std::string> files;
-    for (const char* name : kDatabaseFiles) files[name] = bytesOf(dir + "/" + name);
+    for (const char* name : kFourFiles) files[name] = bytesOf(dir + "/" + name);
     return files;
   }
   int notesRefOf(const std::string& dir, int rin) {

@@ -65,7 +65,7 @@ TEST(FaultFiles, AFaultFreeRunIsCountedAndForwardedUnchanged) {
   EXPECT_EQ(f.faults.operationCount(), 14u);
   EXPECT_EQ(f.faults.writeCount(), 4u);
   EXPECT_EQ(f.faults.injectedFailures(), 0u);
-  EXPECT_EQ(f.faults.calls()[9].call, Call::AtEnd);
+  EXPECT_EQ(f.faults.calls()[9].call, dos::Call::AtEnd);
   EXPECT_EQ(f.faults.describe(7), "7: write paf\\NOTES2.DAT record 5");
   EXPECT_EQ(f.memory.bytes("paf\\notes2.dat"),
             concat({record('d'), record('2'), record('a'), record('b'), record('c')}));
@@ -206,8 +206,8 @@ TEST(FaultFiles, ACrashAtZeroCutsOffTheFirstOperation) {
 
 TEST(FaultFiles, FaultsByKindOfOperation) {
   Fixture f;
-  f.faults.failNext(Call::Remove);
-  f.faults.failEvery(Call::OpenText);
+  f.faults.failNext(dos::Call::Remove);
+  f.faults.failEvery(dos::Call::OpenText);
   f.memory.setFile("A.TXT", std::string_view("a"));
   EXPECT_THROW(f.faults.remove("A.TXT"), Failure);
   f.faults.remove("A.TXT");  // the next one goes through
@@ -219,7 +219,7 @@ TEST(FaultFiles, FaultsByKindOfOperation) {
 TEST(FaultFiles, AFailedReplaceCanLeaveHalfItsContent) {
   Fixture f;
   f.faults.replaceFile("R.TXT", "kept");
-  f.faults.failEvery(Call::ReplaceFile);
+  f.faults.failEvery(dos::Call::ReplaceFile);
   EXPECT_THROW(f.faults.replaceFile("S.TXT", "abcdef"), Failure);
   EXPECT_FALSE(f.memory.exists("S.TXT"));
   f.faults.tearFailedReplaces();

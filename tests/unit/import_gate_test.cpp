@@ -21,8 +21,8 @@ using session::Step;
 
 namespace {
 
-const std::string kDir = "PAF\\";
-const std::string kText = "LETTER.TXT";
+const std::string kGateDir = "PAF\\";
+const std::string kGateText = "LETTER.TXT";
 
 class ImportGateTest : public ScreenTest {
  protected:
@@ -39,19 +39,19 @@ class ImportGateTest : public ScreenTest {
   }
   void write(const paftools::DatabaseBuilder& db, std::string_view text = "Dear cousin,\r\n\r\nthe letter.\r\n") {
     files.addDirectory("PAF");
-    db.write(files, kDir);
-    files.setFile(kText, text);
+    db.write(files, kGateDir);
+    files.setFile(kGateText, text);
   }
   void choose(const std::string& rin) {
-    chooseFiles(s.settings, kDir, kText);
-    s.settings.notesFile = kDir + "notes2.dat";
+    chooseFiles(s.settings, kGateDir, kGateText);
+    s.settings.notesFile = kGateDir + "notes2.dat";
     s.settings.importMode = rin == "all" ? "A" : "S";
     s.settings.currentRin = rin == "all" ? 1 : std::stod(rin);
   }
   append::GateFindings inspect(dos::FileSystem& on) {
-    auto indiv = on.openRecords(kDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
-    auto notes = on.openRecords(kDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
-    auto text = text::readTextFile(on, kText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
+    auto indiv = on.openRecords(kGateDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
+    auto notes = on.openRecords(kGateDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
+    auto text = text::readTextFile(on, kGateText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
     append::TextTrials trials(*text, s.textChoices.longLines);
     return append::inspectImport(on, s.settings, *indiv, *notes, trials);
   }
@@ -68,7 +68,7 @@ class ImportGateTest : public ScreenTest {
   }
   std::map<std::string, dos::Bytes> database() const {
     std::map<std::string, dos::Bytes> four;
-    for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"}) four[name] = files.bytes(kDir + name);
+    for (const char* name : {"indiv2.dat", "name2.dat", "marr2.dat", "notes2.dat"}) four[name] = files.bytes(kGateDir + name);
     return four;
   }
 };
@@ -141,8 +141,8 @@ TEST_F(ImportGateTest, AChainPastTheEndRefusesEveryImport) {
     EXPECT_EQ(screen.rowTrimmed(11), "         its chain of note blocks links past the end of notes2.dat.");
     EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written. paf-notes --check shows where.");
     EXPECT_EQ(database(), before);
-    EXPECT_FALSE(files.exists(kDir + journal::kUndoFileName));
-    EXPECT_FALSE(files.locked(kDir + "indiv2.dat"));
+    EXPECT_FALSE(files.exists(kGateDir + journal::kUndoFileName));
+    EXPECT_FALSE(files.locked(kGateDir + "indiv2.dat"));
     FullReset(s);
   }
 }
@@ -186,12 +186,12 @@ TEST_F(ImportGateTest, TheSameTextOverSeveralBlocksWithTooFewAtHand) {
   importOnce("2");
   importOnce("2", true);
   choose("2");
-  auto indiv = files.openRecords(kDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
-  auto notes = files.openRecords(kDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
+  auto indiv = files.openRecords(kGateDir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
+  auto notes = files.openRecords(kGateDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
   paf::NotesFile notesFile(*notes);
   paf::PadEnd pad = paf::checkNotePad(notesFile, paf::readIndividual(*indiv, 2).notesRef, notes->length());
   ASSERT_GT(pad.blockCount, 16);
-  auto read = text::readTextFile(files, kText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
+  auto read = text::readTextFile(files, kGateText, append::textReadingOf(s.textChoice, s.settings.textFile, s.files));
   append::TextTrials trials(*read, s.textChoices.longLines);
   std::string_view lines = append::storedLinesOf(trials.forPad(pad).added, true);
   ASSERT_GT(lines.size(), 3 * 254u);
@@ -223,7 +223,7 @@ TEST_F(ImportGateTest, AnUnmakeableRepeatFileIsFoundFirst) {
   EXPECT_EQ(screen.rowTrimmed(10), "         REPEAT.$$$ cannot be made and removed in the working directory");
   EXPECT_EQ(screen.rowTrimmed(13), "         Nothing was written.");
   EXPECT_EQ(database(), before);
-  EXPECT_NE(files.text(kDir + "NOTEIN.LOG").find("refused before its first write: REPEAT.$$$"), std::string::npos);
+  EXPECT_NE(files.text(kGateDir + "NOTEIN.LOG").find("refused before its first write: REPEAT.$$$"), std::string::npos);
 }
 
 // An import that waited for the lock passes the gate when it gets the lock,
@@ -231,13 +231,13 @@ TEST_F(ImportGateTest, AnUnmakeableRepeatFileIsFoundFirst) {
 TEST_F(ImportGateTest, AWaitedImportPassesTheGateOnceItHasTheLock) {
   write(sixPeople());
   choose("all");
-  auto other = files.tryLock(kDir + "indiv2.dat");
+  auto other = files.tryLock(kGateDir + "indiv2.dat");
   ASSERT_TRUE(other);
   EXPECT_EQ(runFrom(Step::Append), Step::DatabaseBusy);
   // Meanwhile the other holder leaves RIN 3's pad linking past the end.
   paftools::DatabaseBuilder damaged = sixPeople();
   damaged.setNotesRef(3, 3);
-  damaged.write(files, kDir);
+  damaged.write(files, kGateDir);
   const auto asLeft = database();
   other.reset();
   EXPECT_EQ(runFrom(Step::DatabaseBusy), Step::RestartWait);
