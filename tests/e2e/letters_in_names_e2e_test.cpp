@@ -139,7 +139,7 @@ TEST_F(LettersInNames, AFolderNamedWithLettersCodePage437Lacks) {
   printed.clear();
   const bool wine = programsUnderTest().underWine;
   EXPECT_EQ(notein({"--undo", folder.file(city + "er"), "--yes"}, &printed), wine ? 2 : 1) << printed;
-  EXPECT_NE(printed.find(wine ? "?\xA2" "d?er holds a letter that code page 437" : "Nothing to undo: there is no folder"),
+  EXPECT_NE(printed.find(wine ? "?\xC3\xB3" "d?er holds a letter that code page 437" : "Nothing to undo: there is no folder"),
             std::string::npos)
       << printed;
 }
