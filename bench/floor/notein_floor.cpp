@@ -1,6 +1,7 @@
 // The floor of an all-individuals run: only the file work the run must do,
 // with plain system calls and nothing else: for each individual the
-// REPEAT.$$$ round trip, indiv2.dat, notes2.dat and the text opened, the
+// REPEAT.$$$ round trip (written over and read back; removed at the end),
+// indiv2.dat, notes2.dat and the text opened, the
 // individual record and the notes header read, its note pad's chain walked
 // once to its end, the text read and turned into stored lines in fresh blocks
 // past highestBlock (the old last block filled first and linked on). The
@@ -56,11 +57,12 @@ void flush(int descriptor, bool group) {
   if (group && ::fdatasync(descriptor) != 0) fail("fdatasync");
 }
 
-// The carry-over record written, read back and removed.
+// The carry-over record written over the one before and read back; the file
+// is removed once, when the run ends (removeRepeat).
 void repeatRoundTrip(long rin) {
   std::string record = "\"PAF\\indiv2.dat\",\"PAF\\notes2.dat\",\"TEXT.TXT\",\"PAF\\name2.dat\",\"PAF\\marr2.dat\",\"PAF\\\","
                        + std::to_string(rin) + ",32767,\"A\",3,\"TEXT.TXT\"\r\n";
-  int out = openOrFail("REPEAT.$$$", O_WRONLY | O_CREAT | O_EXCL);
+  int out = openOrFail("REPEAT.$$$", O_WRONLY | O_CREAT);
   if (::write(out, record.data(), record.size()) != static_cast<ssize_t>(record.size())) fail("write");
   ::close(out);
   char buffer[4096];
@@ -68,6 +70,9 @@ void repeatRoundTrip(long rin) {
   while (::read(in, buffer, sizeof buffer) > 0) {
   }
   ::close(in);
+}
+
+void removeRepeat() {
   if (::unlink("REPEAT.$$$") != 0) fail("unlink");
 }
 
@@ -315,5 +320,6 @@ int main(int argc, char** argv) {
     ::close(notes);
     ::close(indiv);
   }
+  removeRepeat();
   return reportPeak(0);
 }

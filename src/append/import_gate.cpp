@@ -88,8 +88,10 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
     // An all-individuals run keeps it in place for its carry-overs.
     found.repeatFileKept = session::allIndividuals(settings);
     found.repeatFile = session::tryRepeatFile(files, settings, found.repeatFileKept);
-    if (found.repeatFile) found.repeatFileKept = false;
-    if (found.repeatFile) found.workingDirectory = files.workingDirectory();
+    if (found.repeatFile) {
+      found.repeatFileKept = false;
+      found.workingDirectory = files.workingDirectory();
+    }
   }
   return found;
 }

@@ -47,8 +47,24 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
     return dos::Bytes(held.begin(), held.end());
   }
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
-  if (!keepsReads_) return file_.read(record);  // the file is not written while records are held over it
+  if (!keepsReads_) return passedOn(record);
   return original(record);
+}
+
+dos::Bytes StagedRecordFile::passedOn(std::int64_t record) {
+  // The file is not written while records are held over it, so what one read
+  // brought stays true: a chain whose blocks follow one another is walked a
+  // page of records at a time.
+  constexpr std::size_t kWindow = 32;
+  const std::size_t length = recordLength();
+  if (record < windowFirst_ || record >= windowFirst_ + static_cast<std::int64_t>(window_.size() / length)) {
+    dos::Bytes read;
+    file_.readRunInto(record, kWindow, read);  // the window changes only when the read succeeds
+    window_ = std::move(read);
+    windowFirst_ = record;
+  }
+  auto from = window_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(record - windowFirst_) * length);
+  return dos::Bytes(from, from + static_cast<std::ptrdiff_t>(length));
 }
 
 void StagedRecordFile::readRunInto(std::int64_t first, std::size_t count, dos::Bytes& into) {

@@ -74,7 +74,7 @@ class StagedRecordFile : public dos::RecordFile {
   // same read (a run's individual records, which its imports read one after
   // another); or nothing, for a look over every pad (the first pass), which
   // reads far more than an import writes and reads the individual records a
-  // run at a time.
+  // run at a time, and the records of notes2.dat a page at a time.
   enum class Reads { Kept, KeptWithNext, PassedOn };
   // The held records are `records`, which outlive it.
   StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
@@ -120,10 +120,14 @@ class StagedRecordFile : public dos::RecordFile {
   StagedRecords& records_;
   const dos::Bytes& readAhead(std::int64_t record);  // see Reads::KeptWithNext
 
+  dos::Bytes passedOn(std::int64_t record);           // see Reads::PassedOn
+
   bool keepsReads_ = true;
   bool readsAhead_ = false;
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
+  dos::Bytes window_;  // records read on from windowFirst_ (Reads::PassedOn)
+  std::int64_t windowFirst_ = 0;
 };
 
 }  // namespace append

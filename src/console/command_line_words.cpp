@@ -36,6 +36,31 @@ std::optional<char> byteOf(char32_t c) {
   return static_cast<char>(*byte);
 }
 
+// `word` in UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf8Of(std::u16string_view word) {
+  std::string bytes;
+  for (std::size_t at = 0; at < word.size();) {
+    char32_t c = nextCharacter(word, at);
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xF0 | (c >> 18));
+      bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<std::u16string> splitCommandLine(std::u16string_view line) {
@@ -94,12 +119,19 @@ std::string shownInCodePage437(std::u16string_view word) {
 
 CommandLineWords programArguments(std::u16string_view commandLine, const AliasOf& alias) {
   CommandLineWords words;
+  bool options = true;
   for (const std::u16string& word : splitCommandLine(commandLine)) {
     if (word == u"/?") {
       words.arguments.emplace_back("--help");
       continue;
     }
+    // A person's name names no file: with a letter code page 437 lacks it
+    // goes on in UTF-8, as on other systems, and is looked for in the plain
+    // form a note pad stores it in.
+    const bool name = options && !words.arguments.empty() && words.arguments.back() == "--name";
+    options = options && word != u"--";
     std::optional<std::string> named = inCodePage437(word);
+    if (!named && name) named = utf8Of(word);
     if (!named && alias)
       if (std::optional<std::u16string> other = alias(word)) named = inCodePage437(*other);
     if (!named) {

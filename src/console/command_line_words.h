@@ -29,7 +29,8 @@ std::string shownInCodePage437(std::u16string_view word);
 // 437; "/?" asks for the help, as "--help" does. A word with a character code
 // page 437 lacks is handed to `alias` (Windows' short name of a path), and
 // taken as it comes back; when nothing comes back, that word is `unnamed`
-// and the arguments are not to be used.
+// and the arguments are not to be used. The word after "--name" names a
+// person, not a file: one with such a character goes on in UTF-8.
 struct CommandLineWords {
   std::vector<std::string> arguments;
   std::optional<std::u16string> unnamed;

@@ -1,7 +1,7 @@
 // On Windows the arguments come from the UTF-16 command line, not from the
 // ANSI code page's argv, which cannot hold every letter of a name; and lines
 // printed to the console go to it as UTF-16, which it shows whatever its code
-// page.
+// page, and into a file or a pipe as UTF-8, as on other systems.
 #include <windows.h>
 
 #include <iostream>
@@ -32,14 +32,13 @@ std::optional<std::u16string> shortName(const std::u16string& path) {
   return utf16(alias.c_str());
 }
 
-// A stream's lines, gathered and written to a console as UTF-16 at each line
-// end and each flush, so that a name's letters are never split between two
-// writes.
-class ConsoleLines : public std::streambuf {
- public:
-  explicit ConsoleLines(HANDLE console) : console_(console) {}
-
+// A stream's lines, gathered and passed on in UTF-8 at each line end and each
+// flush, so that a name's letters are never split between two writes.
+class PrintedLines : public std::streambuf {
  protected:
+  // `text` in UTF-8; 0, or -1 when it could not be written.
+  virtual int put(const std::string& text) = 0;
+
   int_type overflow(int_type c) override {
     if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
     pending_ += traits_type::to_char_type(c);
@@ -52,9 +51,23 @@ class ConsoleLines : public std::streambuf {
     return count;
   }
   int sync() override {
-    if (pending_.empty()) return 0;
     const std::string text = cp437::mixedToUtf8(pending_);
     pending_.clear();
+    return put(text);
+  }
+
+ private:
+  std::string pending_;
+};
+
+// Into a console, as UTF-16, which it shows whatever its code page.
+class ConsoleLines : public PrintedLines {
+ public:
+  explicit ConsoleLines(HANDLE console) : console_(console) {}
+
+ protected:
+  int put(const std::string& text) override {
+    if (text.empty()) return 0;
     int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
@@ -69,16 +82,34 @@ class ConsoleLines : public std::streambuf {
 
  private:
   HANDLE console_;
-  std::string pending_;
+};
+
+// Into a file or a pipe: the same bytes a POSIX system's program prints,
+// whatever code page 437 names they hold.
+class Utf8Lines : public PrintedLines {
+ public:
+  explicit Utf8Lines(std::streambuf* to) : to_(to) {}
+
+ protected:
+  int put(const std::string& text) override {
+    if (to_->sputn(text.data(), static_cast<std::streamsize>(text.size())) != static_cast<std::streamsize>(text.size()))
+      return -1;
+    return to_->pubsync();
+  }
+
+ private:
+  std::streambuf* to_;
 };
 
 void throughConsole(std::ostream& stream, DWORD handle) {
   HANDLE console = ::GetStdHandle(handle);
   DWORD mode = 0;
-  if (console == INVALID_HANDLE_VALUE || console == nullptr || !::GetConsoleMode(console, &mode)) return;
   stream.flush();
   // Never freed: the streams flush once more as the process ends.
-  stream.rdbuf(new ConsoleLines(console));
+  if (console == INVALID_HANDLE_VALUE || console == nullptr || !::GetConsoleMode(console, &mode))
+    stream.rdbuf(new Utf8Lines(stream.rdbuf()));
+  else
+    stream.rdbuf(new ConsoleLines(console));
 }
 
 }  // namespace

@@ -105,8 +105,9 @@ class FileSystem {
   virtual void replaceFile(const std::string& name, std::string_view content) = 0;
 
   // Makes `content` the whole of the file. Where the name is a writable
-  // regular file of its own (no link, no second name) it is cut to nothing
-  // and written in place, keeping its directory entry: a short-lived file
+  // regular file of its own (no link, no second name) it is written in place
+  // (what it held past the new content cut off), keeping its directory
+  // entry: a short-lived file
   // written again and again (REPEAT.$$$) then never waits on a removal that
   // another program's hold on it (a virus scanner, an indexer) keeps pending.
   // Anything else (no file, a link, a file of several names, a read-only

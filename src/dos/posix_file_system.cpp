@@ -106,6 +106,11 @@ PosixFileSystem::Created PosixFileSystem::createReplacing(const std::string& nam
 void PosixFileSystem::writeWhole(const Created& file, std::string_view content, const std::string& name) {
   try {
     writeAll(file.descriptor, content, name);
+    // What an old file held past the new content goes; a file is never cut
+    // to nothing before it is written, which on ext4 makes its close wait for
+    // the disk (a file replaced by truncating it is written out at its close).
+    if (file.heldBefore > content.size() && ::ftruncate(file.descriptor, static_cast<off_t>(content.size())) != 0)
+      throw posixFailure(FileOp::Write, name, errno);
   } catch (const Failure&) {
     ::close(file.descriptor);
     ::unlink(file.path.c_str());  // half a file would read back as a wrong one
@@ -138,11 +143,11 @@ std::optional<PosixFileSystem::Created> PosixFileSystem::openInPlace(const std::
   struct stat info {};
   bool ownFile = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
                  (info.st_mode & S_IWUSR) != 0;
-  if (!ownFile || ::ftruncate(descriptor, 0) != 0) {
+  if (!ownFile) {
     ::close(descriptor);
     return std::nullopt;
   }
-  return Created{descriptor, path};
+  return Created{descriptor, path, static_cast<std::uint64_t>(info.st_size)};
 }
 
 void PosixFileSystem::rewriteFile(const std::string& name, std::string_view content) {

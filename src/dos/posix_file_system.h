@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The real file system. DOS names are mapped onto POSIX paths part by part,
 // each part matched case-insensitively when it does not exist as typed (see
 // posix_names.h); a drive prefix is dropped (see dos_name.h). Existing files
@@ -42,6 +43,7 @@ class PosixFileSystem : public FileSystem {
   struct Created {
     int descriptor;
     std::string path;
+    std::uint64_t heldBefore = 0;  // the bytes an old file written in place held
   };
 
   using Opener = OpenedFile (*)(const std::string& path, int flags);

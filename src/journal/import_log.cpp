@@ -53,7 +53,8 @@ LogEnd logEnd(dos::FileSystem& files, const std::string& name) {
     const dos::Bytes last = log->read(static_cast<std::int64_t>(*length));
     std::string start;
     if (*length == kUtf8Mark.size())
-      for (std::int64_t at = 1; at <= static_cast<std::int64_t>(*length); ++at) start += static_cast<char>(log->read(at).at(0));
+      for (std::int64_t at = 1; at <= static_cast<std::int64_t>(*length); ++at)
+        for (std::uint8_t byte : log->read(at)) start += static_cast<char>(byte);
     log->close();
     if (start == kUtf8Mark) return LogEnd::AtLineStart;
     return last.empty() || last[0] != '\n' ? LogEnd::InsideALine : LogEnd::AtLineStart;

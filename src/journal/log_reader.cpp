@@ -5,7 +5,11 @@
 namespace journal {
 
 void LogLineReader::endLine() {
-  if (!tooLong_) onLine_(console::cp437::mixedToUtf8(line_));
+  if (!tooLong_) {
+    // Its letters in UTF-8 may take more bytes than as they were written.
+    const std::string line = console::cp437::mixedToUtf8(line_);
+    if (line.size() <= kLongestLogLine) onLine_(line);
+  }
   line_.clear();
   tooLong_ = false;
 }

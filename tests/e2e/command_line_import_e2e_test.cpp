@@ -46,7 +46,8 @@ struct Ran {
   std::string out, err;
 };
 
-// notein with `arguments` in `directory`, in a session of its own (no
+// notein (the programs under test: under wine, the Windows one) with
+// `arguments` in `directory`, in a session of its own (no
 // controlling terminal), standard input from /dev/null.
 Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments) {
   std::string outName = directory + "/.out", errName = directory + "/.err";
@@ -60,10 +61,11 @@ Ran runWithoutTerminal(const std::string& directory, const std::vector<std::stri
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(NOTEIN_BINARY)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    const Command command = withArguments(programsUnderTest().notein, arguments);
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(NOTEIN_BINARY, argv.data());
+    execv(argv.front(), argv.data());
     _exit(127);
   }
   int status = 0;
@@ -72,6 +74,10 @@ Ran runWithoutTerminal(const std::string& directory, const std::vector<std::stri
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   ran.out = readAll(outName);
   ran.err = readAll(errName);
+  // A Windows program ends its printed lines with CR LF.
+  if (programsUnderTest().underWine)
+    for (std::string* printed : {&ran.out, &ran.err})
+      for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
   fs::remove(outName);
   fs::remove(errName);
   return ran;

@@ -123,5 +123,40 @@ TEST_F(LettersInNames, TheUndoReadsTheLogInEitherForm) {
   }
 }
 
+// A folder named with letters code page 437 lacks (Łódź): the tools and the
+// undo name it through its short name on Windows, and as it is elsewhere.
+TEST_F(LettersInNames, AFolderNamedWithLettersCodePage437Lacks) {
+  const std::string city = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+  makeDatabase(city, "individual 1 Nowak / Jan\n  note Kept.\n");
+  EXPECT_EQ(notesOf(city, 1), "Kept.\n");
+  std::string report;
+  EXPECT_EQ(checkNotes(city, &report), 0) << report;
+  std::string printed;
+  EXPECT_EQ(notein({"--undo", folder.file(city), "--yes"}, &printed), 1) << printed;
+  EXPECT_NE(printed.find("Nothing to undo: no import has left an undo journal"), std::string::npos) << printed;
+  // A folder that is not there has no short name: on Windows the call is
+  // refused, naming the argument.
+  printed.clear();
+  const bool wine = programsUnderTest().underWine;
+  EXPECT_EQ(notein({"--undo", folder.file(city + "er"), "--yes"}, &printed), wine ? 2 : 1) << printed;
+  EXPECT_NE(printed.find(wine ? "?\xC3\xB3" "d?er holds a letter that code page 437" : "Nothing to undo: there is no folder"),
+            std::string::npos)
+      << printed;
+}
+
+// Windows habits on the command line: a quoted folder with blanks ending in
+// a backslash, as Explorer copies it, names that folder; /? asks for the help
+// there (and is a wrong call elsewhere).
+TEST_F(LettersInNames, AFolderWithBlanksAndItsLastBackslashAndSlashQuestionMark) {
+  makeDatabase("My Db", "individual 1 Smith / Ann\n");
+  std::string printed;
+  EXPECT_EQ(notein({"--undo", folder.file("My Db") + "\\", "--yes"}, &printed), 1) << printed;
+  EXPECT_NE(printed.find("Nothing to undo: no import has left an undo journal"), std::string::npos) << printed;
+  const bool wine = programsUnderTest().underWine;
+  printed.clear();
+  EXPECT_EQ(notein({"/?"}, &printed), wine ? 0 : 2) << printed;
+  EXPECT_EQ(printed.rfind(wine ? "Usage: notein" : "notein: wrong call", 0), 0u) << printed;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -66,9 +66,10 @@ class TrustedRun : public ProgramRun {
     putBytes(dir + "/notes2.dat", 256 * static_cast<std::size_t>(block),
              std::string{static_cast<char>(next & 0xff), static_cast<char>((next >> 8) & 0xff)});
   }
-  // notein with arguments and no terminal: its exit status and what it printed.
+  // notein (the programs under test) with arguments and no terminal: its exit
+  // status and what it printed.
   int notein(const std::vector<std::string>& args, std::string* printed) {
-    return runTool(NOTEIN_BINARY, args, folder.path(), printed);
+    return runTool(programsUnderTest().notein, args, folder.path(), printed);
   }
 
   // From the opening screen to the specific-or-all question.

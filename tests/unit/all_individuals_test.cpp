@@ -462,6 +462,28 @@ TEST_F(AllIndividualsTest, RepeatStaysBetweenIndividualsAndGoesWhenTheRunEnds) {
   EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to RIN 1 to 2.");
 }
 
+// notes2.dat held by another program so that it cannot be written (it lets
+// readers in, or no one): the run stops before its first write, says the
+// file is in use, and leaves every file as it was.
+TEST_F(AllIndividualsTest, ANotesFileAnotherProgramHoldsStopsTheRunBeforeItsFirstWrite) {
+  for (auto hold : {dos::MemoryFileSystem::Hold::SharedWithReaders, dos::MemoryFileSystem::Hold::Alone}) {
+    makeDatabase(memory, 3, 0);
+    memory.setHold("PAF\\NOTES2.DAT", hold);
+    const dos::Bytes indiv = memory.bytes("PAF\\INDIV2.DAT"), notes = memory.bytes("PAF\\NOTES2.DAT");
+    screen.clear();
+    session::Session s(screen, memory);
+    chooseAll(s);
+    EXPECT_EQ(run(s, {"Y"}), Step::RestartWait);
+    EXPECT_EQ(screen.rowTrimmed(19), "         notes2.dat could not be opened: the file is in use by another program.");
+    EXPECT_EQ(screen.rowTrimmed(20), "         The run stopped. The text was added to no RIN.");
+    EXPECT_EQ(memory.bytes("PAF\\INDIV2.DAT"), indiv);
+    EXPECT_EQ(memory.bytes("PAF\\NOTES2.DAT"), notes);
+    EXPECT_FALSE(memory.exists("PAF\\" + std::string(journal::kUndoFileName)));
+    EXPECT_FALSE(memory.exists(session::kRepeatFile));
+    EXPECT_EQ(memory.openCount(), 0u);
+  }
+}
+
 namespace {
 
 // Another copy of the program at work in the same working directory, on

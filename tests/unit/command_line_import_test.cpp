@@ -14,6 +14,7 @@
 #include "note_chains.h"
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
+#include "dos/text_changed_at_lock.h"
 #include "program/command_line_import.h"
 
 namespace {
@@ -25,17 +26,6 @@ paftools::Person person(std::string surname, std::vector<std::string> notes) {
   p.notes = std::move(notes);
   return p;
 }
-
-// Sets a text anew when the import takes the lock: after every text of the
-// list was surveyed, before any of them is read for its pad.
-class TextChangedAtLock : public dos::MemoryFileSystem {
- public:
-  std::unique_ptr<dos::FileLock> tryLock(const std::string& name) override {
-    if (!changed.empty()) setFile(textFile, std::exchange(changed, std::string()));
-    return MemoryFileSystem::tryLock(name);
-  }
-  std::string textFile, changed;
-};
 
 struct Imports {
   Imports() {
@@ -58,7 +48,7 @@ struct Imports {
     return files;
   }
 
-  TextChangedAtLock memory;
+  dos::TextChangedAtLock memory;
 };
 
 program::ImportCall call(program::ImportTarget target) {

@@ -43,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{{"--undo", "PAF", "--frob"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "PAF", "PAF"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "NOWHERE"}, 1, "Nothing to undo: there is no folder NOWHERE.", ""},
+                      // After "--" a word is the folder, whatever it begins with.
+                      Call{{"--undo", "--", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
+                      Call{{"--undo", "--yes", "--", "--no-wait"}, 1, "Nothing to undo: there is no folder --no-wait.", ""},
+                      Call{{"--undo", "--", "-x", "--yes"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "--"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--help", "--version"}, 2, "", "notein: wrong call"},
                       Call{{"-x"}, 2, "", "notein: wrong call"},
                       Call{{"PAF"}, 2, "", "notein: wrong call"}));

@@ -71,4 +71,17 @@ TEST(ProgramArguments, HelpForSlashQuestionMarkAndShortNamesForOtherLetters) {
   EXPECT_EQ(words.unnamed, u"C:\\\u017Bywiec");
 }
 
+TEST(ProgramArguments, ANameWithALetterCodePage437LacksGoesOnInUtf8) {
+  auto none = [](const std::u16string&) -> std::optional<std::u16string> { return std::nullopt; };
+  console::CommandLineWords words =
+      console::programArguments(u"notein.exe --import C:\\PAF T.TXT --name \"WA\u0141\u0118SA, Lech\"", none);
+  EXPECT_FALSE(words.unnamed);
+  EXPECT_EQ(words.arguments.back(), "WA\xC5\x81\xC4\x98SA, Lech");
+  words = console::programArguments(u"notein.exe --import C:\\PAF T.TXT --name M\u00FCller", none);
+  EXPECT_EQ(words.arguments.back(), "M\x81ller");  // code page 437 holds it
+  // After "--" every word is a folder or a text, even one after "--name".
+  words = console::programArguments(u"notein.exe --import --rin 3 -- --name \u0141\u00F3d\u017A", none);
+  EXPECT_EQ(words.unnamed, u"\u0141\u00F3d\u017A");
+}
+
 }  // namespace

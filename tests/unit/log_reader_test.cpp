@@ -31,6 +31,7 @@ TEST(LogReader, EveryLineEndBlankTornAndTooLongLines) {
       {"the longest line kept", longest + "\r\nnext\r\n", {longest, "next"}},
       {"a longer one passed over", longest + "y\r\nnext\r\n", {"next"}},
       {"a longer last one passed over", "first\n" + longest + "yz", {"first"}},
+      {"one longer in UTF-8 passed over", std::string(journal::kLongestLogLine / 2, '\xB3') + "\r\nnext", {"next"}},
       {"nothing", "", {}},
       // The byte-order mark a log made on Windows begins with is no part of
       // its first line; the same bytes later on are foreign ones.
