@@ -136,6 +136,22 @@ TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
   }
 }
 
+// A listed text changed since its survey into one that raises a question no
+// flag answers refuses the whole list, the texts before it included, with
+// nothing written.
+TEST(CommandLineImport, AListedTextChangedIntoOneNoFlagAnswersRefusesTheList) {
+  Imports imports;
+  const auto before = imports.database();
+  imports.memory.textFile = "TEXT\\B.TXT";
+  imports.memory.changed = "Short.\r\n" + std::string(120, 'x') + "\r\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runImportCall(call(program::ImportTarget::List), imports.memory, out, err), 1) << out.str();
+  EXPECT_TRUE(imports.memory.changed.empty());
+  EXPECT_NE(out.str().find("TEXT\\B.TXT has lines over 80 characters"), std::string::npos) << out.str();
+  EXPECT_EQ(imports.database(), before);
+  EXPECT_NE(imports.memory.text("PAF\\NOTEIN.LOG").find("refused before its first write"), std::string::npos);
+}
+
 // A question about a later text of a list names that text.
 TEST(CommandLineImport, AQuestionAboutAListedTextNamesIt) {
   for (const char* list : {"1\tTEXT\\A.TXT\n1\tTEXT\\SAME.TXT\n", "1\tTEXT\\A.TXT\n2\tTEXT\\LONG.TXT\n"}) {
