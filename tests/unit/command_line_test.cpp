@@ -95,4 +95,39 @@ TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
   }
 }
 
+// The summary line says what the import added, and "nothing added" when no
+// note pad got the text. Each call runs on what the calls before it left.
+TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person person;
+  person.surname = "Smith";
+  person.givenName = "Ann";
+  builder.add(person);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  files.addDirectory("NONE");
+  paftools::DatabaseBuilder().write(files, "NONE\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.setFile("B.TXT", "Another.\r\n");
+  files.setFile("BOM.LST", "\xEF\xBB\xBF" "1\tB.TXT\r\n");
+  files.setFile("TWO.LST", "1\tA.TXT\r\n1\tA.TXT\r\n");
+  struct Call {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Call calls[] = {
+      {{"--import", "NONE", "A.TXT", "--all"}, "nothing added: NONE holds no individual."},
+      {{"--import", "PAF", "A.TXT", "--all"}, "added A.TXT to RIN 1 to 1: 1 line stored in each of 1 note pads."},
+      {{"--import", "PAF", "A.TXT", "--all", "--skip-same"}, "nothing added: every note pad was passed by (RIN 1)."},
+      {{"--import", "PAF", "--list", "BOM.LST"}, "added the 1 text of BOM.LST: 1 line stored."},
+      {{"--import", "PAF", "--list", "TWO.LST", "--again"}, "added the 2 texts of TWO.LST: 2 lines stored."},
+  };
+  for (const Call& call : calls) {
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine(call.args, files, out, err), 0) << call.args[1] << err.str();
+    EXPECT_EQ(out.str(), "notein: " + call.line + "\n");
+  }
+}
+
 }  // namespace
