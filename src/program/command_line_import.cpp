@@ -261,7 +261,7 @@ class CommandLineImport {
     if (s_.importList) return finishedList(*s_.importList);
     bool all = session::allIndividuals(v);
     std::string line = "added " + v.textFile + " to RIN " + number(run.firstRin);
-    if (all) line += " to " + number(v.lastRin);
+    if (all) line += " to " + number(session::lastIndividual(v));
     line += ": " + linesText(run.linesStored) + " stored";
     if (all) line += " in each of " + number(run.written) + " note pads";
     if (run.linesDropped > 0) line += ", " + number(run.linesDropped) + " dropped at the line limit (--truncate)";

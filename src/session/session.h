@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -172,6 +173,9 @@ struct Session {
 
 // An import into every individual, one after another.
 inline bool allIndividuals(const SessionSettings& settings) { return settings.importMode == "A"; }
+// The last RIN such a run reaches, as it is named: lastRin comes from the
+// length of indiv2.dat, and a part record at its end is no individual.
+inline double lastIndividual(const SessionSettings& settings) { return std::floor(settings.lastRin); }
 
 // A quit: the finishing step, entered at `finish`, then the terminated screen.
 inline Step quit(SessionSettings& settings, Step finish) {

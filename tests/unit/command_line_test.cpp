@@ -68,11 +68,8 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
   }
 }
 
-// An import or an undo that changed the database keeps its status when its
-// summary line cannot be written: a script must never read 1 (every note pad
-// as it was) after notes were added or taken back.
-TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
-  dos::MemoryFileSystem files;
+// A database in PAF of one individual without notes, RIN 1.
+void addOnePersonDatabase(dos::MemoryFileSystem& files) {
   paftools::DatabaseBuilder builder;
   paftools::Person person;
   person.surname = "Smith";
@@ -80,6 +77,14 @@ TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
   builder.add(person);
   files.addDirectory("PAF");
   builder.write(files, "PAF\\");
+}
+
+// An import or an undo that changed the database keeps its status when its
+// summary line cannot be written: a script must never read 1 (every note pad
+// as it was) after notes were added or taken back.
+TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
   files.setFile("A.TXT", "A letter.\r\n");
   const dos::Bytes before = files.bytes("PAF\\notes2.dat");
   struct Step {
@@ -99,13 +104,7 @@ TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
 // note pad got the text. Each call runs on what the calls before it left.
 TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
   dos::MemoryFileSystem files;
-  paftools::DatabaseBuilder builder;
-  paftools::Person person;
-  person.surname = "Smith";
-  person.givenName = "Ann";
-  builder.add(person);
-  files.addDirectory("PAF");
-  builder.write(files, "PAF\\");
+  addOnePersonDatabase(files);
   files.addDirectory("NONE");
   paftools::DatabaseBuilder().write(files, "NONE\\");
   files.setFile("A.TXT", "A letter.\r\n");
