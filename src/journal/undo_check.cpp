@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "dos/record_files.h"
 #include "paf/individual_file.h"
 #include "paf/notes_file.h"
 
@@ -87,13 +88,20 @@ std::string UndoDatabase::name(JournalFile file) const { return dataDir_ + fileN
 bool UndoDatabase::present(JournalFile file) {
   auto known = present_.find(file);
   if (known == present_.end())
-    known = present_.emplace(file, files_.probeLength(name(file), dos::Access::ReadWrite).has_value()).first;
+    known = present_.emplace(file, open_.count(file) > 0 || files_.probeLength(name(file), dos::Access::ReadWrite))
+                .first;
   return known->second;
 }
 
+dos::RecordFile& UndoDatabase::whole(JournalFile file) {
+  auto& slot = open_[file];
+  if (!slot) slot = files_.openRecords(name(file), 1, dos::Access::ReadWriteAlone);
+  return *slot;
+}
+
 dos::RecordFile& UndoDatabase::open(JournalFile file, std::size_t unit) {
-  auto& slot = open_[{file, unit}];
-  if (!slot) slot = files_.openRecords(name(file), unit, dos::Access::ReadWrite);
+  auto& slot = units_[{file, unit}];
+  if (!slot) slot = std::make_unique<dos::GroupedRecords>(whole(file), unit, name(file));
   return *slot;
 }
 
@@ -101,9 +109,13 @@ void UndoDatabase::flush() {
   for (auto& [key, file] : open_) file->flush();
 }
 
+// What was found of the files goes with them: opened again, they are looked
+// at as they are then.
 void UndoDatabase::close() {
+  units_.clear();
   for (auto& [key, file] : open_) file->close();
   open_.clear();
+  present_.clear();
 }
 
 void UndoDatabase::remove(JournalFile file) {

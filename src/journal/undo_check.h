@@ -12,7 +12,9 @@
 
 namespace journal {
 
-// The two database files, opened once for each record unit the journal uses.
+// The two database files, each opened once, so that no other program writes
+// them while the undo has them (where the platform can bar that), and read and
+// written in the record units the journal uses through that one opening.
 class UndoDatabase {
  public:
   UndoDatabase(dos::FileSystem& files, std::string dataDir) : files_(files), dataDir_(std::move(dataDir)) {}
@@ -20,16 +22,20 @@ class UndoDatabase {
   std::string name(JournalFile file) const;
   bool present(JournalFile file);
   dos::RecordFile& open(JournalFile file, std::size_t unit);
-  std::uint64_t length(JournalFile file) { return present(file) ? open(file, 1).length() : 0; }
+  std::uint64_t length(JournalFile file) { return present(file) ? whole(file).length() : 0; }
   void flush();
   void close();
   void remove(JournalFile file);
 
  private:
+  // The file as bytes: the one opening every unit's records go through.
+  dos::RecordFile& whole(JournalFile file);
+
   dos::FileSystem& files_;
   std::string dataDir_;
   std::map<JournalFile, bool> present_;
-  std::map<std::pair<JournalFile, std::size_t>, std::unique_ptr<dos::RecordFile>> open_;
+  std::map<JournalFile, std::unique_ptr<dos::RecordFile>> open_;
+  std::map<std::pair<JournalFile, std::size_t>, std::unique_ptr<dos::RecordFile>> units_;
 };
 
 // Everything the journal says of one record, over every batch of the run.

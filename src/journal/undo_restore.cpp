@@ -95,8 +95,8 @@ std::string folderWords(const std::string& dataDir) {
   return folder;
 }
 
-// A missing or unreadable folder, or one without indiv2.dat: words for it,
-// or nothing when the database is there.
+// A missing or unreadable folder, one without indiv2.dat, or an indiv2.dat
+// another program holds: words for it, or nothing when the database is there.
 std::optional<std::string> missingDatabase(dos::FileSystem& files, const std::string& dataDir) {
   try {
     if (files.probeLength(dataDir + "indiv2.dat", dos::Access::Read)) return std::nullopt;
@@ -104,6 +104,8 @@ std::optional<std::string> missingDatabase(dos::FileSystem& files, const std::st
   } catch (const dos::Failure& failure) {
     if (failure.cause == dos::Cause::NotFound || failure.detail == "path not found")
       return "Nothing to undo: there is no folder " + folderWords(dataDir) + ".";
+    // Held by another program for now: the import can still be undone once it lets go.
+    if (failure.cause == dos::Cause::InUse) return "Not undone: " + dos::failureWords(failure) + ". Nothing was changed.";
     return "Nothing to undo: the folder " + folderWords(dataDir) + " cannot be read: " + dos::failureWords(failure) +
            ".";
   }
@@ -227,13 +229,15 @@ class Undo {
       db.close();
       if (!calls_.confirm(outcome_.lines)) return say("Not undone: nothing was changed.");
       // Another program may have written the files while the question
-      // waited: they are looked at again, as they are now.
-      UndoDatabase now(files_, dataDir_);
-      UndoCheck again = checkDatabase(now, journal, histories);
+      // waited: they are looked at again, as they are now, and stay open for
+      // the restore, so that none writes them between the look and the writes.
+      UndoCheck again = checkDatabase(db, journal, histories);
       if (again.changed.empty())
-        if (auto reference = referencePastOldEnd(now, journal, histories)) again.changed = *reference;
-      now.close();
-      if (!again.changed.empty()) return refuse(again.changed + " while the undo asked");
+        if (auto reference = referencePastOldEnd(db, journal, histories)) again.changed = *reference;
+      if (!again.changed.empty()) {
+        db.close();
+        return refuse(again.changed + " while the undo asked");
+      }
     }
     UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal.start);
     writing_ = true;

@@ -2,7 +2,9 @@
 // scanner, an indexer or an editor does: REPEAT.$$$ held open (with full
 // sharing) or left behind read-only does not stop an all-individuals run,
 // which stores what the native run stores; a database file held so that it
-// cannot be written is said to be in use, and nothing is written. Under wine
+// cannot be written is said to be in use, and nothing is written, on the
+// screens, by the command-line import and by the undo; readers that share
+// the database with everyone bar nothing. Under wine
 // the holder is a Windows program of the tests (tests/wine/hold_file.cpp);
 // natively a file held open bars nothing, and the tests of what only Windows
 // bars are skipped.
@@ -190,21 +192,102 @@ TEST_F(HeldFiles, ADatabaseAnotherProgramHoldsIsInUseAndLeftAlone) {
   quitAndFindEverythingAsItWas(*t, other);
 }
 
-// notes2.dat held by a program that writes it, or shares it with no one: the
-// import stops before its first write, saying the file is in use.
-TEST_F(HeldFiles, AnImportIntoNotesAnotherProgramHoldsStopsBeforeItsFirstWrite) {
+// A database file held, once the setup has passed it, by a program that
+// writes it, or notes2.dat by one that shares it with no one: an import for
+// all individuals or for one stops before its first write, saying the file
+// is in use. (indiv2.dat shared with no one is found at the setup.)
+TEST_F(HeldFiles, AnImportIntoAFileAnotherProgramHoldsStopsBeforeItsFirstWrite) {
   if (!onWindows()) GTEST_SKIP() << "only Windows bars a file another program holds";
-  for (const char* mode : {"writing", "alone"}) {
-    SCOPED_TRACE(mode);
-    Holder other(folder.path(), mode, "PAF/notes2.dat");
+  struct Case {
+    const char* file;
+    const char* mode;
+    const char* rin;
+  };
+  for (const Case& c : {Case{"notes2.dat", "writing", "all"}, Case{"notes2.dat", "alone", "all"},
+                        Case{"indiv2.dat", "writing", "all"}, Case{"notes2.dat", "writing", "2"},
+                        Case{"notes2.dat", "alone", "2"}, Case{"indiv2.dat", "writing", "2"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.mode + ", RIN " + c.rin);
+    Holder other(folder.path(), c.mode, std::string("PAF/") + c.file);
     ASSERT_TRUE(other.held());
     auto t = startAtOpening();
-    importInto(*t, "held.txt", "all");
+    importInto(*t, "held.txt", c.rin);
     ASSERT_TRUE(t->waitForText(23, 25, "<R>estart or <Q>uit ?", 30s)) << t->dump();
-    EXPECT_EQ(t->rowTrimmed(19), "         notes2.dat could not be opened: the file is in use by another program.");
-    EXPECT_EQ(t->rowTrimmed(20), "         The run stopped. The text was added to no RIN.");
+    EXPECT_EQ(t->rowTrimmed(19),
+              "         " + std::string(c.file) + " could not be opened: the file is in use by another program.");
+    EXPECT_EQ(t->rowTrimmed(20), std::string(c.rin) == "all" ? "         The run stopped. The text was added to no RIN."
+                                                              : "         The note pads are as they were.");
     quitAndFindEverythingAsItWas(*t, other);
   }
+}
+
+// The command-line import and the undo meet a database file held by a
+// program that writes it, or that shares it with no one: each says the file
+// is in use and changes nothing (the undo keeps its journal); once the other
+// program lets go, the same call goes through.
+TEST_F(HeldFiles, TheCommandLineImportAndTheUndoSayAHeldFileIsInUseAndChangeNothing) {
+  if (!onWindows()) GTEST_SKIP() << "only Windows bars a file another program holds";
+  auto notein = [&](const std::vector<std::string>& arguments, std::string* printed) {
+    printed->clear();
+    return runTool(programsUnderTest().notein, arguments, folder.path(), printed);
+  };
+  // The call, with `file` held in `mode`: refused, naming the file in use,
+  // and the database as `unchanged` once the other program lets go. What it
+  // printed.
+  auto refusedWhileHeld = [&](const std::vector<std::string>& arguments, const char* file, const char* mode,
+                              const std::map<std::string, std::string>& unchanged) {
+    Holder other(folder.path(), mode, std::string("PAF/") + file);
+    std::string printed;
+    EXPECT_TRUE(other.held());
+    EXPECT_EQ(notein(arguments, &printed), 1) << printed;
+    EXPECT_NE(printed.find(std::string(file) + " could not be opened: the file is in use by another program"),
+              std::string::npos)
+        << printed;
+    other.letGo();
+    EXPECT_TRUE(databaseFiles("PAF") == unchanged) << "the call wrote";
+    return printed;
+  };
+  const std::vector<std::string> import = {"--import", "PAF", "held.txt", "--rin", "2"};
+  const std::vector<std::string> undo = {"--undo", "PAF", "--yes"};
+  for (const char* file : {"notes2.dat", "indiv2.dat"})
+    for (const char* mode : {"writing", "alone"}) {
+      SCOPED_TRACE(std::string(file) + " " + mode);
+      refusedWhileHeld(import, file, mode, before);
+      EXPECT_FALSE(fs::exists(folder.file("PAF/NOTEIN.UND")));
+      std::string printed;
+      ASSERT_EQ(notein(import, &printed), 0) << printed;
+      printed = refusedWhileHeld(undo, file, mode, databaseFiles("PAF"));
+      EXPECT_NE(printed.find("Nothing was changed."), std::string::npos) << printed;
+      EXPECT_TRUE(fs::exists(folder.file("PAF/NOTEIN.UND")));
+      EXPECT_EQ(notein(undo, &printed), 0) << printed;
+      EXPECT_TRUE(databaseFiles("PAF") == before) << "the undo left the database changed";
+    }
+}
+
+// Programs that only read the database and share it with everyone (a file
+// browser's preview, an indexer, a backup) bar nothing: an import for one
+// individual, a run for all, the command-line import and the undo all go
+// through while they hold indiv2.dat and notes2.dat, and the run stores what
+// the native run stores.
+TEST_F(HeldFiles, ReadersSharingTheDatabaseWithEveryoneBarNothing) {
+  Holder indiv(folder.path(), "shared", "PAF/indiv2.dat"), notes(folder.path(), "shared", "PAF/notes2.dat");
+  ASSERT_TRUE(indiv.held() && notes.held());
+  runForAll();
+  EXPECT_TRUE(databaseFiles("PAF") == storedByTheNativeRun()) << "the bytes differ from the native run's";
+  const auto run = databaseFiles("PAF");
+  writeFile("more.txt", linesOfText(2, "More"));
+  auto t = startAtOpening();
+  importInto(*t, "more.txt", "4");
+  finishAndQuit(*t);
+  EXPECT_EQ(notesOf("PAF", 4), padOf(3, "Held") + padOf(2, "More"));
+  std::string printed;
+  EXPECT_EQ(runTool(programsUnderTest().notein, {"--undo", "PAF", "--yes"}, folder.path(), &printed), 0) << printed;
+  EXPECT_TRUE(databaseFiles("PAF") == run) << "the undo did not take the import back";
+  EXPECT_EQ(runTool(programsUnderTest().notein, {"--import", "PAF", "more.txt", "--rin", "6"}, folder.path(), &printed),
+            0)
+      << printed;
+  EXPECT_EQ(notesOf("PAF", 6), padOf(3, "Held") + padOf(2, "More"));
+  std::string report;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
 }  // namespace
