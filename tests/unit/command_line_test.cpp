@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "database_builder.h"
 #include "dos/memory_file_system.h"
 #include "notein_version.h"
 #include "program/command_line.h"
@@ -43,12 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{{"--undo", "PAF", "--frob"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "PAF", "PAF"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "NOWHERE"}, 1, "Nothing to undo: there is no folder NOWHERE.", ""},
+                      // After "--" a word is the folder, whatever it begins with.
+                      Call{{"--undo", "--", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
+                      Call{{"--undo", "--yes", "--", "--no-wait"}, 1, "Nothing to undo: there is no folder --no-wait.", ""},
+                      Call{{"--undo", "--", "-x", "--yes"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "--"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--help", "--version"}, 2, "", "notein: wrong call"},
                       Call{{"-x"}, 2, "", "notein: wrong call"},
                       Call{{"PAF"}, 2, "", "notein: wrong call"}));
 
 // Output that cannot be written (standard output on a full disk) is not a
-// success: the call says so on standard error and exits with 1.
+// success for a call that only prints or changes nothing: the call says so on
+// standard error and exits with 1.
 TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}, {"--undo", "PAF"}}) {
     dos::MemoryFileSystem files;
@@ -58,6 +65,67 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
     out.setstate(std::ios::badbit);
     EXPECT_EQ(program::runCommandLine(args, files, out, err), 1) << args[0];
     EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << args[0];
+  }
+}
+
+// A database in PAF of one individual without notes, RIN 1.
+void addOnePersonDatabase(dos::MemoryFileSystem& files) {
+  paftools::DatabaseBuilder builder;
+  paftools::Person person;
+  person.surname = "Smith";
+  person.givenName = "Ann";
+  builder.add(person);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+}
+
+// An import or an undo that changed the database keeps its status when its
+// summary line cannot be written: a script must never read 1 (every note pad
+// as it was) after notes were added or taken back.
+TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
+  files.setFile("A.TXT", "A letter.\r\n");
+  const dos::Bytes before = files.bytes("PAF\\notes2.dat");
+  struct Step {
+    std::vector<std::string> args;
+    bool notesAsBefore;
+  };
+  for (const Step& step : {Step{{"--import", "PAF", "A.TXT", "--rin", "1"}, false}, Step{{"--undo", "PAF", "--yes"}, true}}) {
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(program::runCommandLine(step.args, files, out, err), 0) << step.args[0];
+    EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << step.args[0];
+    EXPECT_EQ(files.bytes("PAF\\notes2.dat") == before, step.notesAsBefore) << step.args[0];
+  }
+}
+
+// The summary line says what the import added, and "nothing added" when no
+// note pad got the text. Each call runs on what the calls before it left.
+TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
+  files.addDirectory("NONE");
+  paftools::DatabaseBuilder().write(files, "NONE\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.setFile("B.TXT", "Another.\r\n");
+  files.setFile("BOM.LST", "\xEF\xBB\xBF" "1\tB.TXT\r\n");
+  files.setFile("TWO.LST", "1\tA.TXT\r\n1\tA.TXT\r\n");
+  struct Call {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Call calls[] = {
+      {{"--import", "NONE", "A.TXT", "--all"}, "nothing added: NONE holds no individual."},
+      {{"--import", "PAF", "A.TXT", "--all"}, "added A.TXT to RIN 1 to 1: 1 line stored in each of 1 note pads."},
+      {{"--import", "PAF", "A.TXT", "--all", "--skip-same"}, "nothing added: every note pad was passed by (RIN 1)."},
+      {{"--import", "PAF", "--list", "BOM.LST"}, "added the 1 text of BOM.LST: 1 line stored."},
+      {{"--import", "PAF", "--list", "TWO.LST", "--again"}, "added the 2 texts of TWO.LST: 2 lines stored."},
+  };
+  for (const Call& call : calls) {
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine(call.args, files, out, err), 0) << call.args[1] << err.str();
+    EXPECT_EQ(out.str(), "notein: " + call.line + "\n");
   }
 }
 
