@@ -129,4 +129,29 @@ TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
   }
 }
 
+// A long line is cut where a pad has no room for it beside its notes, so the
+// pads of one run may store different numbers of lines: the summary and the
+// log give the fewest and the most, not the last pad's alone.
+TEST(CommandLine, ARunWhosePadsCutALongLineDifferentlyCountsEach) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person bare, noted;
+  bare.surname = noted.surname = "Smith";
+  noted.notes = {std::string(110, 'n')};
+  builder.add(bare);
+  builder.add(noted);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  std::string line;
+  for (int word = 0; word < 40; ++word) line += (word == 0 ? "" : " ") + std::string("word");
+  files.setFile("LONG.TXT", line + "\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "LONG.TXT", "--all", "--long-lines"}, files, out, err), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), "notein: added LONG.TXT to RIN 1 to 2: 1 to 2 lines stored in each of 2 note pads.\n");
+  EXPECT_NE(files.text("PAF\\NOTEIN.LOG").find("  RIN 1 to 2  lines stored 1 to 2 each  dropped at the limit 0 each  "),
+            std::string::npos)
+      << files.text("PAF\\NOTEIN.LOG");
+}
+
 }  // namespace
