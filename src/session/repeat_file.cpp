@@ -49,6 +49,19 @@ std::string carriedNumber(double value) {
   return std::string(text, written.ptr);
 }
 
+// A RIN or a count as carriedNumber writes it, read without the general
+// reading: at most 15 digits, held exactly.
+bool wholeNumber(const char* first, const char* last, double& value) {
+  if (first == last || last - first > 15) return false;
+  std::int64_t whole = 0;
+  for (const char* at = first; at != last; ++at) {
+    if (*at < '0' || *at > '9') return false;
+    whole = whole * 10 + (*at - '0');
+  }
+  value = static_cast<double>(whole);
+  return true;
+}
+
 [[noreturn]] void malformed() { throw dos::Failure(dos::FileOp::Read, kRepeatFile, "not a carry-over record"); }
 
 // Reads the values one after another from the line.
@@ -81,6 +94,10 @@ class RecordReader {
     double value = 0;
     const char* first = line_.data() + at_;
     const char* last = line_.data() + end;
+    if (wholeNumber(first, last, value)) {
+      at_ = end;
+      return value;
+    }
     auto [stop, error] = std::from_chars(first, last, value);
     if (first == last || error != std::errc() || stop != last) malformed();
     at_ = end;
