@@ -8,6 +8,7 @@
 #include "append/progress_screen.h"
 #include "append/text_trial.h"
 #include "console/screen.h"
+#include "dos/failure_words.h"
 #include "session/answers.h"
 
 namespace append {
@@ -160,7 +161,9 @@ std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings&
   }
   if (found.repeatFile) {
     showRepeatFileRefused(c, *found.repeatFile, found.workingDirectory);
-    return refused("REPEAT.$$$ cannot be made in the working directory");
+    const std::string& where = found.workingDirectory;
+    return refused("REPEAT.$$$ cannot be made in the working directory" + (where.empty() ? "" : " " + where) + " (" +
+                   dos::failureReason(*found.repeatFile) + ")");
   }
   return std::nullopt;
 }

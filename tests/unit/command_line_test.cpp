@@ -175,4 +175,22 @@ TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
   EXPECT_TRUE(files.bytes("PAF\\notes2.dat") == before);
 }
 
+// A refusal for REPEAT.$$$ names the directory it could not be made in and
+// why, as the screen does: a script run from cron has no other way to tell.
+TEST(CommandLine, ARefusalForTheRepeatFileNamesTheWorkingDirectory) {
+  struct InWorkFolder : dos::MemoryFileSystem {
+    std::string workingDirectory() override { return "/home/ann/work"; }
+  } files;
+  addOnePersonDatabase(files);
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.addDirectory("REPEAT.$$$");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--import", "PAF", "A.TXT", "--rin", "1"},
+                                               {"--import", "PAF", "A.TXT", "--all"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine(args, files, out, err), 1) << err.str();
+    EXPECT_NE(out.str().find("REPEAT.$$$ cannot be made in the working directory /home/ann/work ("), std::string::npos)
+        << out.str();
+  }
+}
+
 }  // namespace
