@@ -43,6 +43,9 @@ class OldImportRun : public ProgramRun {
 TEST_F(OldImportRun, IsUndoneExactly) {
   std::string printed;
   EXPECT_EQ(undo(&printed), 0) << printed;
+  EXPECT_NE(printed.find("The last import: 2026-12-25 17:40:00  LETTER.TXT  RIN 1 to 4  lines stored 12 each"),
+            std::string::npos)
+      << printed;  // its line in the log that version kept
   EXPECT_NE(printed.find("Undone: indiv2.dat and notes2.dat are as they were before that import."), std::string::npos)
       << printed;
   EXPECT_EQ(databaseFiles("PAF"), before);

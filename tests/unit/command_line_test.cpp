@@ -129,4 +129,50 @@ TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
   }
 }
 
+// A long line is cut where a pad has no room for it beside its notes, so the
+// pads of one run may store different numbers of lines: the summary and the
+// log give the fewest and the most, not the last pad's alone.
+TEST(CommandLine, ARunWhosePadsCutALongLineDifferentlyCountsEach) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person bare, noted;
+  bare.surname = noted.surname = "Smith";
+  noted.notes = {std::string(110, 'n')};
+  builder.add(bare);
+  builder.add(noted);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  std::string line;
+  for (int word = 0; word < 40; ++word) line += (word == 0 ? "" : " ") + std::string("word");
+  files.setFile("LONG.TXT", line + "\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "LONG.TXT", "--all", "--long-lines"}, files, out, err), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), "notein: added LONG.TXT to RIN 1 to 2: 1 to 2 lines stored in each of 2 note pads.\n");
+  EXPECT_NE(files.text("PAF\\NOTEIN.LOG").find("  RIN 1 to 2  lines stored 1 to 2 each  dropped at the limit 0 each  "),
+            std::string::npos)
+      << files.text("PAF\\NOTEIN.LOG");
+}
+
+// A list refused for a damaged pad says whose pad, among its many.
+TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person sound, damaged;
+  sound.surname = damaged.surname = "Smith";
+  damaged.notes = {"Seen in 1881."};
+  builder.add(sound);
+  builder.add(damaged);
+  builder.setNextBlock(1, 1);  // the chain of RIN 2 loops
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.setFile("TWO.LST", "1\tA.TXT\r\n2\tA.TXT\r\n");
+  const dos::Bytes before = files.bytes("PAF\\notes2.dat");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "--list", "TWO.LST"}, files, out, err), 1) << err.str();
+  EXPECT_NE(out.str().find("the note pad of RIN 2 is damaged"), std::string::npos) << out.str();
+  EXPECT_TRUE(files.bytes("PAF\\notes2.dat") == before);
+}
+
 }  // namespace

@@ -102,6 +102,21 @@ TEST(OldJournal, IsUndoneExactly) {
       << old.memory.text("PAF\\NOTEIN.LOG");
 }
 
+// That run cut off after its batch (no seal of the run's end, and no line in
+// the log, as a kill leaves it): taken back as far as its batch reaches.
+TEST(OldJournal, CutOffAfterItsBatchIsUndoneAsFarAsItReaches) {
+  OldImport old;
+  dos::Bytes journal = old.journal();
+  journal.resize(21 * kRecord);
+  old.memory.setFile(kJournal, journal);
+  old.memory.remove("PAF\\NOTEIN.LOG");
+  const journal::UndoOutcome outcome = journal::undoLastImport(old.memory, kDir, "later");
+  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("RIN 1 to 4"), std::string::npos) << joined(outcome);
+  EXPECT_EQ(imageOf(old.memory), old.before);
+  EXPECT_FALSE(old.memory.exists(kJournal));
+}
+
 // Each way of breaking the old journal or the database it names: refused,
 // nothing changed, the journal kept.
 TEST(OldJournal, TamperedWithIsRefusedChangingNothing) {
