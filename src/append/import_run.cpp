@@ -145,6 +145,12 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
   entry.eachRin = allIndividuals(set);
   entry.linesStored = run.linesStored;
   entry.linesDropped = run.linesDropped;
+  if (entry.eachRin && run.storedInPads.any) {
+    entry.linesStored = run.storedInPads.most;
+    entry.fewestStored = run.storedInPads.fewest;
+    entry.linesDropped = run.droppedInPads.most;
+    entry.fewestDropped = run.droppedInPads.fewest;
+  }
   entry.plainForms = run.plainForms;
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
@@ -162,7 +168,8 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
     entry.plainForms = list.plainForms;
   }
   // What was worked out but never reached the disk was not stored.
-  if (run.written == 0) entry.linesStored = entry.linesDropped = entry.plainForms = entry.leftOut = 0;
+  if (run.written == 0)
+    entry.linesStored = entry.linesDropped = entry.fewestStored = entry.fewestDropped = entry.plainForms = entry.leftOut = 0;
   // Without its seal the undo takes the run for one cut off (run_journal.h).
   if (!journal_.seal(state.files, set.dataDir, endingOf(ending))) entry.ending += journal::kUnsealedLogMark;
   try {

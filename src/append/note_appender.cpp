@@ -128,8 +128,8 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   Batch& batch = run.batch(set);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
-  StagedRecordFile indiv(batchIndiv, set.indivFile);
-  StagedRecordFile notesRecords(batchNotes, set.notesFile);
+  StagedRecordFile indiv(batchIndiv, set.indivFile, StagedRecordFile::Reads::PassedThrough);
+  StagedRecordFile notesRecords(batchNotes, set.notesFile, StagedRecordFile::Reads::PassedThrough);
   paf::NotesFile notes(notesRecords);
 
   std::int64_t highestBlock = notes.readHighestBlock();
@@ -157,6 +157,8 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   record.plainForms = static_cast<double>(lines.tally().plainForms);
   record.leftOut = static_cast<double>(lines.tally().leftOut);
   record.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  record.storedInPads.add(record.linesStored);
+  record.droppedInPads.add(record.linesDropped);
   if (packed.limitReached) showLineLimit(user, set);
   showFinishingProgress(user.screen, set);
   packer.finish();

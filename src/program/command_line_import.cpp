@@ -42,6 +42,13 @@ Outcome refused(std::string why) { return {kRefused, std::move(why)}; }
 std::string number(double value) { return console::plainNumberText(value); }
 
 std::string linesText(double count) { return number(count) + (count == 1 ? " line" : " lines"); }
+// "40", or "38 to 40" when the pads of a run stored different numbers.
+std::string countText(const session::PadCounts& counts) {
+  return counts.fewest < counts.most ? number(counts.fewest) + " to " + number(counts.most) : number(counts.most);
+}
+std::string linesText(const session::PadCounts& counts) {
+  return counts.fewest < counts.most ? countText(counts) + " lines" : linesText(counts.most);
+}
 
 class CommandLineImport {
  public:
@@ -262,9 +269,10 @@ class CommandLineImport {
     bool all = session::allIndividuals(v);
     std::string line = "added " + v.textFile + " to RIN " + number(run.firstRin);
     if (all) line += " to " + number(session::lastIndividual(v));
-    line += ": " + linesText(run.linesStored) + " stored";
+    line += ": " + (all ? linesText(run.storedInPads) : linesText(run.linesStored)) + " stored";
     if (all) line += " in each of " + number(run.written) + " note pads";
-    if (run.linesDropped > 0) line += ", " + number(run.linesDropped) + " dropped at the line limit (--truncate)";
+    const session::PadCounts dropped = all ? run.droppedInPads : session::PadCounts{run.linesDropped, run.linesDropped};
+    if (dropped.most > 0) line += ", " + countText(dropped) + " dropped at the line limit (--truncate)";
     if (!run.skipped.empty()) line += "; passed by " + append::rinList(run.skipped);
     return {kImported, line};
   }
