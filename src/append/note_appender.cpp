@@ -9,6 +9,7 @@
 #include "text/note_limits.h"
 #include "append/note_packer.h"
 #include "append/progress_screen.h"
+#include "append/run_text.h"
 #include "append/staged_record_file.h"
 #include "append/text_choice.h"
 #include "text/text_character_set.h"
@@ -21,7 +22,6 @@
 #include "append/first_pass.h"
 #include "console/screen.h"
 #include "append/import_run.h"
-#include "text/text_profile.h"
 #include "append/text_trial.h"
 
 namespace append {
@@ -57,28 +57,6 @@ ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);
   files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   return files;
-}
-
-// The text is read once per run, when it begins; every individual gets the
-// same lines, and each later one opens the file only to see that it is still
-// a regular file. A text that changed since it was surveyed (or since the
-// last import read it) is surveyed again before anything is written.
-// Here: `textFile` as the run takes it, read as `choice` says; `surveyed` is
-// the text as the last survey found it, if any. A text surveyed again sets
-// the choice to what that survey found.
-std::shared_ptr<const text::ImportText> readRunText(console::Console& c, dos::FileSystem& files,
-                                                    const std::string& textFile, session::TextChoice& choice,
-                                                    const text::ImportText* surveyed) {
-  ReadingShare share(c);
-  std::shared_ptr<const text::ImportText> text =
-      text::readTextFile(files, textFile, textReadingOf(choice, textFile, files), std::ref(share));
-  if (surveyed && surveyed->textFile == textFile && !(surveyed->identity == text->identity)) {
-    text::TextProfile again = text::textProfileOf(files, textFile, nullptr, std::ref(share));
-    text::TextReading reading{*again.characterSet, text->reading.letters};
-    choice = textChoiceFor(textFile, reading);
-    if (!(reading == text->reading)) text = text::readTextFile(files, textFile, reading, std::ref(share));
-  }
-  return text;
 }
 
 // Whether the whole 92-byte record of `rin` lies within indiv2.dat: a RIN past
@@ -194,10 +172,24 @@ Step NoteAppender(Session& s, ImportRun& run) {
   const RunState state = runStateOf(s);
   run.start(state, s.clock);
   ImportFiles files = openImportFiles(s.files, set);
-  if (s.run.text && s.run.text->textFile == set.textFile)
+  // The text is read once per run, when it begins; every individual gets the
+  // same lines, and each later one opens the file only to see that it is
+  // still a regular file.
+  if (s.run.text && s.run.text->textFile == set.textFile) {
     text::checkTextFileOpens(s.files, set.textFile);
-  else
-    s.run.text = s.surveyedText = readRunText(s.screen, s.files, set.textFile, s.textChoice, s.surveyedText.get());
+  } else {
+    RunText taken = readRunText(session::answererOf(s), s.files, set, {s.textChoice, s.textChoices, s.surveyedText});
+    if (taken.quit) {
+      run.finish(state, "quit before its first write");
+      files.close();
+      return *taken.quit;
+    }
+    if (taken.asked) {
+      console::ClearScreen(s.screen);
+      showProgressFrame(s.screen, set);
+    }
+    s.run.text = std::move(taken.text);
+  }
   set.noteLineCount = 0;
   if (!holdsIndividual(files, set.currentRin)) {
     if (!allIndividuals(set))

@@ -1,10 +1,12 @@
 #include "append/append.h"
 #include "append/character_set_screen.h"
 #include "append/progress_screen.h"
+#include "append/survey_questions.h"
 #include "append/text_choice.h"
 #include "text/note_limits.h"
 #include "text/text_character_set.h"
 #include "text/text_profile.h"
+#include "text/text_summary.h"
 #include "console/screen.h"
 #include "session/answers.h"
 
@@ -60,29 +62,64 @@ std::optional<session::LongLines> longLineNote(const session::Answerer& user) {
 
 }  // namespace
 
-Step TextFileSurvey(session::Session& s) {
-  text::TextIdentity surveyed;
-  text::TextProfile profile = [&] {
-    ReadingShare share(s.screen);
-    return text::textProfileOf(s.files, s.settings.textFile, &surveyed, std::ref(share));
-  }();
-  std::uint64_t size = surveyed.length;
-  s.textChoice = textChoiceFor(s.settings.textFile, {*profile.characterSet, text::Letters::CodePage437});
-  // Which text was surveyed: an import reads it again only once it changed.
-  s.surveyedText = std::make_shared<const text::ImportText>(text::ImportText{s.settings.textFile, {}, {}, surveyed});
-  if (size >= text::kLargeTextBytes && !largeFileWarning(session::answererOf(s), size)) return session::quit(s, Step::FinishUntitled);
-  s.textChoices = {};
+std::shared_ptr<const text::SurveyedText> surveyText(console::Console& c, dos::FileSystem& files,
+                                                     const std::string& textFile) {
+  auto surveyed = std::make_shared<text::SurveyedText>();
+  surveyed->textFile = textFile;
+  ReadingShare share(c);
+  surveyed->profile = text::textProfileOf(files, textFile, &surveyed->identity, std::ref(share));
+  return surveyed;
+}
+
+std::variant<SurveyAnswers, Step> askSurveyQuestions(const session::Answerer& user, dos::FileSystem& files,
+                                                     session::SessionSettings& settings,
+                                                     const text::SurveyedText& surveyed) {
+  const text::TextProfile& profile = surveyed.profile;
+  SurveyAnswers answers{textChoiceFor(surveyed.textFile, {*profile.characterSet, text::Letters::CodePage437}), {}};
+  std::uint64_t size = surveyed.identity.length;
+  if (size >= text::kLargeTextBytes && !largeFileWarning(user, size)) return session::quit(settings, Step::FinishUntitled);
   if (profile.longLine) {
-    std::optional<session::LongLines> chosen = longLineNote(session::answererOf(s));
+    std::optional<session::LongLines> chosen = longLineNote(user);
     if (!chosen) return Step::Terminated;
-    s.textChoices = {.longLinesNoted = true, .longLines = *chosen};
+    answers.choices = {.longLinesNoted = true, .longLines = *chosen};
   }
   if (!profile.storedAsItStands()) {
-    std::optional<text::TextReading> chosen =
-        CharacterSetScreen(session::answererOf(s), s.files, s.settings.textFile, profile);
-    if (!chosen) return session::quit(s, Step::FinishUntitled);
-    s.textChoice = textChoiceFor(s.settings.textFile, *chosen);
+    std::optional<text::TextReading> chosen = CharacterSetScreen(user, files, surveyed.textFile, profile);
+    if (!chosen) return session::quit(settings, Step::FinishUntitled);
+    answers.reading = textChoiceFor(surveyed.textFile, *chosen);
   }
+  return answers;
+}
+
+std::optional<SurveyAnswers> answersStillHold(const text::SurveyedText& before, const text::SurveyedText& now,
+                                              const SurveyAnswers& given, dos::FileSystem& files) {
+  const text::TextProfile& was = before.profile;
+  const text::TextProfile& is = now.profile;
+  if (now.identity.length >= text::kLargeTextBytes && before.identity.length < text::kLargeTextBytes) return std::nullopt;
+  if (is.longLine && !was.longLine) return std::nullopt;
+  SurveyAnswers held = given;
+  held.choices.longLinesNoted = is.longLine;
+  if (is.storedAsItStands()) {
+    held.reading = textChoiceFor(now.textFile, {*is.characterSet, text::Letters::CodePage437});
+    return held;
+  }
+  if (was.storedAsItStands() || was.characterSet != is.characterSet || was.marked != is.marked) return std::nullopt;
+  text::TextReading reading = textReadingOf(given.reading, now.textFile, files);
+  if (!text::summarizeReading(files, now.textFile, reading).faithful()) return std::nullopt;
+  return held;
+}
+
+Step TextFileSurvey(session::Session& s) {
+  std::shared_ptr<const text::SurveyedText> surveyed = surveyText(s.screen, s.files, s.settings.textFile);
+  // Which text was surveyed: an import reads it again only once it changed.
+  s.surveyedText = surveyed;
+  s.textChoice = textChoiceFor(s.settings.textFile, {*surveyed->profile.characterSet, text::Letters::CodePage437});
+  s.textChoices = {};
+  std::variant<SurveyAnswers, Step> asked = askSurveyQuestions(session::answererOf(s), s.files, s.settings, *surveyed);
+  if (const Step* quit = std::get_if<Step>(&asked)) return *quit;
+  const SurveyAnswers& answers = std::get<SurveyAnswers>(asked);
+  s.textChoice = answers.reading;
+  s.textChoices = answers.choices;
   return Step::SpecificOrAll;
 }
 

@@ -112,18 +112,26 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile, bool nameCut) {
+                                  const std::string& textFile, bool nameCut, std::string_view rins) {
   const std::string name = dataDir + kLogFileName;
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
   ImportLogLines found;
   const std::string ownStart = lineStart(stamp, textFile, nameCut);
+  // A run that stopped logs the RINs it reached: only its first is sure.
+  const std::string firstRin(rins.substr(0, rins.find(" to ")));
+  const auto isOwn = [&](std::string_view line) {
+    if (line.substr(0, ownStart.size()) != ownStart) return false;
+    const std::string_view after = line.substr(ownStart.size());
+    return firstRin.empty() || (after.substr(0, firstRin.size()) == firstRin && after.size() > firstRin.size() &&
+                                after[firstRin.size()] == ' ');
+  };
   // An undo's line naming the import takes back the line before it: two
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
-  const std::string undone = kUndoLogMark + ownStart;
+  const std::string undone = kUndoLogMark + ownStart + (rins.empty() ? "" : std::string(rins) + "  ");
   LogLineReader reader([&](std::string_view line) {
-    if (line.substr(0, ownStart.size()) == ownStart && !endedBeforeItsFirstWrite(line)) {
+    if (isOwn(line) && !endedBeforeItsFirstWrite(line)) {
       found.own = std::string(line);
       found.newer.reset();
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {

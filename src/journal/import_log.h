@@ -73,9 +73,12 @@ struct ImportLogLines {
   std::string unreadable;  // why the log could not be read, in words; empty when it could
 };
 // `nameCut`: `textFile` is only the beginning of the name, as a journal's
-// start record keeps a name too long for it.
+// start record keeps a name too long for it. `rins`, when given, the RINs
+// the journal's start names ("RIN 3", "RIN 1 to 5000"): the import's line
+// names the same first RIN, so that two imports of one text begun within
+// one second into other RINs are told apart.
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile, bool nameCut = false);
+                                  const std::string& textFile, bool nameCut = false, std::string_view rins = {});
 // Whether `line` is the log line of that import.
 bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut = false);
 

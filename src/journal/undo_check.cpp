@@ -56,6 +56,20 @@ std::string checkLengths(UndoDatabase& db, const JournalContents& journal, UndoC
   return "";
 }
 
+}  // namespace
+
+std::string lengthChangedWithoutABatch(UndoDatabase& db, const JournalContents& journal) {
+  for (JournalFile file : {JournalFile::Individuals, JournalFile::Notes}) {
+    const std::uint64_t now = db.present(file) ? db.length(file) : 0, before = lengthBefore(journal, file);
+    if (now != before)
+      return std::string(fileNameOf(file)) + " is " + (now > before ? "longer" : "shorter") + " (" +
+             std::to_string(now) + " bytes) than before that import (" + std::to_string(before) + ")";
+  }
+  return "";
+}
+
+namespace {
+
 // Whether a record holds what the journal allows it to hold now.
 bool knownState(const JournalContents& journal, const RecordHistory& history, const dos::Bytes& now) {
   if (bytesDigest(now) == history.lastAfter) return true;

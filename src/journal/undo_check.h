@@ -50,6 +50,11 @@ std::vector<RecordHistory> historiesOf(const JournalContents& journal);
 
 std::uint64_t lengthBefore(const JournalContents& journal, JournalFile file);
 
+// A journal without a sealed batch tells of a run that never wrote: the
+// files must then be as long as before it. Words for the first that is not;
+// empty when both are.
+std::string lengthChangedWithoutABatch(UndoDatabase& db, const JournalContents& journal);
+
 struct UndoCheck {
   std::string changed;   // what is not as the import left it, in words; empty when all is
   bool asBefore = true;  // the database is already as it was before the import

@@ -39,9 +39,13 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
 // it, and the line of any later import that wrote.
 ImportLogLines importLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
-    // A text's name too long for the start record leaves only its beginning there.
+    // A text's name too long for the start record leaves only its beginning
+    // there, and may leave its RINs cut short.
     const std::size_t rins = start.what.rfind("  RIN ");
-    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos);
+    const bool whole = start.stamp.size() + 1 + start.what.size() < kJournalDataLength;
+    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos,
+                              whole && rins != std::string::npos ? std::string_view(start.what).substr(rins + 2)
+                                                                 : std::string_view());
   } catch (const dos::Failure& failure) {
     ImportLogLines none;  // the journal says enough to go on, and the undo says why the log is not used
     none.unreadable = dos::failureWords(failure);
@@ -184,6 +188,12 @@ class Undo {
                     std::to_string(journal->batches.size()) +
                     " without the seal of the run's end, so it has lost batches");
     if (journal->batches.empty()) {
+      UndoDatabase db(files_, dataDir_);
+      const std::string changed = lengthChangedWithoutABatch(db, *journal);
+      db.close();
+      if (!changed.empty())
+        return refuse("the journal holds no sealed batch, but " + changed +
+                      ": the journal has lost batches, or the database changed since");
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: that import was cut off before its first write.");
     }

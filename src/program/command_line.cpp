@@ -47,20 +47,31 @@ constexpr const char* kHelp =
     "individuals.\n"
     "\n"
     "Exit status: 0 done; 1 an import refused (nothing written), an undo refused,\n"
-    "nothing to undo, answered N, or standard output that could not be written;\n"
+    "nothing to undo, answered N, or --help or --version that could not be written;\n"
     "2 a wrong call, or an undo without a terminal to ask on and without --yes;\n"
     "3 an import stopped by a failure after part of it was written (notein --undo\n"
     "takes that part back), or stopped on an unexpected fault.\n";
 
 constexpr const char* kWrongCall = "notein: wrong call; notein --help says how to call it.\n";
 
-// A text that never reached standard output (a full disk, a closed pipe) is
-// no success, whatever the call did.
-int written(std::ostream& out, std::ostream& err, int status) {
+// Says on standard error when a text never reached standard output (a full
+// disk, a closed pipe); true when it did.
+bool reached(std::ostream& out, std::ostream& err) {
   out.flush();
-  if (out) return status;
+  if (out) return true;
   err << "notein: standard output could not be written.\n";
-  return 1;
+  return false;
+}
+
+// A call that only prints has failed when its text never arrived.
+int printed(std::ostream& out, std::ostream& err, int status) { return reached(out, err) ? status : 1; }
+
+// An import or an undo keeps its own status however its summary line fared:
+// the status tells what the database holds (1 every note pad as it was, 0 or
+// 3 written), and a lost line changes nothing of that.
+int reported(std::ostream& out, std::ostream& err, int status) {
+  reached(out, err);
+  return status;
 }
 
 }  // namespace
@@ -70,20 +81,20 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, dos::Fil
   if (args.empty()) return std::nullopt;
   if (args.size() == 1 && args[0] == "--help") {
     out << kHelp;
-    return written(out, err, 0);
+    return printed(out, err, 0);
   }
   if (args.size() == 1 && args[0] == "--version") {
     out << build_version::versionLine("notein");
-    return written(out, err, 0);
+    return printed(out, err, 0);
   }
-  if (args[0] == "--undo") return written(out, err, runUndoCall(args, files, out, err, answering));
+  if (args[0] == "--undo") return reported(out, err, runUndoCall(args, files, out, err, answering));
   if (args[0] == "--import") {
     auto call = readImportCall({args.begin() + 1, args.end()});
     if (auto* wrong = std::get_if<std::string>(&call)) {
       err << "notein: " << *wrong << "; notein --help says how to call it.\n";
       return 2;
     }
-    return written(out, err, runImportCall(std::get<ImportCall>(call), files, out, err));
+    return reported(out, err, runImportCall(std::get<ImportCall>(call), files, out, err));
   }
   err << kWrongCall;
   return 2;

@@ -19,15 +19,18 @@ struct UndoArgs {
 };
 
 // Nothing for a call that names no folder, names two, or has a flag this
-// call does not know.
+// call does not know. After "--" a word is the folder, even one that begins
+// with "-", as an import takes its names.
 std::optional<UndoArgs> undoArgsOf(const std::vector<std::string>& args) {
   UndoArgs parsed;
   bool named = false;
+  bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--yes") parsed.yes = true;
-    else if (arg == "--no-wait") parsed.noWait = true;
-    else if (arg.rfind("--", 0) == 0 || named || arg.empty()) return std::nullopt;
+    if (!optionsEnded && arg == "--") optionsEnded = true;
+    else if (!optionsEnded && arg == "--yes") parsed.yes = true;
+    else if (!optionsEnded && arg == "--no-wait") parsed.noWait = true;
+    else if ((!optionsEnded && arg.rfind("--", 0) == 0) || named || arg.empty()) return std::nullopt;
     else {
       parsed.folder = arg;
       named = true;

@@ -24,9 +24,12 @@ void removeRepeatFileQuietly(dos::FileSystem& files) {
 
 // Written in place: a run writes it once per individual, and another
 // program's hold on it (a scanner) then never keeps a removal pending.
-void writeRepeatFile(Session& s) {
+// The record written, to be read back.
+std::string writeRepeatFile(Session& s) {
+  std::string record = repeatRecord(s.settings);
   try {
-    s.files.rewriteFile(kRepeatFile, repeatRecord(s.settings));
+    s.files.rewriteFile(kRepeatFile, record);
+    return record;
   } catch (const dos::Failure&) {
     removeRepeatFileQuietly(s.files);
     s.repeatFileKept = false;
@@ -37,10 +40,15 @@ void writeRepeatFile(Session& s) {
 // The carry-over leads on to the next import of the same run.
 bool runCarriesOn(const Session& s) { return allIndividuals(s.settings) || s.importList.has_value(); }
 
-void readRepeatFile(Session& s) {
+// Another copy of the program at work in the same directory writes its own
+// record there: taken for ours, it would send this run on into that copy's
+// database, with this database's note pads in mind. Only the record written
+// is read back.
+void readRepeatFile(Session& s, std::string_view written) {
   auto text = s.files.openText(kRepeatFile);
   std::string line = text->atEnd() ? std::string() : text->readLine();
   text->close();
+  if (line + "\r\n" != written) throw dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
   readRepeatRecord(line, s.settings);
 }
 
@@ -48,9 +56,9 @@ void readRepeatFile(Session& s) {
 // end removes it) and is deleted otherwise. Should that fail inside an
 // all-individuals run, the run's place is put back so that the error route
 // can tell which individuals were done.
-void restoreFromRepeatFile(Session& s, const SessionSettings& written) {
+void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record) {
   try {
-    readRepeatFile(s);
+    readRepeatFile(s, record);
     if (runCarriesOn(s)) s.repeatFileKept = true;
     else s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
@@ -117,9 +125,9 @@ Step CarryOver(Session& s) {
   SessionSettings written;
   written.importMode = s.settings.importMode;
   written.currentRin = s.settings.currentRin;
-  writeRepeatFile(s);
+  const std::string record = writeRepeatFile(s);
   FullReset(s);
-  restoreFromRepeatFile(s, written);
+  restoreFromRepeatFile(s, written, record);
   SessionSettings& v = s.settings;
   if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;

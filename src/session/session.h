@@ -13,7 +13,8 @@
 #include "dos/file_system.h"
 
 namespace text {
-struct ImportText;  // the text as an import takes it (text/text_lines.h)
+struct ImportText;    // the text as an import takes it (text/text_lines.h)
+struct SurveyedText;  // the text as its survey looked at it (text/text_profile.h)
 }
 
 namespace session {
@@ -121,7 +122,7 @@ struct ListedImport {
   TextChoices choices;            // what its survey chose for its long lines
   // Which text its survey saw, so that its own survey, not the list's last,
   // tells whether it changed since.
-  std::shared_ptr<const text::ImportText> surveyed;
+  std::shared_ptr<const text::SurveyedText> surveyed;
 };
 
 // A run that adds a list of texts, each to one RIN, as one import: one lock,
@@ -157,9 +158,10 @@ struct Session {
   // run object's (append/import_run.h), which the program loop owns.
   // No session value: the carry-over between individuals keeps it.
   TextChoices textChoices;
-  // The last survey of a text file, taken again while the file holds the same
-  // text; no session value.
-  std::shared_ptr<const text::ImportText> surveyedText;
+  // The last survey of a text file, and the text the last import read when
+  // its answers held for it: an import takes it while the file holds the
+  // same text; no session value.
+  std::shared_ptr<const text::SurveyedText> surveyedText;
   // A run over a list of texts; no session value.
   std::optional<ImportList> importList;
   // REPEAT.$$$ left in place for the carry-overs of the run under way (one

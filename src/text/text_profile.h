@@ -34,6 +34,14 @@ struct TextProfile {
   bool storedAsItStands() const { return otherCharacters == 0; }
 };
 
+// A text as its survey looked at it: its name as the session gives it, which
+// text it was, and what the look found (what the survey's questions are about).
+struct SurveyedText {
+  std::string textFile;
+  TextIdentity identity;
+  TextProfile profile;
+};
+
 // Reads the text to its end (or to the NUL that shows it is no text).
 TextProfile profileText(TextBytes& bytes);
 TextProfile profileText(std::string_view bytes);

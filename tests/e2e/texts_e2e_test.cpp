@@ -4,6 +4,7 @@
 // one long line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -389,6 +390,62 @@ TEST_F(TextsRun, ChineseTextIsRefused) {
   ASSERT_TRUE(ending) << t->dump();
   EXPECT_EQ(ending->status, 0);
   EXPECT_EQ(storedNotes(), before);
+}
+
+// A letter saved over by another (a new file renamed into place, as editors
+// save) while the user picks the individual: before its first write the
+// import shows the survey's screens for the text the file now holds, and
+// stores it as answered there; a text that cannot be stored faithfully is
+// refused there, with nothing written.
+TEST_F(TextsRun, ALetterSavedOverAfterItsSurveyIsSurveyedAgain) {
+  struct Case {
+    std::string savedOver;
+    bool stored;
+  } cases[] = {
+      {"Pozdrowienia z \xa3odzi, od pani W\xf3jcik: za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1, Krak\xf3w i Gda\xf1sk.\r\n",
+       true},
+      {"\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x99 1940\r\n\xe7\x94\x9f\xe4\xba\x8e\xe9\xa6\x99\xe6\xb8\xaf\r\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    writeFile("TEXT/letter.txt", "A short letter in plain words.\r\n");
+    const std::string before = storedNotes();
+    auto t = startAtOpening();
+    nameText(*t, "letter.txt");
+    ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+    writeFile("TEXT/letter.new", c.savedOver);
+    std::filesystem::rename(folder.file("TEXT/letter.new"), folder.file("TEXT/letter.txt"));
+    t->press("S");
+    ASSERT_TRUE(t->waitForText(3, 10, "1> RIN if known, else [ENTER]  : ")) << t->dump();
+    t->typeLine("2");
+    ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+    t->press("Y");
+    if (c.stored) {
+      proceedFrom(*t, "Windows-1250");
+      ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
+      t->press("N");
+    } else {
+      ASSERT_TRUE(t->waitForText(23, 5, "Press <Q> to quit.")) << t->dump();
+      EXPECT_EQ(t->rowTrimmed(22), "    the text cannot be stored faithfully.");
+      EXPECT_EQ(storedNotes(), before);  // asked before the first write
+      t->press("Q");
+    }
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_EQ(ending->status, 0);
+    std::string report;
+    EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+    const std::string log = bytesOf("PAF/NOTEIN.LOG");
+    const std::string lastLine = log.substr(log.rfind('\n', log.size() - 2) + 1);
+    if (c.stored) {
+      EXPECT_EQ(notesOf("PAF", 2),
+                "\nPozdrowienia z Lodzi, od pani W\xc3\xb3jcik: zaz\xc3\xb3lc gesla jazn, Krak\xc3\xb3w i Gdansk.\n");
+      EXPECT_NE(lastLine.find("read as Windows-1250"), std::string::npos) << lastLine;
+    } else {
+      EXPECT_EQ(storedNotes(), before);
+      EXPECT_NE(lastLine.find("quit before its first write"), std::string::npos) << lastLine;
+    }
+  }
 }
 
 }  // namespace

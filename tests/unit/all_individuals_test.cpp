@@ -14,6 +14,7 @@
 #include "journal/import_log.h"
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
+#include "session/repeat_file.h"
 #include "session/steps.h"
 
 using session::Step;
@@ -480,5 +481,68 @@ TEST_F(AllIndividualsTest, ANotesFileAnotherProgramHoldsStopsTheRunBeforeItsFirs
     EXPECT_FALSE(memory.exists("PAF\\" + std::string(journal::kUndoFileName)));
     EXPECT_FALSE(memory.exists(session::kRepeatFile));
     EXPECT_EQ(memory.openCount(), 0u);
+  }
+}
+
+namespace {
+
+// Another copy of the program at work in the same working directory, on
+// another database: after the `nth` writing of REPEAT.$$$ it writes its own
+// record there, as its carry-over would, before this copy reads it back.
+class SharedWorkingDirectory : public dos::MemoryFileSystem {
+ public:
+  SharedWorkingDirectory(int nth, std::string otherRecord) : nth_(nth), otherRecord_(std::move(otherRecord)) {}
+  void rewriteFile(const std::string& name, std::string_view content) override {
+    MemoryFileSystem::rewriteFile(name, content);
+    if (name == session::kRepeatFile && ++writings_ == nth_) {
+      MemoryFileSystem::rewriteFile(name, otherRecord_);
+      meddled = true;
+    }
+  }
+  bool meddled = false;
+
+ private:
+  int nth_, writings_ = 0;
+  std::string otherRecord_;
+};
+
+}  // namespace
+
+// A second copy in the same working directory writes REPEAT.$$$ between this
+// copy's writing and its reading back: the run stops there, and takes
+// nothing from the other copy's record. The other database is left as it was
+// (its lock is not this run's, nor its note pads), and every pad of this one
+// is whole.
+TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
+  // The first writing is the first pass's trial, which the first carry-over
+  // writes over again before it reads.
+  for (int nth = 2; nth <= 4; ++nth) {
+    SCOPED_TRACE(nth);
+    session::SessionSettings other;
+    chooseFiles(other, "OTHER\\", "OTHER.TXT");
+    other.importMode = "A";
+    other.currentRin = 2;
+    other.lastRin = 5;
+    SharedWorkingDirectory files(nth, session::repeatRecord(other));
+    makeDatabase(files, 5, 0);
+    files.addDirectory("OTHER");
+    files.setFile("OTHER\\INDIV2.DAT", files.bytes("PAF\\INDIV2.DAT"));
+    files.setFile("OTHER\\NOTES2.DAT", files.bytes("PAF\\NOTES2.DAT"));
+    files.setFile("OTHER.TXT", std::string_view("Another copy's text\r\n"));
+    const dos::Bytes otherIndiv = files.bytes("OTHER\\INDIV2.DAT"), otherNotes = files.bytes("OTHER\\NOTES2.DAT");
+    screen.clear();
+    session::Session s(screen, files);
+    append::ImportRun run1;
+    run1.batchIndividuals = 1;
+    chooseAll(s);
+    screen.press({"Y", "n"});
+    runUntilWaiting(s, run1, Step::AllConfirm);
+    EXPECT_TRUE(files.meddled);
+    EXPECT_EQ(files.bytes("OTHER\\INDIV2.DAT"), otherIndiv);
+    EXPECT_EQ(files.bytes("OTHER\\NOTES2.DAT"), otherNotes);
+    EXPECT_EQ(paftools::checkNotes(files, "PAF\\"), std::vector<std::string>{});
+    EXPECT_NE(s.settings.dataDir, "OTHER\\");
+    EXPECT_NE(screen.dump().find("REPEAT.$$$ could not be read: another program wrote over it."), std::string::npos)
+        << screen.dump();
   }
 }

@@ -14,6 +14,7 @@
 #include "note_chains.h"
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
+#include "dos/text_changed_at_lock.h"
 #include "program/command_line_import.h"
 
 namespace {
@@ -25,17 +26,6 @@ paftools::Person person(std::string surname, std::vector<std::string> notes) {
   p.notes = std::move(notes);
   return p;
 }
-
-// Sets a text anew when the import takes the lock: after every text of the
-// list was surveyed, before any of them is read for its pad.
-class TextChangedAtLock : public dos::MemoryFileSystem {
- public:
-  std::unique_ptr<dos::FileLock> tryLock(const std::string& name) override {
-    if (!changed.empty()) setFile(textFile, std::exchange(changed, std::string()));
-    return MemoryFileSystem::tryLock(name);
-  }
-  std::string textFile, changed;
-};
 
 struct Imports {
   Imports() {
@@ -58,7 +48,7 @@ struct Imports {
     return files;
   }
 
-  TextChangedAtLock memory;
+  dos::TextChangedAtLock memory;
 };
 
 program::ImportCall call(program::ImportTarget target) {
@@ -144,6 +134,22 @@ TEST(CommandLineImport, AListedTextChangedSinceItsSurveyIsSurveyedAgain) {
     EXPECT_EQ(during.database(), before.database());
     EXPECT_TRUE(paftools::checkNotes(during.memory, "PAF\\").empty());
   }
+}
+
+// A listed text changed since its survey into one that raises a question no
+// flag answers refuses the whole list, the texts before it included, with
+// nothing written.
+TEST(CommandLineImport, AListedTextChangedIntoOneNoFlagAnswersRefusesTheList) {
+  Imports imports;
+  const auto before = imports.database();
+  imports.memory.textFile = "TEXT\\B.TXT";
+  imports.memory.changed = "Short.\r\n" + std::string(120, 'x') + "\r\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runImportCall(call(program::ImportTarget::List), imports.memory, out, err), 1) << out.str();
+  EXPECT_TRUE(imports.memory.changed.empty());
+  EXPECT_NE(out.str().find("TEXT\\B.TXT has lines over 80 characters"), std::string::npos) << out.str();
+  EXPECT_EQ(imports.database(), before);
+  EXPECT_NE(imports.memory.text("PAF\\NOTEIN.LOG").find("refused before its first write"), std::string::npos);
 }
 
 // A question about a later text of a list names that text.

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "database_builder.h"
 #include "dos/memory_file_system.h"
 #include "notein_version.h"
 #include "program/command_line.h"
@@ -43,12 +44,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Call{{"--undo", "PAF", "--frob"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "PAF", "PAF"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--undo", "NOWHERE"}, 1, "Nothing to undo: there is no folder NOWHERE.", ""},
+                      // After "--" a word is the folder, whatever it begins with.
+                      Call{{"--undo", "--", "PAF"}, 1, "Nothing to undo: no import has left an undo journal", ""},
+                      Call{{"--undo", "--yes", "--", "--no-wait"}, 1, "Nothing to undo: there is no folder --no-wait.", ""},
+                      Call{{"--undo", "--", "-x", "--yes"}, 2, "", "notein: --undo takes the folder of the database"},
+                      Call{{"--undo", "--"}, 2, "", "notein: --undo takes the folder of the database"},
                       Call{{"--help", "--version"}, 2, "", "notein: wrong call"},
                       Call{{"-x"}, 2, "", "notein: wrong call"},
                       Call{{"PAF"}, 2, "", "notein: wrong call"}));
 
 // Output that cannot be written (standard output on a full disk) is not a
-// success: the call says so on standard error and exits with 1.
+// success for a call that only prints or changes nothing: the call says so on
+// standard error and exits with 1.
 TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--version"}, {"--undo", "PAF"}}) {
     dos::MemoryFileSystem files;
@@ -58,6 +65,33 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
     out.setstate(std::ios::badbit);
     EXPECT_EQ(program::runCommandLine(args, files, out, err), 1) << args[0];
     EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << args[0];
+  }
+}
+
+// An import or an undo that changed the database keeps its status when its
+// summary line cannot be written: a script must never read 1 (every note pad
+// as it was) after notes were added or taken back.
+TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person person;
+  person.surname = "Smith";
+  person.givenName = "Ann";
+  builder.add(person);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  const dos::Bytes before = files.bytes("PAF\\notes2.dat");
+  struct Step {
+    std::vector<std::string> args;
+    bool notesAsBefore;
+  };
+  for (const Step& step : {Step{{"--import", "PAF", "A.TXT", "--rin", "1"}, false}, Step{{"--undo", "PAF", "--yes"}, true}}) {
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(program::runCommandLine(step.args, files, out, err), 0) << step.args[0];
+    EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << step.args[0];
+    EXPECT_EQ(files.bytes("PAF\\notes2.dat") == before, step.notesAsBefore) << step.args[0];
   }
 }
 

@@ -374,6 +374,52 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
   }
 }
 
+// Two imports of one text begun within one second, into two RINs: the first
+// finished and logged, the second cut off after its batch was written. The
+// log line of the first is not the journal's (another RIN), so the second is
+// taken back, and the first keeps its text.
+TEST(UndoJournal, ALoggedImportOfTheSameTextInTheSameSecondIntoAnotherRinIsNotTheJournals) {
+  Copy copy;
+  copy.import(1);
+  const std::vector<dos::Bytes> afterFirst = copy.image();
+  ASSERT_NE(afterFirst, copy.before);
+  const std::string firstLog = copy.memory.text("PAF\\NOTEIN.LOG");
+  copy.import(3);
+  // Killed after its batch's writes, before the seal of its end and its log line.
+  dos::Bytes journal = copy.memory.bytes(kJournal);
+  ASSERT_EQ(journal[journal.size() - journal::kJournalRecordLength + 4], 'F');
+  journal.resize(journal.size() - journal::kJournalRecordLength);
+  copy.memory.setFile(kJournal, journal);
+  copy.memory.setFile("PAF\\NOTEIN.LOG", std::string_view(firstLog));
+  ASSERT_NE(copy.image(), afterFirst);
+  journal::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("NOTES.TXT  RIN 3  (not in NOTEIN.LOG"), std::string::npos) << joined(outcome);
+  EXPECT_EQ(copy.image(), afterFirst);
+}
+
+// A finished import's journal cut before the seal of its first batch, and no
+// log line beside it: what is left looks like a run cut off before its first
+// write, but the files are longer than before that import. The undo refuses
+// and keeps the journal, rather than say nothing was written.
+TEST(UndoJournal, AJournalCutBeforeItsFirstSealOverAGrownDatabaseIsRefused) {
+  Copy copy;
+  copy.import(1);
+  const std::vector<dos::Bytes> imported = copy.image();
+  ASSERT_GT(imported[1].size(), copy.before[1].size());  // a fresh block
+  dos::Bytes journal = copy.memory.bytes(kJournal);
+  journal.resize(2 * journal::kJournalRecordLength);  // the start and one write
+  copy.memory.setFile(kJournal, journal);
+  copy.memory.remove("PAF\\NOTEIN.LOG");
+  journal::UndoOutcome outcome = copy.undo();
+  EXPECT_EQ(outcome.status, 1) << joined(outcome);
+  EXPECT_NE(joined(outcome).find("Not undone: the journal holds no sealed batch, but notes2.dat is longer"),
+            std::string::npos)
+      << joined(outcome);
+  EXPECT_EQ(copy.image(), imported);
+  EXPECT_EQ(copy.memory.bytes(kJournal), journal);
+}
+
 // A run whose journal cannot be written (the disk full at its first or second
 // write) never writes the database, and leaves no journal behind.
 TEST(UndoJournal, ARunRefusedBeforeItsFirstWriteLeavesNoJournal) {
@@ -406,7 +452,11 @@ TEST(UndoJournal, AJournalWithNothingToUndoIsRemoved) {
     dos::Bytes journal = copy.memory.bytes(kJournal);
     journal.resize(keep * journal::kJournalRecordLength);
     copy.memory.setFile(kJournal, journal);
-    copy.memory.remove("PAF\\NOTEIN.LOG");  // as a run cut off before its first write leaves it
+    // As a run cut off before its first write leaves it: no log line, and
+    // the database as it was.
+    copy.memory.remove("PAF\\NOTEIN.LOG");
+    copy.memory.setFile("PAF\\INDIV2.DAT", copy.before[0]);
+    copy.memory.setFile("PAF\\NOTES2.DAT", copy.before[1]);
     copy.undo();
     EXPECT_FALSE(copy.memory.exists(kJournal));
   }
