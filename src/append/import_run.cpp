@@ -1,5 +1,7 @@
 #include "append/import_run.h"
 
+#include <algorithm>
+
 #include "console/screen.h"
 #include "dos/failure_words.h"
 #include "journal/import_log.h"
@@ -56,7 +58,7 @@ std::string whatText(const RunState& state, const SessionSettings& set) {
     return listText(*state.list) + "  RIN " + console::plainNumberText(state.list->lowestRin) + " to " +
            console::plainNumberText(state.list->highestRin);
   std::string rins = "RIN " + console::plainNumberText(state.record.firstRin);
-  if (allIndividuals(set)) rins += " to " + console::plainNumberText(set.lastRin);
+  if (allIndividuals(set)) rins += " to " + console::plainNumberText(session::lastIndividual(set));
   return state.files.shownName(set.textFile) + "  " + rins;
 }
 
@@ -137,10 +139,18 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
   // An all-individuals run names the RINs it reached; one that ended before
   // it left its first RIN (refused or quit in the first pass) names them all.
   bool stillAtFirst = run.written == 0 && set.currentRin == run.firstRin;
-  entry.lastRin = !allIndividuals(set) ? run.firstRin : stillAtFirst ? set.lastRin : set.currentRin;
+  entry.lastRin = !allIndividuals(set) ? run.firstRin
+                  : stillAtFirst      ? session::lastIndividual(set)
+                                      : std::min(set.currentRin, session::lastIndividual(set));
   entry.eachRin = allIndividuals(set);
   entry.linesStored = run.linesStored;
   entry.linesDropped = run.linesDropped;
+  if (entry.eachRin && run.storedInPads.any) {
+    entry.linesStored = run.storedInPads.most;
+    entry.fewestStored = run.storedInPads.fewest;
+    entry.linesDropped = run.droppedInPads.most;
+    entry.fewestDropped = run.droppedInPads.fewest;
+  }
   entry.plainForms = run.plainForms;
   entry.leftOut = run.leftOut;
   entry.readAs = run.readAs;
@@ -158,7 +168,8 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
     entry.plainForms = list.plainForms;
   }
   // What was worked out but never reached the disk was not stored.
-  if (run.written == 0) entry.linesStored = entry.linesDropped = entry.plainForms = entry.leftOut = 0;
+  if (run.written == 0)
+    entry.linesStored = entry.linesDropped = entry.fewestStored = entry.fewestDropped = entry.plainForms = entry.leftOut = 0;
   // Without its seal the undo takes the run for one cut off (run_journal.h).
   if (!journal_.seal(state.files, set.dataDir, endingOf(ending))) entry.ending += journal::kUnsealedLogMark;
   try {

@@ -157,6 +157,8 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   record.plainForms = static_cast<double>(lines.tally().plainForms);
   record.leftOut = static_cast<double>(lines.tally().leftOut);
   record.linesDropped = packed.limitReached ? 1 + lines.linesAfter() : 0;
+  record.storedInPads.add(record.linesStored);
+  record.droppedInPads.add(record.linesDropped);
   if (packed.limitReached) showLineLimit(user, set);
   showFinishingProgress(user.screen, set);
   packer.finish();

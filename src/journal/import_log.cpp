@@ -26,12 +26,18 @@ std::string skippedText(const std::vector<double>& skipped) {
   return text;
 }
 
+// "40", or "38 to 40" when the pads of an all-individuals run differ.
+std::string countText(const LogEntry& entry, double fewest, double most) {
+  return entry.eachRin && fewest < most ? number(fewest) + " to " + number(most) : number(most);
+}
+
 }  // namespace
 
 std::string logLine(const LogEntry& entry) {
   std::string each = entry.eachRin ? " each" : "";
   return entry.stamp + "  " + entry.textFile + "  " + rinsText(entry) + "  lines stored " +
-         number(entry.linesStored) + each + "  dropped at the limit " + number(entry.linesDropped) + each +
+         countText(entry, entry.fewestStored, entry.linesStored) + each + "  dropped at the limit " +
+         countText(entry, entry.fewestDropped, entry.linesDropped) + each +
          "  plain forms " + number(entry.plainForms) + each + "  left out " + number(entry.leftOut) + each +
          (entry.readAs.empty() ? "" : "  read as " + entry.readAs) + "  skipped " + skippedText(entry.skipped) +
          "  " + (entry.longLines.empty() ? "" : "long lines " + entry.longLines + "  ") + entry.ending;

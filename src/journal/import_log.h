@@ -20,6 +20,10 @@ struct LogEntry {
   double firstRin = 0, lastRin = 0;  // one RIN when they are equal
   bool eachRin = false;  // an all-individuals run: the counts are for each RIN
   double linesStored = 0, linesDropped = 0, plainForms = 0, leftOut = 0;
+  // Of an all-individuals run whose pads stored different numbers of lines
+  // (long lines cut where each pad had no room): the fewest, below
+  // linesStored and linesDropped (then the most); else the same.
+  double fewestStored = 0, fewestDropped = 0;
   std::string readAs;    // the character set, ", plain ASCII only" when so chosen; empty: no text was read
   std::vector<double> skipped;
   std::string longLines;  // "kept" or "wrapped" when the text had lines over 80 characters; else empty

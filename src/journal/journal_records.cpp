@@ -56,7 +56,7 @@ std::uint64_t finalMix(std::uint64_t x) {
 // A digest of every record's bytes and of every block a batch writes: eight
 // bytes at a time in four lanes that do not wait on one another, so that a
 // batch of megabytes costs little beside writing it.
-std::uint64_t digestOf(const std::uint8_t* data, std::size_t size) {
+std::uint64_t lanesDigestOf(const std::uint8_t* data, std::size_t size) {
   // Four lanes in four variables, which the compiler keeps in registers.
   std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL, c = 0xA4093822299F31D0ULL,
                 d = 0x082EFA98EC4E6C89ULL;
@@ -80,6 +80,18 @@ std::uint64_t digestOf(const std::uint8_t* data, std::size_t size) {
   return digest;
 }
 
+// The digest version 1.0.0 kept its journals by (FNV-1a, 64 bits), read so
+// that an import made with it can still be undone.
+std::uint64_t bytewiseDigestOf(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001b3ULL;
+  return hash;
+}
+
+std::uint64_t digestOf(const std::uint8_t* data, std::size_t size, DigestForm form) {
+  return form == DigestForm::Bytewise ? bytewiseDigestOf(data, size) : lanesDigestOf(data, size);
+}
+
 // The fields every kind shares, laid into a fresh record at the end of `out`.
 std::uint8_t* newRecord(std::uint8_t kind, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
   const std::size_t at = out.size();
@@ -92,7 +104,9 @@ std::uint8_t* newRecord(std::uint8_t kind, std::uint64_t runId, std::uint64_t in
   return bytes;
 }
 
-void sealDigest(std::uint8_t* bytes) { putU64(bytes, kDigestOffset, digestOf(bytes, kDigestOffset)); }
+void sealDigest(std::uint8_t* bytes, DigestForm form) {
+  putU64(bytes, kDigestOffset, digestOf(bytes, kDigestOffset, form));
+}
 
 void putData(std::uint8_t* bytes, std::span<const std::uint8_t> data) {
   std::copy_n(data.begin(), std::min(data.size(), kJournalDataLength), bytes + kDataOffset);
@@ -103,6 +117,7 @@ std::string startText(const StartRecord& start) { return start.stamp + '\n' + st
 struct Encoder {
   std::uint64_t runId, index;
   dos::Bytes& out;
+  DigestForm form;
 
   void operator()(const StartRecord& start) const {
     std::uint8_t* bytes = newRecord(kStart, runId, index, out);
@@ -111,10 +126,10 @@ struct Encoder {
     putU64(bytes, 24, start.indivLength);
     putU64(bytes, 32, start.notesLength);
     bytes[40] = start.notesExisted ? 1 : 0;
-    sealDigest(bytes);
+    sealDigest(bytes, form);
   }
   void operator()(const WriteRecord& write) const {
-    encodeWrite(write.file, write.phase, write.record, write.before, write.afterDigest, runId, index, out);
+    encodeWrite(write.file, write.phase, write.record, write.before, write.afterDigest, runId, index, out, form);
   }
   void operator()(const FreshRecords& fresh) const {
     std::uint8_t* bytes = newRecord(kFresh, runId, index, out);
@@ -126,7 +141,7 @@ struct Encoder {
     putU64(bytes, 32, count);
     bytes[40] = static_cast<std::uint8_t>(WritePhase::Fresh);
     for (std::size_t i = 0; i < count; ++i) putU64(bytes, kDataOffset + 8 * i, fresh.afterDigests[i]);
-    sealDigest(bytes);
+    sealDigest(bytes, form);
   }
   void operator()(const BatchSeal& seal) const {
     std::uint8_t* bytes = newRecord(kBatchSeal, runId, index, out);
@@ -136,15 +151,15 @@ struct Encoder {
     putU64(bytes, kDataOffset + 8, std::bit_cast<std::uint64_t>(seal.firstRin));
     putU64(bytes, kDataOffset + 16, std::bit_cast<std::uint64_t>(seal.lastRin));
     putU64(bytes, kCountOffset, seal.writes);
-    sealDigest(bytes);
+    sealDigest(bytes, form);
   }
   void operator()(const FinalSeal& seal) const {
     std::uint8_t* bytes = newRecord(kFinalSeal, runId, index, out);
     putU64(bytes, 24, seal.batches);
     bytes[40] = static_cast<std::uint8_t>(seal.ending);
-    sealDigest(bytes);
+    sealDigest(bytes, form);
   }
-  void operator()(const UndoMark&) const { sealDigest(newRecord(kUndoMark, runId, index, out)); }
+  void operator()(const UndoMark&) const { sealDigest(newRecord(kUndoMark, runId, index, out), form); }
 };
 
 std::optional<JournalRecord> startOf(std::span<const std::uint8_t> bytes) {
@@ -210,22 +225,26 @@ std::optional<JournalRecord> finalSealOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes) { return digestOf(bytes.data(), bytes.size()); }
+std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes, DigestForm form) {
+  return digestOf(bytes.data(), bytes.size(), form);
+}
 
-std::uint64_t runIdOf(const StartRecord& start) {
+std::uint64_t runIdOf(const StartRecord& start, DigestForm form) {
   // Of the start as its record holds it, so that the id read back from the
   // journal is the one its records were written with.
   std::string text = startText(start);
   text.resize(std::min(text.size(), kJournalDataLength));
-  return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) ^ start.notesLength;
+  return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), form) ^ start.notesLength;
 }
 
-void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
-  std::visit(Encoder{runId, index, out}, record);
+void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out,
+                  DigestForm form) {
+  std::visit(Encoder{runId, index, out, form}, record);
 }
 
 void encodeWrite(JournalFile file, WritePhase phase, std::int64_t record, std::span<const std::uint8_t> before,
-                 std::uint64_t afterDigest, std::uint64_t runId, std::uint64_t index, dos::Bytes& out) {
+                 std::uint64_t afterDigest, std::uint64_t runId, std::uint64_t index, dos::Bytes& out,
+                 DigestForm form) {
   std::uint8_t* bytes = newRecord(kWrite, runId, index, out);
   const std::size_t unit = std::min(before.size(), kJournalDataLength);
   bytes[5] = static_cast<std::uint8_t>(file);
@@ -235,18 +254,21 @@ void encodeWrite(JournalFile file, WritePhase phase, std::int64_t record, std::s
   putU64(bytes, 32, afterDigest);
   bytes[40] = static_cast<std::uint8_t>(phase);
   putData(bytes, before);
-  sealDigest(bytes);
+  sealDigest(bytes, form);
 }
 
-std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, std::uint64_t index) {
+std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, std::uint64_t index,
+                                          DigestForm form) {
   if (bytes.size() != kJournalRecordLength || !std::equal(bytes.begin(), bytes.begin() + 4, "NUND")) return std::nullopt;
-  if (getU64(bytes, kDigestOffset) != digestOf(bytes.data(), kDigestOffset)) return std::nullopt;
+  if (getU64(bytes, kDigestOffset) != digestOf(bytes.data(), kDigestOffset, form)) return std::nullopt;
   if (getU64(bytes, 16) != index) return std::nullopt;
   std::optional<JournalRecord> record;
   switch (bytes[4]) {
     case kStart: record = startOf(bytes); break;
     case kWrite: record = writeOf(bytes); break;
-    case kFresh: record = freshOf(bytes); break;
+    case kFresh:  // version 1.0.0 wrote none
+      if (form == DigestForm::Lanes) record = freshOf(bytes);
+      break;
     case kBatchSeal: record = batchSealOf(bytes); break;
     case kFinalSeal: record = finalSealOf(bytes); break;
     case kUndoMark: record = UndoMark{}; break;

@@ -26,6 +26,12 @@ enum class WritePhase : std::uint8_t { Fresh = 'F', Header = 'H', Linking = 'L' 
 
 enum class RunEnding : std::uint8_t { Finished = 1, Stopped = 2, CutOff = 3 };
 
+// Which digest a journal's records, run id and written bytes are kept by.
+// Lanes: eight bytes at a time in four lanes, what imports write now.
+// Bytewise: a byte at a time, what version 1.0.0 wrote; its journals have no
+// fresh-block records. The undo reads both, each journal held to one form.
+enum class DigestForm : std::uint8_t { Lanes, Bytewise };
+
 // The first record: the run as a whole.
 struct StartRecord {
   std::string stamp;  // the date and time of the import, as its log line begins
@@ -77,23 +83,26 @@ struct UndoMark {};
 using JournalRecord = std::variant<StartRecord, WriteRecord, FreshRecords, BatchSeal, FinalSeal, UndoMark>;
 
 // The run id of a journal: it ties every record to its start.
-std::uint64_t runIdOf(const StartRecord& start);
+std::uint64_t runIdOf(const StartRecord& start, DigestForm form = DigestForm::Lanes);
 
 // Appends the 320 bytes of `record` to `out`.
-void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out);
+void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out,
+                  DigestForm form = DigestForm::Lanes);
 // The same for a write record, its before bytes taken where they are.
 void encodeWrite(JournalFile file, WritePhase phase, std::int64_t record, std::span<const std::uint8_t> before,
-                 std::uint64_t afterDigest, std::uint64_t runId, std::uint64_t index, dos::Bytes& out);
+                 std::uint64_t afterDigest, std::uint64_t runId, std::uint64_t index, dos::Bytes& out,
+                 DigestForm form = DigestForm::Lanes);
 
 struct DecodedRecord {
   std::uint64_t runId = 0;
   JournalRecord record;
 };
 // Nothing for bytes that are not a whole record of this program at `index`
-// (from 0), or whose digest does not check.
-std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, std::uint64_t index);
+// (from 0), or whose digest does not check in `form`.
+std::optional<DecodedRecord> decodeRecord(std::span<const std::uint8_t> bytes, std::uint64_t index,
+                                          DigestForm form = DigestForm::Lanes);
 
 // The digest a write record keeps of the bytes written.
-std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes);
+std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes, DigestForm form = DigestForm::Lanes);
 
 }  // namespace journal

@@ -72,7 +72,7 @@ namespace {
 
 // Whether a record holds what the journal allows it to hold now.
 bool knownState(const JournalContents& journal, const RecordHistory& history, const dos::Bytes& now) {
-  if (bytesDigest(now) == history.lastAfter) return true;
+  if (bytesDigest(now, journal.form) == history.lastAfter) return true;
   if (journal.undoBegun && now == history.original) return true;
   if (lastBatchOpen(journal) && history.beforeInLast && now == *history.beforeInLast) return true;
   // A fresh block past the old end that a cut-off write never reached.

@@ -26,19 +26,12 @@ constexpr std::uint64_t kMostRecords = std::uint64_t{1} << 20;
 class JournalScanner {
  public:
   void take(std::uint64_t index, std::span<const std::uint8_t> bytes) {
-    std::optional<DecodedRecord> decoded = decodeRecord(bytes, index);
-    if (index == 0) {
-      if (!decoded || !std::holds_alternative<StartRecord>(decoded->record)) {
-        damage("its first record does not check");
-        return;
-      }
-      runId_ = decoded->runId;
-      contents_.start = std::get<StartRecord>(decoded->record);
-      contents_.wholeRecords = 1;
-      return;
-    }
+    if (index == 0) return takeStart(bytes);
     if (!contents_.damage.empty()) return;
-    if (decoded && decoded->runId != runId_) decoded.reset();
+    std::optional<DecodedRecord> decoded = decodeRecord(bytes, index, contents_.form);
+    if (decoded && decoded->runId != contents_.runId) decoded.reset();
+    if (!decoded && decodeRecord(bytes, index, otherForm()))
+      return damage("record " + std::to_string(index + 1) + " is kept by another digest than its start");
     if (firstBad_) {
       passedOver(index, decoded);
       return;
@@ -62,6 +55,27 @@ class JournalScanner {
   }
 
  private:
+  // The start decides the journal's form: the digest it checks with, today's
+  // or version 1.0.0's, and the run id that form gives it.
+  void takeStart(std::span<const std::uint8_t> bytes) {
+    for (DigestForm form : {DigestForm::Lanes, DigestForm::Bytewise}) {
+      std::optional<DecodedRecord> decoded = decodeRecord(bytes, 0, form);
+      if (!decoded || !std::holds_alternative<StartRecord>(decoded->record)) continue;
+      const StartRecord& start = std::get<StartRecord>(decoded->record);
+      if (decoded->runId != runIdOf(start, form)) continue;
+      contents_.form = form;
+      contents_.runId = decoded->runId;
+      contents_.start = start;
+      contents_.wholeRecords = 1;
+      return;
+    }
+    damage("its first record does not check");
+  }
+
+  DigestForm otherForm() const {
+    return contents_.form == DigestForm::Lanes ? DigestForm::Bytewise : DigestForm::Lanes;
+  }
+
   bool wholeButChanged(std::uint64_t index, std::span<const std::uint8_t> bytes) const {
     if (bytes.size() != kJournalRecordLength || !std::equal(bytes.begin(), bytes.begin() + 4, "NUND")) return false;
     auto number = [&](std::size_t at) {
@@ -69,7 +83,7 @@ class JournalScanner {
       for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
       return value;
     };
-    return number(8) == runId_ && number(16) == index && number(kJournalRecordLength - 8) != 0;
+    return number(8) == contents_.runId && number(16) == index && number(kJournalRecordLength - 8) != 0;
   }
 
   void damage(const std::string& words) {
@@ -133,7 +147,6 @@ class JournalScanner {
 
   JournalContents contents_;
   JournalBatch pending_;
-  std::uint64_t runId_ = 0;
   std::optional<std::uint64_t> firstBad_;
   bool sealAfterBad_ = false;
   std::uint64_t writesRead_ = 0;  // the records the fresh-block records stand for
@@ -166,14 +179,15 @@ UndoJournal UndoJournal::resume(dos::FileSystem& files, const std::string& dataD
   throw dos::Failure(dos::FileOp::Check, name, "the undo journal is not whole");
 }
 
-UndoJournal UndoJournal::openForUndo(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+UndoJournal UndoJournal::openForUndo(dos::FileSystem& files, const std::string& dataDir,
+                                     const JournalContents& journal) {
   auto file = files.openRecords(journalName(dataDir), kJournalRecordLength, dos::Access::ReadWrite);
-  return UndoJournal(std::move(file), runIdOf(start), 0, 0);
+  return UndoJournal(std::move(file), journal.runId, 0, 0, journal.form);
 }
 
 void UndoJournal::append(const JournalRecord& record) {
   dos::Bytes out;
-  encodeRecord(record, runId_, next_, out);
+  encodeRecord(record, runId_, next_, out, form_);
   file_->write(static_cast<std::int64_t>(next_ + 1), out);
   ++next_;
   file_->flush();

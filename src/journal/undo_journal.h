@@ -56,6 +56,8 @@ struct BatchEnd {
   std::uint64_t indivLengthAfter = 0, notesLengthAfter = 0;
 };
 
+struct JournalContents;
+
 class UndoJournal {
  public:
   // A new journal for the import about to start, in the data directory.
@@ -63,8 +65,9 @@ class UndoJournal {
   // The journal of the run under way, to add its next batch or its seal.
   // Fails when the journal is missing or was not left whole by the last batch.
   static UndoJournal resume(dos::FileSystem& files, const std::string& dataDir);
-  // The journal the undo read, for its mark.
-  static UndoJournal openForUndo(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start);
+  // The journal the undo read, for its mark, written in the journal's form.
+  static UndoJournal openForUndo(dos::FileSystem& files, const std::string& dataDir,
+                                 const JournalContents& journal);
 
   // Adds one batch and its seal, and flushes them: the records of each phase
   // in the order the commit writes them.
@@ -80,14 +83,15 @@ class UndoJournal {
 
  private:
   UndoJournal(std::unique_ptr<dos::RecordFile> file, std::uint64_t runId, std::uint64_t nextRecord,
-              std::uint64_t batches)
-      : file_(std::move(file)), runId_(runId), next_(nextRecord), batches_(batches) {}
+              std::uint64_t batches, DigestForm form = DigestForm::Lanes)
+      : file_(std::move(file)), runId_(runId), next_(nextRecord), batches_(batches), form_(form) {}
   void append(const JournalRecord& record);
 
   std::unique_ptr<dos::RecordFile> file_;
   std::uint64_t runId_;
   std::uint64_t next_;      // index (from 0) of the next journal record
   std::uint64_t batches_;   // sealed so far
+  DigestForm form_;         // the digest its records are kept by (imports: always today's)
 };
 
 // A sealed batch as the undo reads it back.
@@ -99,6 +103,8 @@ struct JournalBatch {
 // The whole journal as the undo reads it.
 struct JournalContents {
   StartRecord start;
+  DigestForm form = DigestForm::Lanes;  // as its start checks; every record, and the written bytes, in it
+  std::uint64_t runId = 0;
   std::vector<JournalBatch> batches;  // the sealed ones, in order
   std::optional<FinalSeal> finalSeal;
   bool undoBegun = false;             // an undo began its writes

@@ -235,7 +235,7 @@ class Undo {
       now.close();
       if (!again.changed.empty()) return refuse(again.changed + " while the undo asked");
     }
-    UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal.start);
+    UndoJournal marked = UndoJournal::openForUndo(files_, dataDir_, journal);
     writing_ = true;
     marked.markUndo(journal.wholeRecords);
     marked.close();

@@ -41,6 +41,15 @@ Outcome refused(std::string why) { return {kRefused, std::move(why)}; }
 
 std::string number(double value) { return console::plainNumberText(value); }
 
+std::string linesText(double count) { return number(count) + (count == 1 ? " line" : " lines"); }
+// "40", or "38 to 40" when the pads of a run stored different numbers.
+std::string countText(const session::PadCounts& counts) {
+  return counts.fewest < counts.most ? number(counts.fewest) + " to " + number(counts.most) : number(counts.most);
+}
+std::string linesText(const session::PadCounts& counts) {
+  return counts.fewest < counts.most ? countText(counts) + " lines" : linesText(counts.most);
+}
+
 class CommandLineImport {
  public:
   CommandLineImport(const ImportCall& call, dos::FileSystem& files, std::ostream& err)
@@ -192,6 +201,8 @@ class CommandLineImport {
       for (std::size_t line = 1; !text->atEnd(); ++line) {
         std::string entry = text->readLine();
         if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+        // Notepad may begin a list saved as UTF-8 with a byte-order mark.
+        if (line == 1 && entry.starts_with("\xEF\xBB\xBF")) entry.erase(0, 3);
         if (entry.empty()) continue;
         std::size_t tab = entry.find('\t');
         std::string rin = entry.substr(0, tab);
@@ -253,21 +264,30 @@ class CommandLineImport {
     if (run.declined)
       return {kImported, "nothing added: the notes of RIN " + number(run.firstRin) + " already end with " +
                              v.textFile + " (--skip-same)"};
+    if (run.written == 0) return {kImported, "nothing added: " + nothingAddedBecause()};
     if (s_.importList) return finishedList(*s_.importList);
     bool all = session::allIndividuals(v);
     std::string line = "added " + v.textFile + " to RIN " + number(run.firstRin);
-    if (all) line += " to " + number(v.lastRin);
-    line += ": " + number(run.linesStored) + (run.linesStored == 1 ? " line" : " lines") + " stored";
+    if (all) line += " to " + number(session::lastIndividual(v));
+    line += ": " + (all ? linesText(run.storedInPads) : linesText(run.linesStored)) + " stored";
     if (all) line += " in each of " + number(run.written) + " note pads";
-    if (run.linesDropped > 0) line += ", " + number(run.linesDropped) + " dropped at the line limit (--truncate)";
+    const session::PadCounts dropped = all ? run.droppedInPads : session::PadCounts{run.linesDropped, run.linesDropped};
+    if (dropped.most > 0) line += ", " + countText(dropped) + " dropped at the line limit (--truncate)";
     if (!run.skipped.empty()) line += "; passed by " + append::rinList(run.skipped);
     return {kImported, line};
+  }
+
+  // A run that came to its end without adding the text to any note pad.
+  std::string nothingAddedBecause() const {
+    const session::RunRecord& run = s_.run;
+    if (run.skipped.empty()) return call_.dataDir + " holds no individual";
+    return "every note pad was passed by (" + append::rinList(run.skipped) + ")";
   }
 
   Outcome finishedList(const session::ImportList& list) {
     const session::RunRecord& run = s_.run;
     std::string line = "added the " + std::to_string(list.texts) + (list.texts == 1 ? " text" : " texts") + " of " +
-                       list.file + ": " + number(list.linesStored) + " lines stored";
+                       list.file + ": " + linesText(list.linesStored) + " stored";
     if (list.linesDropped > 0) line += ", " + number(list.linesDropped) + " dropped at the line limit (--truncate)";
     if (!run.skipped.empty())
       line += "; passed by " + append::rinList(run.skipped) + ", whose notes already end with their text";

@@ -1,6 +1,7 @@
 #pragma once
 // The session: the values that travel from screen to screen, and the console
 // and file system every screen works on.
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -67,6 +68,19 @@ enum class Step {
   End,
 };
 
+// A count over the note pads of a run: a long line is cut where it does not
+// fit beside what a pad holds, so pads of one run may store different numbers
+// of lines.
+struct PadCounts {
+  double fewest = 0, most = 0;
+  bool any = false;
+  void add(double count) {
+    fewest = any && fewest < count ? fewest : count;
+    most = any && most > count ? most : count;
+    any = true;
+  }
+};
+
 // The import under way, from its first individual to its end: what its log
 // entry and the screens need. It belongs to the run, not to the session
 // values, so the carry-over between two individuals of a run keeps it; the
@@ -79,6 +93,7 @@ struct RunRecord {
   double firstRin = 0;
   double linesStored = 0;     // for each individual
   double linesDropped = 0;    // at the 704-line limit, for each individual
+  PadCounts storedInPads, droppedInPads;  // the same over every pad written
   double plainForms = 0;      // characters given a plain form, for each individual
   double leftOut = 0;         // characters left out, for each individual
   std::string readAs;         // the character set, and ", plain ASCII only" when so chosen
@@ -172,6 +187,9 @@ struct Session {
 
 // An import into every individual, one after another.
 inline bool allIndividuals(const SessionSettings& settings) { return settings.importMode == "A"; }
+// The last RIN such a run reaches, as it is named: lastRin comes from the
+// length of indiv2.dat, and a part record at its end is no individual.
+inline double lastIndividual(const SessionSettings& settings) { return std::floor(settings.lastRin); }
 
 // A quit: the finishing step, entered at `finish`, then the terminated screen.
 inline Step quit(SessionSettings& settings, Step finish) {

@@ -240,7 +240,7 @@ TEST_F(FirstPass, AnUnmakeableRepeatFileRefusesFirst) {
     // The directory's name, or as much of its end as fits.
     std::string named = t->rowTrimmed(11).substr(9);
     if (named.rfind("...", 0) == 0) named.erase(0, 3);
-    EXPECT_TRUE(named.size() > 6 && folder.file("other").ends_with(named)) << t->dump();
+    EXPECT_TRUE(named.size() > 6 && asNamedByPrograms(folder.file("other")).ends_with(named)) << t->dump();
     EXPECT_EQ(t->rowTrimmed(13), "         Nothing was written.");
     quitAtRestartWait(*t, 15);
     EXPECT_EQ(databaseFiles("PAF"), before);

@@ -103,10 +103,7 @@ int ProgramRun::checkNotes(const std::string& directory, std::string* report) {
 }
 
 std::unique_ptr<PtyTerminal> ProgramRun::copyIn(const std::string& directory) {
-  Launch launch;
-  launch.program = NOTEIN_BINARY;
-  launch.directory = directory.empty() ? folder.path() : folder.file(directory);
-  auto t = std::make_unique<PtyTerminal>(launch);
+  auto t = startProgram(programsUnderTest(), directory.empty() ? folder.path() : folder.file(directory), Launch{});
   EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
   return t;
 }

@@ -1,5 +1,6 @@
 #include "programs.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace e2e {
@@ -17,6 +18,13 @@ std::optional<Programs> windowsPrograms() {
 const Programs& programsUnderTest() {
   static const Programs programs = windowsPrograms().value_or(nativePrograms());
   return programs;
+}
+
+std::string asNamedByPrograms(const std::string& path) {
+  if (!programsUnderTest().underWine) return path;
+  std::string named = "Z:" + path;
+  std::replace(named.begin(), named.end(), '/', '\\');
+  return named;
 }
 
 Command withArguments(Command command, const std::vector<std::string>& arguments) {

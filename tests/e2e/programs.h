@@ -23,6 +23,10 @@ std::optional<Programs> windowsPrograms();
 // The Windows programs when asked for, else the native ones.
 const Programs& programsUnderTest();
 
+// A path of this machine as the programs under test name it: under wine on
+// its drive Z, with backslashes.
+std::string asNamedByPrograms(const std::string& path);
+
 // `command` with `arguments` after it.
 Command withArguments(Command command, const std::vector<std::string>& arguments);
 

@@ -72,10 +72,7 @@ class WindowsConsoleRun : public ProgramRun {
   std::unique_ptr<PtyTerminal> startThroughHelper() {
     Programs programs = *windowsPrograms();
     const std::string build = std::getenv("NOTEIN_E2E_WINDOWS");
-    std::string program = "Z:" + build + "/notein.exe";
-    std::replace(program.begin(), program.end(), '/', '\\');
-    programs.notein = {WINE_SCRIPT, build, build + "/console_input.exe"};
-    programs.notein.push_back(program);
+    programs.notein = {WINE_SCRIPT, build, build + "/console_input.exe", asNamedByPrograms(build + "/notein.exe")};
     return startProgram(programs, folder.path(), Launch{});
   }
 

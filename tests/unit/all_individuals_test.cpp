@@ -228,6 +228,22 @@ TEST_F(AllIndividualsTest, NoIndividualsWritesNothing) {
   EXPECT_FALSE(memory.exists(session::kRepeatFile));
 }
 
+// The run's RINs, as its log line and its journal name them, are those of
+// the whole records: RIN 1 to 2, not to the fraction a part record gives
+// the length of indiv2.dat, nor to a RIN the run never reached.
+TEST_F(AllIndividualsTest, ThePartRecordAtTheEndIsNamedInNoRinOfTheRun) {
+  makeDatabase(memory, 2, 0, 46);
+  session::Session s(screen, memory);
+  s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+  chooseAll(s);
+  run(s, {"Y", "n"});
+  EXPECT_NE(memory.text("PAF\\NOTEIN.LOG").find("  NOTES.TXT  RIN 1 to 2  lines stored 2 each"), std::string::npos)
+      << memory.text("PAF\\NOTEIN.LOG");
+  journal::UndoOutcome undone = journal::undoLastImport(memory, "PAF\\", "later");
+  EXPECT_EQ(undone.status, 0);
+  EXPECT_NE(undone.lines.front().find("NOTES.TXT  RIN 1 to 2  lines stored"), std::string::npos) << undone.lines.front();
+}
+
 TEST_F(AllIndividualsTest, APartRecordAtTheEndIsNoIndividual) {
   makeDatabase(memory, 2, 0, 46);
   session::Session s(screen, memory);

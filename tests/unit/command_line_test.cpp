@@ -68,11 +68,8 @@ TEST(CommandLine, OutputThatCannotBeWrittenIsNoSuccess) {
   }
 }
 
-// An import or an undo that changed the database keeps its status when its
-// summary line cannot be written: a script must never read 1 (every note pad
-// as it was) after notes were added or taken back.
-TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
-  dos::MemoryFileSystem files;
+// A database in PAF of one individual without notes, RIN 1.
+void addOnePersonDatabase(dos::MemoryFileSystem& files) {
   paftools::DatabaseBuilder builder;
   paftools::Person person;
   person.surname = "Smith";
@@ -80,6 +77,14 @@ TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
   builder.add(person);
   files.addDirectory("PAF");
   builder.write(files, "PAF\\");
+}
+
+// An import or an undo that changed the database keeps its status when its
+// summary line cannot be written: a script must never read 1 (every note pad
+// as it was) after notes were added or taken back.
+TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
   files.setFile("A.TXT", "A letter.\r\n");
   const dos::Bytes before = files.bytes("PAF\\notes2.dat");
   struct Step {
@@ -93,6 +98,60 @@ TEST(CommandLine, AnImportOrUndoThatWroteKeepsItsStatusWhenOutputFails) {
     EXPECT_EQ(err.str(), "notein: standard output could not be written.\n") << step.args[0];
     EXPECT_EQ(files.bytes("PAF\\notes2.dat") == before, step.notesAsBefore) << step.args[0];
   }
+}
+
+// The summary line says what the import added, and "nothing added" when no
+// note pad got the text. Each call runs on what the calls before it left.
+TEST(CommandLine, TheSummaryLineSaysWhatWasAdded) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
+  files.addDirectory("NONE");
+  paftools::DatabaseBuilder().write(files, "NONE\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.setFile("B.TXT", "Another.\r\n");
+  files.setFile("BOM.LST", "\xEF\xBB\xBF" "1\tB.TXT\r\n");
+  files.setFile("TWO.LST", "1\tA.TXT\r\n1\tA.TXT\r\n");
+  struct Call {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Call calls[] = {
+      {{"--import", "NONE", "A.TXT", "--all"}, "nothing added: NONE holds no individual."},
+      {{"--import", "PAF", "A.TXT", "--all"}, "added A.TXT to RIN 1 to 1: 1 line stored in each of 1 note pads."},
+      {{"--import", "PAF", "A.TXT", "--all", "--skip-same"}, "nothing added: every note pad was passed by (RIN 1)."},
+      {{"--import", "PAF", "--list", "BOM.LST"}, "added the 1 text of BOM.LST: 1 line stored."},
+      {{"--import", "PAF", "--list", "TWO.LST", "--again"}, "added the 2 texts of TWO.LST: 2 lines stored."},
+  };
+  for (const Call& call : calls) {
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine(call.args, files, out, err), 0) << call.args[1] << err.str();
+    EXPECT_EQ(out.str(), "notein: " + call.line + "\n");
+  }
+}
+
+// A long line is cut where a pad has no room for it beside its notes, so the
+// pads of one run may store different numbers of lines: the summary and the
+// log give the fewest and the most, not the last pad's alone.
+TEST(CommandLine, ARunWhosePadsCutALongLineDifferentlyCountsEach) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person bare, noted;
+  bare.surname = noted.surname = "Smith";
+  noted.notes = {std::string(110, 'n')};
+  builder.add(bare);
+  builder.add(noted);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  std::string line;
+  for (int word = 0; word < 40; ++word) line += (word == 0 ? "" : " ") + std::string("word");
+  files.setFile("LONG.TXT", line + "\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "LONG.TXT", "--all", "--long-lines"}, files, out, err), 0)
+      << err.str();
+  EXPECT_EQ(out.str(), "notein: added LONG.TXT to RIN 1 to 2: 1 to 2 lines stored in each of 2 note pads.\n");
+  EXPECT_NE(files.text("PAF\\NOTEIN.LOG").find("  RIN 1 to 2  lines stored 1 to 2 each  dropped at the limit 0 each  "),
+            std::string::npos)
+      << files.text("PAF\\NOTEIN.LOG");
 }
 
 }  // namespace

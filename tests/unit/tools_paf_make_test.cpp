@@ -249,6 +249,22 @@ TEST(Tools, WrongCallsAndMissingFiles) {
   EXPECT_EQ(pafMake({dir.write("ok.txt", "individual 1 A\n"), missing}).status, 2);
 }
 
+// What paf-notes prints and cannot write (standard output on a full disk) is
+// no success, for a note pad, a preview or the list of faults.
+TEST(Tools, NotesThatCannotBeWrittenAreNoSuccess) {
+  TempDir dir;
+  ASSERT_EQ(pafMake({dir.write("one.txt", "individual 1 A / B\n  note Seen in 1881.\n"), dir.root.string()}).status, 0);
+  std::string text = dir.write("letter.txt", "A letter.\r\n");
+  const std::vector<std::string> calls[] = {{dir.root.string(), "1"}, {"--preview", text}};
+  for (const std::vector<std::string>& args : calls) {
+    auto files = dos::nativeFileSystem();
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(runPafNotes(args, *files, out, err), 1) << args[0];
+    EXPECT_EQ(err.str(), "paf-notes: standard output could not be written.\n") << args[0];
+  }
+}
+
 // Each tool says its version, the project's, as notein does.
 TEST(Tools, VersionIsTheProjects) {
   EXPECT_EQ(pafMake({"--version"}).out, build_version::versionLine("paf-make"));

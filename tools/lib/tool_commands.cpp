@@ -108,8 +108,9 @@ int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std
   return 2;
 }
 
-int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
-  if (asksVersion(args)) return printVersion("paf-notes", out);
+namespace {
+
+int pafNotesCall(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
   try {
     if (args.size() == 2 && args[0] == "--check") {
       std::vector<std::string> faults = checkNotes(files, directory(args[1]));
@@ -123,6 +124,19 @@ int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, st
     err << "paf-notes: " << e.what() << '\n';
   }
   return 2;
+}
+
+}  // namespace
+
+int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
+  if (asksVersion(args)) return printVersion("paf-notes", out);
+  int status = pafNotesCall(args, files, out, err);
+  // A note pad or a list of faults that never arrived (a full disk, a closed
+  // pipe) is no success.
+  out.flush();
+  if (out) return status;
+  err << "paf-notes: standard output could not be written.\n";
+  return status == 0 ? 1 : status;
 }
 
 }  // namespace paftools
