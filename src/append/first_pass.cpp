@@ -171,7 +171,8 @@ std::optional<PassStop> askForOne(const session::Answerer& user, const SessionSe
                                   const GateFindings& found) {
   if (found.damagedPad) {
     showDamagedPad(user.screen, settings, run, *found.damagedPad);
-    return refused("the note pad is damaged");
+    // A list names the pad among its many.
+    return refused("the note pad of RIN " + console::plainNumberText(settings.currentRin) + " is damaged");
   }
   if (found.blocksNeeded(false) > found.blocksLeft)
     return blockLimit(user.screen, false, found.blocksNeeded(false), found.blocksLeft);

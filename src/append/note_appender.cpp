@@ -128,8 +128,8 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   Batch& batch = run.batch(set);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
-  StagedRecordFile indiv(batchIndiv, set.indivFile);
-  StagedRecordFile notesRecords(batchNotes, set.notesFile);
+  StagedRecordFile indiv(batchIndiv, set.indivFile, StagedRecordFile::Reads::PassedThrough);
+  StagedRecordFile notesRecords(batchNotes, set.notesFile, StagedRecordFile::Reads::PassedThrough);
   paf::NotesFile notes(notesRecords);
 
   std::int64_t highestBlock = notes.readHighestBlock();

@@ -20,7 +20,10 @@ void showProgressFrame(console::Console& c, const session::SessionSettings& sett
   console::BlankAt(c, 10, 15, 64);
   console::writeAt(c, 10, 30, "** STANDBY **", LineEnd::Ends);
   if (allIndividuals(settings)) {
-    console::writeAt(c, 12, 26, "Adding file: " + settings.textName, LineEnd::Ends);
+    // Drawn again for every individual of a run: the name after its label
+    // without a string made for them.
+    console::writeAt(c, 12, 26, "Adding file: ", LineEnd::Keeps);
+    console::writeText(c, settings.textName, LineEnd::Ends);
     console::writeAt(c, 13, 26, "To notes in Rin # ", LineEnd::Ends);
   } else {
     console::writeAt(c, 12, 26, "Processing line # ", LineEnd::Ends);

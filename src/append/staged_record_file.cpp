@@ -47,6 +47,7 @@ dos::Bytes StagedRecordFile::read(std::int64_t record) {
     return dos::Bytes(held.begin(), held.end());
   }
   if (const dos::Bytes* held = stagedRecord(record)) return *held;
+  if (passesThrough_) return file_.read(record);
   if (!keepsReads_) return passedOn(record);
   return original(record);
 }

@@ -66,16 +66,18 @@ bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int6
 
 class StagedRecordFile : public dos::RecordFile {
  public:
-  // The held records are its own.
-  StagedRecordFile(dos::RecordFile& file, std::string name)
-      : file_(file), name_(std::move(name)), records_(own_) {}
   // What a read of a record the file holds leaves behind: kept, for later
   // reads and for the put-back; kept with the records after it, read in the
   // same read (a run's individual records, which its imports read one after
   // another); or nothing, for a look over every pad (the first pass), which
   // reads far more than an import writes and reads the individual records a
-  // run at a time, and the records of notes2.dat a page at a time.
-  enum class Reads { Kept, KeptWithNext, PassedOn };
+  // run at a time, and the records of notes2.dat a page at a time. Over a
+  // file that keeps what it reads itself (an import's writes held over its
+  // batch's), a read is passed through: nothing is kept twice.
+  enum class Reads { Kept, KeptWithNext, PassedOn, PassedThrough };
+  // The held records are its own.
+  StagedRecordFile(dos::RecordFile& file, std::string name, Reads reads = Reads::Kept)
+      : file_(file), name_(std::move(name)), records_(own_), passesThrough_(reads == Reads::PassedThrough) {}
   // The held records are `records`, which outlive it.
   StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
       : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads != Reads::PassedOn),
@@ -124,6 +126,7 @@ class StagedRecordFile : public dos::RecordFile {
 
   bool keepsReads_ = true;
   bool readsAhead_ = false;
+  bool passesThrough_ = false;
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
   dos::Bytes window_;  // records read on from windowFirst_ (Reads::PassedOn)

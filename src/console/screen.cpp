@@ -108,7 +108,11 @@ std::string ReadField(Console& c, FieldSpot spot) {
 }
 
 void BlankAt(Console& c, int row, int column, int count) {
-  writeAt(c, row, column, std::string(static_cast<std::size_t>(count), ' '), LineEnd::Ends);
+  // A row's worth of blanks, kept: a run blanks the same line for every individual.
+  static const std::string kRowOfBlanks(80, ' ');
+  const auto blanks = static_cast<std::size_t>(count);
+  if (blanks <= kRowOfBlanks.size()) return writeAt(c, row, column, std::string_view(kRowOfBlanks).substr(0, blanks), LineEnd::Ends);
+  writeAt(c, row, column, std::string(blanks, ' '), LineEnd::Ends);
 }
 
 void BlankAt(Console& c, FieldSpot spot, int count) { BlankAt(c, spot.row, spot.column, count); }

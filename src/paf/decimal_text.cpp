@@ -3,11 +3,36 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace paf {
 
+namespace {
+
+// The usual field: blanks and at most 15 digits, ended by the text's end or
+// by a character that cannot continue a number. Its value, held exactly;
+// nothing when the text needs the whole reading.
+std::optional<double> plainWholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  int digits = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return std::nullopt;
+      value = value * 10 + (c - '0');
+      continue;
+    }
+    if (c == '-' || c == '+' || c == '.') return std::nullopt;
+    break;
+  }
+  return static_cast<double>(value);
+}
+
+}  // namespace
+
 double decimalValue(std::string_view text) {
+  if (std::optional<double> plain = plainWholeNumber(text)) return *plain;
   std::string number;
   bool digits = false, point = false, wholePart = false;
   for (char c : text) {

@@ -53,7 +53,7 @@ IndividualRecord decodeIndividual(const dos::Bytes& raw) {
 }
 
 IndividualFileHeader decodeIndividualFileHeader(const dos::Bytes& raw) {
-  return {decimalValue(std::string(raw.begin() + 1, raw.begin() + 11))};
+  return {decimalValue(std::string_view(reinterpret_cast<const char*>(raw.data()) + 1, 10))};
 }
 
 double readHighestRin(dos::RecordFile& indiv) { return decodeIndividualFileHeader(indiv.read(1)).highestRin; }

@@ -48,7 +48,7 @@ void NotesFile::storeHighestBlock(std::int32_t h) {
 }
 
 NotesFileHeader decodeNotesFileHeader(const dos::Bytes& record) {
-  return {decimalValue(std::string(record.begin() + 1, record.begin() + 11))};
+  return {decimalValue(std::string_view(reinterpret_cast<const char*>(record.data()) + 1, 10))};
 }
 
 NoteBlock NotesFile::readBlock(std::int32_t block) {

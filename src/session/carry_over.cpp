@@ -48,7 +48,7 @@ void readRepeatFile(Session& s, std::string_view written) {
   auto text = s.files.openText(kRepeatFile);
   std::string line = text->atEnd() ? std::string() : text->readLine();
   text->close();
-  if (line + "\r\n" != written) throw dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
+  if (written.size() != line.size() + 2 || !written.starts_with(line) || !written.ends_with("\r\n")) throw dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
   readRepeatRecord(line, s.settings);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 
@@ -36,17 +37,34 @@ void appendQuoted(std::string& out, std::string_view text) {
 
 // A number as decimal text that reads back as the very same number: a whole
 // number as its digits, a fraction with as few digits as that takes (12.5 is
-// 12.5), never an exponent; of any size.
-std::string carriedNumber(double value) {
-  if (value == 0) return "0";  // -0 too
+// 12.5), never an exponent; of any size. Put after `out`.
+void appendNumber(std::string& out, double value) {
+  if (value == 0) {
+    out += '0';  // -0 too
+    return;
+  }
   char text[400];
   // A RIN or a count: a whole number held exactly by an integer, written as its digits.
   if (std::fabs(value) < 1e15 && value == std::floor(value)) {
     auto written = std::to_chars(text, text + sizeof text, static_cast<std::int64_t>(value));
-    return std::string(text, written.ptr);
+    out.append(text, written.ptr);
+    return;
   }
   auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return std::string(text, written.ptr);
+  out.append(text, written.ptr);
+}
+
+// A RIN or a count as appendNumber writes it, read without the general
+// reading: at most 15 digits, held exactly.
+bool wholeNumber(const char* first, const char* last, double& value) {
+  if (first == last || last - first > 15) return false;
+  std::int64_t whole = 0;
+  for (const char* at = first; at != last; ++at) {
+    if (*at < '0' || *at > '9') return false;
+    whole = whole * 10 + (*at - '0');
+  }
+  value = static_cast<double>(whole);
+  return true;
 }
 
 [[noreturn]] void malformed() { throw dos::Failure(dos::FileOp::Read, kRepeatFile, "not a carry-over record"); }
@@ -59,6 +77,17 @@ class RecordReader {
   void expect(char ch) {
     if (at_ >= line_.size() || line_[at_] != ch) malformed();
     ++at_;
+  }
+
+  // A text without a doubled quote, as it stands in the line (as a rule:
+  // a path or a name); nothing for one that needs text().
+  std::optional<std::string_view> plainText() {
+    if (at_ >= line_.size() || line_[at_] != '"') return std::nullopt;
+    std::size_t quote = line_.find('"', at_ + 1);
+    if (quote == std::string_view::npos || (quote + 1 < line_.size() && line_[quote + 1] == '"')) return std::nullopt;
+    std::string_view value = line_.substr(at_ + 1, quote - at_ - 1);
+    at_ = quote + 1;
+    return value;
   }
 
   std::string text() {
@@ -81,6 +110,10 @@ class RecordReader {
     double value = 0;
     const char* first = line_.data() + at_;
     const char* last = line_.data() + end;
+    if (wholeNumber(first, last, value)) {
+      at_ = end;
+      return value;
+    }
     auto [stop, error] = std::from_chars(first, last, value);
     if (first == last || error != std::errc() || stop != last) malformed();
     at_ = end;
@@ -102,7 +135,7 @@ std::string repeatRecord(const SessionSettings& settings) {
   for (const CarriedValue& value : kRecord) {
     if (!record.empty()) record += ',';
     if (value.text) appendQuoted(record, settings.*value.text);
-    else record += carriedNumber(settings.*value.number);
+    else appendNumber(record, settings.*value.number);
   }
   record += "\r\n";
   return record;
@@ -111,17 +144,26 @@ std::string repeatRecord(const SessionSettings& settings) {
 void readRepeatRecord(std::string_view line, SessionSettings& settings) {
   // The values are read first and taken over only when the whole record reads.
   constexpr std::size_t kValues = std::size(kRecord);
-  std::array<std::string, kValues> texts;
+  // A text with a doubled quote is made in `made`; every other one is seen
+  // where it stands in the line.
+  std::array<std::string_view, kValues> texts;
+  std::array<std::string, kValues> made;
   std::array<double, kValues> numbers{};
   RecordReader reader(line);
   for (std::size_t at = 0; at < kValues; ++at) {
     if (at > 0) reader.expect(',');
-    if (kRecord[at].text) texts[at] = reader.text();
-    else numbers[at] = reader.number();
+    if (!kRecord[at].text) {
+      numbers[at] = reader.number();
+    } else if (std::optional<std::string_view> plain = reader.plainText()) {
+      texts[at] = *plain;
+    } else {
+      made[at] = reader.text();
+      texts[at] = made[at];
+    }
   }
   if (!reader.done()) malformed();
   for (std::size_t at = 0; at < kValues; ++at) {
-    if (kRecord[at].text) settings.*kRecord[at].text = std::move(texts[at]);
+    if (kRecord[at].text) (settings.*kRecord[at].text).assign(texts[at]);
     else settings.*kRecord[at].number = numbers[at];
   }
 }

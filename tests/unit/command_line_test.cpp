@@ -154,4 +154,25 @@ TEST(CommandLine, ARunWhosePadsCutALongLineDifferentlyCountsEach) {
       << files.text("PAF\\NOTEIN.LOG");
 }
 
+// A list refused for a damaged pad says whose pad, among its many.
+TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person sound, damaged;
+  sound.surname = damaged.surname = "Smith";
+  damaged.notes = {"Seen in 1881."};
+  builder.add(sound);
+  builder.add(damaged);
+  builder.setNextBlock(1, 1);  // the chain of RIN 2 loops
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.setFile("TWO.LST", "1\tA.TXT\r\n2\tA.TXT\r\n");
+  const dos::Bytes before = files.bytes("PAF\\notes2.dat");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "--list", "TWO.LST"}, files, out, err), 1) << err.str();
+  EXPECT_NE(out.str().find("the note pad of RIN 2 is damaged"), std::string::npos) << out.str();
+  EXPECT_TRUE(files.bytes("PAF\\notes2.dat") == before);
+}
+
 }  // namespace

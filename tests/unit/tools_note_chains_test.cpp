@@ -144,3 +144,27 @@ TEST(NotesCheck, ReaderStopsAtADamagedChain) {
   b.write(fs, "PAF/");
   EXPECT_EQ(*readNotePad(fs, "PAF/", 1).fault, "notesRef -7 is negative");
 }
+
+// A database without notes2.dat, or with an empty one, as the program reads
+// it: no note pads. It is sound while no individual names a note block, and
+// a notesRef then points into nothing; a pad reads as none.
+TEST(NoteChains, ADatabaseWithoutANotesFileHasNoPads) {
+  dos::MemoryFileSystem fs;
+  fs.addDirectory("PAF");
+  DatabaseBuilder b;
+  b.add({.surname = "Smith", .givenName = "John"});
+  b.add({.surname = "Jones", .givenName = "Ann"});
+  b.write(fs, "PAF/");
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty);
+    if (empty) fs.setFile("PAF/NOTES2.DAT", dos::Bytes{});
+    else fs.remove("PAF/NOTES2.DAT");
+    EXPECT_EQ(checkNotes(fs, "PAF/"), std::vector<std::string>{});
+    EXPECT_EQ(readNotePad(fs, "PAF/", 2).lines, std::vector<std::string>{});
+    EXPECT_EQ(readNotePad(fs, "PAF/", 2).fault, std::nullopt);
+  }
+  dos::Bytes indiv = fs.bytes("PAF/INDIV2.DAT");
+  indiv[92 * 2 + 90] = 3;  // RIN 2's notesRef: block 3
+  fs.setFile("PAF/INDIV2.DAT", indiv);
+  EXPECT_EQ(checkNotes(fs, "PAF/"), std::vector<std::string>{"RIN 2: notesRef 3 is outside 1..0"});
+}

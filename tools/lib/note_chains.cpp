@@ -26,9 +26,16 @@ struct OpenDatabase {
 
   OpenDatabase(dos::FileSystem& files, const std::string& dir) {
     indiv = files.openRecords(dir + "indiv2.dat", paf::kIndividualRecordLength, dos::Access::Read);
-    notesRecords = files.openRecords(dir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
-    notes = std::make_unique<paf::NotesFile>(*notesRecords);
     individuals = static_cast<std::int32_t>(indiv->length() / paf::kIndividualRecordLength) - 1;
+    // Without notes2.dat (as before the first note pad, or after the undo
+    // of the import that made it) no block is in use.
+    try {
+      notesRecords = files.openRecords(dir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
+    } catch (const dos::Failure&) {
+      if (files.probeLength(dir + "notes2.dat", dos::Access::Read)) throw;
+      return;
+    }
+    notes = std::make_unique<paf::NotesFile>(*notesRecords);
     highestBlock = notes->readHighestBlock();
     lastInFile = static_cast<std::int32_t>(std::min<std::uint64_t>(notesRecords->length() / 256, 32768)) - 1;
   }
@@ -41,6 +48,7 @@ std::string pastTheEnd(std::int32_t lastInFile) {
 
 // The fault of a chain's start, if any.
 std::optional<std::string> startFault(std::int16_t notesRef, std::int32_t highestBlock, std::int32_t lastInFile) {
+  if (notesRef == 0) return std::nullopt;  // no notes
   if (notesRef < 0) return "notesRef " + std::to_string(notesRef) + " is negative";
   if (notesRef > highestBlock) return "notesRef " + std::to_string(notesRef) + " is outside " + range(highestBlock);
   if (notesRef > lastInFile) return "notesRef " + std::to_string(notesRef) + " is " + pastTheEnd(lastInFile);
