@@ -8,6 +8,7 @@
 #include "append/progress_screen.h"
 #include "append/text_trial.h"
 #include "console/screen.h"
+#include "dos/failure_words.h"
 #include "session/answers.h"
 
 namespace append {
@@ -160,7 +161,9 @@ std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings&
   }
   if (found.repeatFile) {
     showRepeatFileRefused(c, *found.repeatFile, found.workingDirectory);
-    return refused("REPEAT.$$$ cannot be made in the working directory");
+    const std::string& where = found.workingDirectory;
+    return refused("REPEAT.$$$ cannot be made in the working directory" + (where.empty() ? "" : " " + where) + " (" +
+                   dos::failureReason(*found.repeatFile) + ")");
   }
   return std::nullopt;
 }
@@ -174,8 +177,14 @@ std::optional<PassStop> askForOne(const session::Answerer& user, const SessionSe
     // A list names the pad among its many.
     return refused("the note pad of RIN " + console::plainNumberText(settings.currentRin) + " is damaged");
   }
-  if (found.blocksNeeded(false) > found.blocksLeft)
-    return blockLimit(user.screen, false, found.blocksNeeded(false), found.blocksLeft);
+  if (found.blocksNeeded(false) > found.blocksLeft) {
+    PassStop stop = blockLimit(user.screen, false, found.blocksNeeded(false), found.blocksLeft);
+    // A list's text counts the blocks its texts before it took.
+    if (list)
+      stop.ending += " (the text for RIN " + console::plainNumberText(settings.currentRin) +
+                     ", after the texts listed before it)";
+    return stop;
+  }
   if (!found.sameText.empty() && !addAgain(user, settings.currentRin)) {
     // A list goes on with its next text.
     if (list) {

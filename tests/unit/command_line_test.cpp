@@ -154,16 +154,10 @@ TEST(CommandLine, ARunWhosePadsCutALongLineDifferentlyCountsEach) {
       << files.text("PAF\\NOTEIN.LOG");
 }
 
-// A list refused for a damaged pad says whose pad, among its many.
-TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
+// A list of two texts, for RIN 1 and RIN 2, over the database `builder`
+// makes: refused with status 1, notes2.dat as it was; its line.
+std::string refusedListOfTwo(const paftools::DatabaseBuilder& builder) {
   dos::MemoryFileSystem files;
-  paftools::DatabaseBuilder builder;
-  paftools::Person sound, damaged;
-  sound.surname = damaged.surname = "Smith";
-  damaged.notes = {"Seen in 1881."};
-  builder.add(sound);
-  builder.add(damaged);
-  builder.setNextBlock(1, 1);  // the chain of RIN 2 loops
   files.addDirectory("PAF");
   builder.write(files, "PAF\\");
   files.setFile("A.TXT", "A letter.\r\n");
@@ -171,8 +165,53 @@ TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
   const dos::Bytes before = files.bytes("PAF\\notes2.dat");
   std::ostringstream out, err;
   EXPECT_EQ(program::runCommandLine({"--import", "PAF", "--list", "TWO.LST"}, files, out, err), 1) << err.str();
-  EXPECT_NE(out.str().find("the note pad of RIN 2 is damaged"), std::string::npos) << out.str();
   EXPECT_TRUE(files.bytes("PAF\\notes2.dat") == before);
+  return out.str();
+}
+
+// A list refused for a damaged pad names its RIN, among its many.
+TEST(CommandLine, AListRefusedForADamagedPadNamesItsRin) {
+  paftools::DatabaseBuilder builder;
+  paftools::Person sound, damaged;
+  sound.surname = damaged.surname = "Smith";
+  damaged.notes = {"Seen in 1881."};
+  builder.add(sound);
+  builder.add(damaged);
+  builder.setNextBlock(1, 1);  // the chain of RIN 2 loops
+  const std::string line = refusedListOfTwo(builder);
+  EXPECT_NE(line.find("the note pad of RIN 2 is damaged"), std::string::npos) << line;
+}
+
+// A refusal for REPEAT.$$$ names the directory it could not be made in and
+// why, as the screen does: a script run from cron has no other way to tell.
+TEST(CommandLine, ARefusalForTheRepeatFileNamesTheWorkingDirectory) {
+  struct InWorkFolder : dos::MemoryFileSystem {
+    std::string workingDirectory() override { return "/home/ann/work"; }
+  } files;
+  addOnePersonDatabase(files);
+  files.setFile("A.TXT", "A letter.\r\n");
+  files.addDirectory("REPEAT.$$$");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--import", "PAF", "A.TXT", "--rin", "1"},
+                                               {"--import", "PAF", "A.TXT", "--all"}}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine(args, files, out, err), 1) << err.str();
+    EXPECT_NE(out.str().find("REPEAT.$$$ cannot be made in the working directory /home/ann/work ("), std::string::npos)
+        << out.str();
+  }
+}
+
+// A list that runs out of note blocks says at which RIN's text, since the
+// blocks it counts are those left after the texts listed before it.
+TEST(CommandLine, AListPastTheBlockLimitSaysAtWhichText) {
+  paftools::DatabaseBuilder builder;
+  paftools::Person person;
+  person.surname = "Smith";
+  builder.add(person);
+  builder.add(person);
+  builder.setHighestBlockText("32766");  // one note block left
+  EXPECT_EQ(refusedListOfTwo(builder),
+            "notein: refused before its first write: it needs 1 note block, 0 left (the text for RIN 2, after the "
+            "texts listed before it).\n");
 }
 
 }  // namespace
