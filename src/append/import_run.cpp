@@ -156,7 +156,10 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
   const session::TextChoices& choices = state.choices;
-  if (choices.longLinesNoted) entry.longLines = choices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
+  std::optional<session::LongLines> longLines;
+  if (choices.longLinesNoted) longLines = choices.longLines;
+  if (state.list && state.list->longLines) longLines = state.list->longLines;
+  if (longLines) entry.longLines = *longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   if (state.list) {
     const session::ImportList& list = *state.list;
