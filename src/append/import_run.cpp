@@ -88,6 +88,22 @@ void ImportRun::commit(const RunState& state, dos::RecordFile& indiv, dos::Recor
   commitBatchOf(state, batch, indiv, notes);
 }
 
+namespace {
+
+// A run into a database without notes2.dat makes an empty one to read its
+// first pass in. Ended before its first write, the run takes it away again:
+// the database is as it was. Should that fail (another program has it open),
+// an empty notes2.dat reads as none.
+void removeUnusedNotesFile(dos::FileSystem& files, const std::string& name) noexcept {
+  try {
+    if (files.probeLength(name, dos::Access::Read) == std::uint64_t{0}) files.remove(name);
+  } catch (...) {
+    // passed over: see above
+  }
+}
+
+}  // namespace
+
 void ImportRun::settle(const RunState& state) noexcept {
   if (!batch_) return;
   Batch batch = std::move(*batch_);
@@ -112,6 +128,9 @@ void ImportRun::settle(const RunState& state) noexcept {
 void ImportRun::end(const RunState& state) noexcept {
   settle(state);
   session::releaseRepeatFile(state.files, state.repeatFileKept);
+  // Once the run's files are closed, and before another copy may write.
+  if (!unusedNotesFile_.empty()) removeUnusedNotesFile(state.files, unusedNotesFile_);
+  unusedNotesFile_.clear();
   lock_.reset();
 }
 
@@ -156,7 +175,10 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
   entry.readAs = run.readAs;
   entry.skipped = run.skipped;
   const session::TextChoices& choices = state.choices;
-  if (choices.longLinesNoted) entry.longLines = choices.longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
+  std::optional<session::LongLines> longLines;
+  if (choices.longLinesNoted) longLines = choices.longLines;
+  if (state.list && state.list->longLines) longLines = state.list->longLines;
+  if (longLines) entry.longLines = *longLines == session::LongLines::Wrapped ? "wrapped" : "kept";
   entry.ending = ending;
   if (state.list) {
     const session::ImportList& list = *state.list;
@@ -170,6 +192,7 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
   // What was worked out but never reached the disk was not stored.
   if (run.written == 0)
     entry.linesStored = entry.linesDropped = entry.fewestStored = entry.fewestDropped = entry.plainForms = entry.leftOut = 0;
+  if (!notesExisted_ && journal_.batches() == 0) unusedNotesFile_ = set.dataDir + "notes2.dat";  // see end()
   // Without its seal the undo takes the run for one cut off (run_journal.h).
   if (!journal_.seal(state.files, set.dataDir, endingOf(ending))) entry.ending += journal::kUnsealedLogMark;
   try {

@@ -121,6 +121,7 @@ class ImportRun {
   std::optional<Batch> batch_;
   RunJournal journal_;
   bool notesExisted_ = true;  // notes2.dat was there when the run started
+  std::string unusedNotesFile_;  // the empty notes2.dat a run that wrote nothing made, for its end to remove
 };
 
 }  // namespace append

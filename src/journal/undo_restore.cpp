@@ -190,10 +190,14 @@ class Undo {
     if (journal->batches.empty()) {
       UndoDatabase db(files_, dataDir_);
       const std::string changed = lengthChangedWithoutABatch(db, *journal);
-      db.close();
-      if (!changed.empty())
+      if (!changed.empty()) {
+        db.close();
         return refuse("the journal holds no sealed batch, but " + changed +
                       ": the journal has lost batches, or the database changed since");
+      }
+      // The empty notes2.dat such a run made to read its first pass in.
+      if (!journal->start.notesExisted && db.present(JournalFile::Notes)) db.remove(JournalFile::Notes);
+      db.close();
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: that import was cut off before its first write.");
     }

@@ -179,6 +179,7 @@ class CommandLineImport {
       list.highestRin = std::max(list.highestRin, one.rin);
       list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
                                s_.textChoices, s_.surveyedText});
+      if (s_.textChoices.longLinesNoted) list.longLines = s_.textChoices.longLines;
     }
     // The first text goes first; the run takes the others in their turn.
     s_.importList = std::move(list);

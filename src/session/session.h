@@ -149,6 +149,9 @@ struct ImportList {
   double lowestRin = 0, highestRin = 0;
   double linesStored = 0, linesDropped = 0, plainForms = 0;  // of all its texts
   bool passBy = false;  // the text under way is not added: its pad already ends with it
+  // How its texts with lines over 80 characters store them, when any has
+  // such lines: the log tells of the list as of one import.
+  std::optional<LongLines> longLines;
 };
 
 // The date and time as the log writes it.

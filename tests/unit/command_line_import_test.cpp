@@ -214,3 +214,25 @@ TEST(CommandLineImport, AListLooksAtTheWholeDatabaseOnce) {
 }
 
 }  // namespace
+
+// A database without notes2.dat, and an import refused before its first
+// write (more note blocks than the file can hold): the notes2.dat the run
+// made empty to read it goes again, so that the database is as it was.
+TEST(CommandLineImport, ARefusedImportLeavesNoNotesFileWhereThereWasNone) {
+  dos::MemoryFileSystem memory;
+  paftools::DatabaseBuilder builder;
+  for (int rin = 1; rin <= 200; ++rin) builder.add(person("Smith", {}));
+  memory.addDirectory("PAF");
+  builder.write(memory, "PAF\\");
+  memory.remove("PAF\\notes2.dat");
+  std::string text;
+  for (int line = 0; line < 700; ++line) text += std::string(70, 'w') + " words\r\n";
+  memory.setFile("A.TXT", std::string_view(text));
+  program::ImportCall all = call(program::ImportTarget::All);
+  all.textFile = "A.TXT";
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runImportCall(all, memory, out, err), 1) << out.str();
+  EXPECT_NE(out.str().find("refused before its first write: it needs"), std::string::npos) << out.str();
+  EXPECT_FALSE(memory.exists("PAF\\notes2.dat"));
+  EXPECT_FALSE(memory.exists("PAF\\NOTEIN.UND"));
+}

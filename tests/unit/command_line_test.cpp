@@ -214,4 +214,20 @@ TEST(CommandLine, AListPastTheBlockLimitSaysAtWhichText) {
             "texts listed before it).\n");
 }
 
+// A list's log line tells how its long lines were stored when any of its
+// texts has them, not only when the last one does.
+TEST(CommandLine, AListsLogLineTellsOfTheLongLinesOfAnyText) {
+  for (const char* flag : {"--wrap", "--long-lines"}) {
+    dos::MemoryFileSystem files;
+    addOnePersonDatabase(files);
+    files.setFile("LONG.TXT", std::string(90, 'x') + "\r\n");
+    files.setFile("SHORT.TXT", "A letter.\r\n");
+    files.setFile("TWO.LST", "1\tLONG.TXT\r\n1\tSHORT.TXT\r\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(program::runCommandLine({"--import", "PAF", "--list", "TWO.LST", flag}, files, out, err), 0) << err.str();
+    const std::string told = std::string("  long lines ") + (flag == std::string("--wrap") ? "wrapped" : "kept") + "  finished";
+    EXPECT_NE(files.text("PAF\\NOTEIN.LOG").find(told), std::string::npos) << flag << files.text("PAF\\NOTEIN.LOG");
+  }
+}
+
 }  // namespace

@@ -420,6 +420,32 @@ TEST(UndoJournal, AJournalCutBeforeItsFirstSealOverAGrownDatabaseIsRefused) {
   EXPECT_EQ(copy.memory.bytes(kJournal), journal);
 }
 
+// A database without notes2.dat and a run cut off after its journal began,
+// before its first write: it left its start record and the empty notes2.dat
+// it made to read its first pass in. The undo finds nothing to undo and
+// takes both away.
+TEST(UndoJournal, TheEmptyNotesFileOfARunCutOffBeforeItsFirstWriteGoes) {
+  Copy copy;
+  dos::Bytes indiv = copy.memory.bytes("PAF\\INDIV2.DAT");
+  for (std::size_t at = 92 + 90; at + 2 <= indiv.size(); at += 92) indiv[at] = indiv[at + 1] = 0;
+  copy.memory.setFile("PAF\\INDIV2.DAT", indiv);
+  copy.memory.remove("PAF\\NOTES2.DAT");
+  copy.import(1);
+  ASSERT_TRUE(copy.memory.exists("PAF\\NOTES2.DAT"));
+  dos::Bytes journal = copy.memory.bytes(kJournal);
+  journal.resize(journal::kJournalRecordLength);  // its start only
+  copy.memory.setFile(kJournal, journal);
+  copy.memory.remove("PAF\\NOTEIN.LOG");
+  copy.memory.setFile("PAF\\INDIV2.DAT", indiv);
+  copy.memory.setFile("PAF\\NOTES2.DAT", dos::Bytes{});
+  journal::UndoOutcome outcome = copy.undo();
+  EXPECT_NE(joined(outcome).find("Nothing to undo: that import was cut off before its first write."), std::string::npos)
+      << joined(outcome);
+  EXPECT_FALSE(copy.memory.exists("PAF\\NOTES2.DAT"));
+  EXPECT_FALSE(copy.memory.exists(kJournal));
+  EXPECT_EQ(copy.memory.bytes("PAF\\INDIV2.DAT"), indiv);
+}
+
 // A run whose journal cannot be written (the disk full at its first or second
 // write) never writes the database, and leaves no journal behind.
 TEST(UndoJournal, ARunRefusedBeforeItsFirstWriteLeavesNoJournal) {
