@@ -51,6 +51,13 @@ std::string listText(const session::ImportList& list) {
   return list.file + " (" + std::to_string(list.texts) + (list.texts == 1 ? " text)" : " texts)");
 }
 
+// How a list's texts were read: "UTF-8", or "UTF-8; Windows-1252".
+std::string readingsText(const std::vector<std::string>& readings) {
+  std::string text;
+  for (const std::string& reading : readings) text += (text.empty() ? "" : "; ") + reading;
+  return text;
+}
+
 // How the journal's start names the run: its text file (or list) and RINs,
 // as the batch's session values `set` have them.
 std::string whatText(const RunState& state, const SessionSettings& set) {
@@ -188,6 +195,8 @@ void ImportRun::finish(const RunState& state, const std::string& ending) {
     entry.linesStored = list.linesStored;
     entry.linesDropped = list.linesDropped;
     entry.plainForms = list.plainForms;
+    entry.leftOut = list.leftOut;
+    if (!list.readAs.empty()) entry.readAs = readingsText(list.readAs);
   }
   // What was worked out but never reached the disk was not stored.
   if (run.written == 0)

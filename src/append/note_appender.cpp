@@ -80,6 +80,9 @@ void countListed(std::optional<session::ImportList>& listed, const session::RunR
   list.linesStored += run.linesStored;
   list.linesDropped += run.linesDropped;
   list.plainForms += run.plainForms;
+  list.leftOut += run.leftOut;
+  if (!run.readAs.empty() && std::find(list.readAs.begin(), list.readAs.end(), run.readAs) == list.readAs.end())
+    list.readAs.push_back(run.readAs);
 }
 
 // A text of a list that its pad already ends with, kept so: passed by, and

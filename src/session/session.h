@@ -147,7 +147,8 @@ struct ImportList {
   std::size_t texts = 0;   // how many it holds
   std::deque<ListedImport> toFollow;  // the texts after the one under way
   double lowestRin = 0, highestRin = 0;
-  double linesStored = 0, linesDropped = 0, plainForms = 0;  // of all its texts
+  double linesStored = 0, linesDropped = 0, plainForms = 0, leftOut = 0;  // of all its texts
+  std::vector<std::string> readAs;  // how its texts were read, each way once, in the order met
   bool passBy = false;  // the text under way is not added: its pad already ends with it
   // How its texts with lines over 80 characters store them, when any has
   // such lines: the log tells of the list as of one import.

@@ -230,4 +230,20 @@ TEST(CommandLine, AListsLogLineTellsOfTheLongLinesOfAnyText) {
   }
 }
 
+// A list's log line counts the characters left out of all its texts, as it
+// counts their plain forms, and names each way its texts were read.
+TEST(CommandLine, AListsLogLineCountsAndNamesEveryText) {
+  dos::MemoryFileSystem files;
+  addOnePersonDatabase(files);
+  files.setFile("EMOJI.TXT", "Smile \xF0\x9F\x98\x80 for the camera, at the wedding of Ann and John.\r\n");
+  files.setFile("WESTERN.TXT", "Gr\xFC\xDF" "e aus M\xFCnchen, Stra\xDF" "e.\r\n");
+  files.setFile("TWO.LST", "1\tEMOJI.TXT\r\n1\tWESTERN.TXT\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "--list", "TWO.LST", "--ascii"}, files, out, err), 0)
+      << out.str() << err.str();
+  const std::string log = files.text("PAF\\NOTEIN.LOG");
+  EXPECT_NE(log.find("  left out 1  read as UTF-8, plain ASCII only; Windows-1252, plain ASCII only  "), std::string::npos)
+      << log;
+}
+
 }  // namespace
