@@ -28,15 +28,6 @@ std::string count(std::size_t n) { return std::to_string(n); }
 
 std::string blocksText(std::int64_t n) { return std::to_string(n) + (n == 1 ? " note block" : " note blocks"); }
 
-std::string rinList(const std::vector<double>& rins, std::size_t shown) {
-  std::string text;
-  shown = std::min(shown, rins.size());
-  if (shown == 0 && !rins.empty()) return count(rins.size()) + (rins.size() == 1 ? " RIN" : " RINs");
-  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
-  if (rins.size() > shown) text += " and " + count(rins.size() - shown) + " more";
-  return text;
-}
-
 // Breaks `text` at blanks into rows of at most `width` columns; a word longer
 // than a row is cut.
 std::vector<std::string> wrapAtBlanks(const std::string& text, std::size_t width) {
@@ -245,6 +236,15 @@ void askLineLimitOfScript(const session::Answerer& user, const std::optional<ses
 
 }  // namespace
 
+
+std::string rinList(const std::vector<double>& rins, std::size_t shown) {
+  std::string text;
+  shown = std::min(shown, rins.size());
+  if (shown == 0 && !rins.empty()) return count(rins.size()) + (rins.size() == 1 ? " RIN" : " RINs");
+  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? "RIN " : ", ") + console::plainNumberText(rins[i]);
+  if (rins.size() > shown) text += " and " + count(rins.size() - shown) + " more";
+  return text;
+}
 
 std::string rinList(const std::vector<double>& rins) { return rinList(rins, kRinsShown); }
 

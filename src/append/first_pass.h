@@ -47,6 +47,8 @@ bool skippedInRun(const session::RunRecord& run, double rin);
 
 // "RIN 3, 7, 12, 19, 20 and 4 more": the first five of `rins`.
 std::string rinList(const std::vector<double>& rins);
+// The same with the first `shown`, where no screen row bounds the list.
+std::string rinList(const std::vector<double>& rins, std::size_t shown);
 
 // `lead`, then "RIN 3, 7, 12, 19, 20 and 4 more" and `end`, broken at blanks
 // into at most `rows` rows of at most `width` columns: at most the first five

@@ -30,6 +30,9 @@ constexpr int kImported = 0;
 constexpr int kRefused = 1;
 constexpr int kWrongCall = 2;
 constexpr int kStopped = 3;
+// The RINs a name refused for naming several individuals lists, so that
+// --rin can pick one: no screen row bounds the line.
+constexpr std::size_t kRinsNamed = 100;
 
 // What the call comes to: its status and its line.
 struct Outcome {
@@ -157,7 +160,7 @@ class CommandLineImport {
     std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
     if (rins.empty()) return refused("no individual named " + name + " in this database");
     if (rins.size() > 1)
-      return refused(std::to_string(rins.size()) + " individuals are named " + name + " (" + append::rinList(rins) +
+      return refused(std::to_string(rins.size()) + " individuals are named " + name + " (" + append::rinList(rins, kRinsNamed) +
                      "): --rin N takes one of them");
     s_.settings.currentRin = rins.front();
     return std::nullopt;

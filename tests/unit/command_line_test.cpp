@@ -246,4 +246,21 @@ TEST(CommandLine, AListsLogLineCountsAndNamesEveryText) {
       << log;
 }
 
+// A name that several individuals share is refused naming each of them, not
+// the first few a screen row holds, so that --rin can pick one.
+TEST(CommandLine, ANameOfSeveralIndividualsNamesEveryRin) {
+  dos::MemoryFileSystem files;
+  paftools::DatabaseBuilder builder;
+  paftools::Person person;
+  person.surname = "Baker";
+  person.givenName = "John";
+  for (int i = 0; i < 7; ++i) builder.add(person);
+  files.addDirectory("PAF");
+  builder.write(files, "PAF\\");
+  files.setFile("A.TXT", "A letter.\r\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runCommandLine({"--import", "PAF", "A.TXT", "--name", "BAKER, John"}, files, out, err), 1);
+  EXPECT_EQ(out.str(), "notein: 7 individuals are named BAKER, John (RIN 1, 2, 3, 4, 5, 6, 7): --rin N takes one of them.\n");
+}
+
 }  // namespace

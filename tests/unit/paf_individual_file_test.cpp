@@ -31,6 +31,10 @@ TEST(DecimalText, ReadsAsTheDosProgramDid) {
       {" 1234     ", 1234}, {"          ", 0}, {"", 0}, {"1 2 3", 123}, {"17        ", 17},
       {"        17", 17},   {"25.5", 25.5},    {"-3", -3}, {" - 4", -4},  {"12x4", 12},
       {"abc", 0},         {"1.2.3", 1.2},    {"+7", 7},  {".5", 0.5},   {"--1", 0},
+      // Whole numbers of many digits, and signs and points after digits.
+      {"999999999999999", 999999999999999}, {"9007199254740993", 9007199254740992.0},
+      {"0000000000000000012", 12},          {"12-3", 12},    {"1 2.5", 12.5},  {"7+", 7},
+      {std::string_view("3\0" "9", 3), 3},
   };
   for (const Case& c : cases) EXPECT_EQ(decimalValue(c.text), c.value) << '"' << c.text << '"';
 }
