@@ -158,5 +158,69 @@ TEST_F(LettersInNames, AFolderWithBlanksAndItsLastBackslashAndSlashQuestionMark)
   EXPECT_EQ(printed.rfind(wine ? "Usage: notein" : "notein: wrong call", 0), 0u) << printed;
 }
 
+// The same calls as a batch file run by the command prompt makes them: the
+// command line reaches the program as typed, so the backslash before the
+// closing quote is one the program reads itself. paf-make and paf-notes
+// print their usage for /? (with the status of their usage, as for any call
+// they do not take).
+TEST_F(LettersInNames, TheCommandPromptsCallsOfABatchFile) {
+  if (!programsUnderTest().underWine) GTEST_SKIP() << "a batch file and its command prompt are Windows'";
+  makeDatabase("My Db", "individual 1 Smith / Ann\n");
+  const Programs& programs = programsUnderTest();
+  const std::string build = programs.notein[1];
+  // One call of `program` with `arguments`, as a line of the batch file.
+  auto throughCommandPrompt = [&](const Command& program, const std::string& arguments, std::string* printed) {
+    writeFile("script.bat", "@\"" + asNamedByPrograms(program.back()) + "\" " + arguments + "\r\n@exit /b %ERRORLEVEL%\r\n");
+    printed->clear();
+    return runTool({WINE_SCRIPT, build, "cmd", "/c", "script.bat"}, {}, folder.path(), printed);
+  };
+  std::string printed;
+  EXPECT_EQ(throughCommandPrompt(programs.notein, "--undo \"" + asNamedByPrograms(folder.file("My Db")) + "\\\" --yes",
+                                 &printed),
+            1);
+  EXPECT_NE(printed.find("Nothing to undo: no import has left an undo journal (NOTEIN.UND) in " +
+                         asNamedByPrograms(folder.file("My Db")) + "."),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(throughCommandPrompt(programs.notein, "/?", &printed), 0);
+  EXPECT_EQ(printed.rfind("Usage: notein", 0), 0u) << printed;
+  for (const Command* tool : {&programs.pafMake, &programs.pafNotes}) {
+    EXPECT_EQ(throughCommandPrompt(*tool, "/?", &printed), 2) << printed;
+    EXPECT_EQ(printed.rfind("usage: paf-", 0), 0u) << printed;
+  }
+}
+
+// A database in a folder named with a blank and an accented letter, and a
+// text named with one: typed into the screens' fields, and given on the
+// command line by their full names as the system writes them.
+TEST_F(LettersInNames, ADatabaseInAFolderWithABlankAndAnAccentOnTheScreensAndTheCommandLine) {
+  const std::string place = "Mes Donn\xC3\xA9" "es";  // Mes Données
+  const std::string text = "Zo\xC3\xA9.txt";          // Zoé.txt
+  makeDatabase(place + "/PAF", "individual 1 Martin / Zo\xC3\xA9\nindividual 2 Martin / Luc\n");
+  writeFile(place + "/" + text, "Ch\xC3\xA8re Zo\xC3\xA9,\r\n");
+  auto t = startAtOpening();
+  t->send("C" + place + "\\PAF\\\r" + place + "\\\r" + text + "\r");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->send("\r");
+  ASSERT_TRUE(t->waitUntil([&] { return t->dump().find("<P>roceed, <N>ext set") != std::string::npos; })) << t->dump();
+  t->send("P");
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+  t->send("S1\r");
+  ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+  t->send("Y");
+  finishAndQuit(*t);
+  const std::string pad = "\nCh\xC3\xA8re Zo\xC3\xA9,\n";
+  EXPECT_EQ(notesOf(place + "/PAF", 1), pad);
+  std::string printed;
+  EXPECT_EQ(notein({"--import", asNamedByPrograms(folder.file(place + "/PAF")),
+                    asNamedByPrograms(folder.file(place + "/" + text)), "--rin", "2", "--charset", "UTF-8"},
+                   &printed),
+            0)
+      << printed;
+  EXPECT_EQ(notesOf(place + "/PAF", 2), pad);
+  std::string report;
+  EXPECT_EQ(checkNotes(place + "/PAF", &report), 0) << report;
+}
+
 }  // namespace
 }  // namespace e2e
