@@ -102,9 +102,10 @@ fuzz-build: $(FUZZ_BUILD)/build.ninja | $(FUZZ_AFTER)
 # screen, and under wine for a slow process start), the sanitizer build; last
 # its tests and the fuzz targets. The builds that share the cores with tests
 # run at a lower priority, so that a test never waits for its screen on a
-# machine too busy to draw it. Each part's output comes whole when it ends.
+# machine too busy to draw it. Each part's output comes whole when it ends;
+# a part that fails stops none of the others.
 test:
-	@$(MAKE) --no-print-directory -j 8 --output-sync=target NICE="nice -n 5" FUZZ_AFTER="build windows-tests" \
+	@$(MAKE) --no-print-directory -j 8 -k --output-sync=target NICE="nice -n 5" FUZZ_AFTER="build windows-tests" \
 	  check test-sanitized fuzz-smoke test-windows dist-check
 
 # The developer's loop: the plain build and its tests.

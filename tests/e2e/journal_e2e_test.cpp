@@ -172,7 +172,9 @@ TEST_F(JournalRun, AnImportStartedWhileTheUndoWaitsIsTheOneTakenBack) {
   int status = -1;
   std::string printed;
   std::thread undo([&] { status = notein({"--undo", "PAF", "--yes"}, &printed); });
-  std::this_thread::sleep_for(700ms);
+  // Time for the undo to start and find the other copy writing: under wine,
+  // on a busy machine, a program can take more than a second to get there.
+  std::this_thread::sleep_for(programsUnderTest().underWine ? 3s : 700ms);
   other->send(" ");
   finishAndQuit(*other);
   undo.join();
