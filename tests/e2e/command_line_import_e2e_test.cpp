@@ -4,7 +4,6 @@
 // terminal at all: no controlling terminal, standard input from /dev/null,
 // standard output and error into files.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -485,24 +484,29 @@ TEST_F(CommandLineImport, APadThatItsCutsTakePastTheLineLimitIsRefusedBeforeAnyW
 // Another copy holds the database: --no-wait refuses at once; otherwise the
 // call says it waits, and goes on when the lock is free.
 TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
-  int held = open(folder.file("PAF/indiv2.dat").c_str(), O_RDONLY);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  // Another copy holds the database, waiting at its line limit for RIN 10.
+  writeFile("long.txt", linesOfText(800, "Long"));
+  auto other = copyIn("");
+  importInto(*other, "long.txt", "10");
+  ASSERT_TRUE(other->waitForText(6, 1, "Press any key to continue ")) << other->dump();
+  const auto held = databaseBytes(folder.file("PAF"));
   Ran refused = import({"PAF", "LETTER.TXT", "--rin", "25", "--no-wait"});
   EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
   EXPECT_NE(refused.out.find("--no-wait"), std::string::npos) << refused.out;
-  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), held);
 
-  std::thread release([held] {
-    std::this_thread::sleep_for(1s);
-    flock(held, LOCK_UN);
-    close(held);
-  });
-  Ran waited = import({"PAF", "LETTER.TXT", "--rin", "25"});
-  release.join();
+  Ran waited;
+  std::thread import([&] { waited = this->import({"PAF", "LETTER.TXT", "--rin", "25"}); });
+  // Let go once the call says it waits (its messages go to .err as it runs).
+  for (auto until = std::chrono::steady_clock::now() + 30s;
+       readAll(folder.file(".err")).find("waiting") == std::string::npos && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(50ms);
+  other->send(" ");
+  finishAndQuit(*other);
+  import.join();
   EXPECT_EQ(waited.status, 0) << waited.out << waited.err;
   EXPECT_NE(waited.err.find("waiting"), std::string::npos) << waited.err;
-  EXPECT_NE(databaseBytes(folder.file("PAF")), original);
+  EXPECT_NE(databaseBytes(folder.file("PAF")), held);
   expectSound(folder.file("PAF"));
 }
 
