@@ -290,5 +290,30 @@ TEST_F(HeldFiles, ReadersSharingTheDatabaseWithEveryoneBarNothing) {
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
+// One individual's import, then the carry-over's next one, while a scanner
+// holds REPEAT.$$$ open: the carry-over's values come back and both pads get
+// the text.
+TEST_F(HeldFiles, ImportsOneAfterAnotherWithRepeatHeldOpenByAnotherProgram) {
+  Holder scanner(folder.path(), "shared", "REPEAT.$$$");
+  ASSERT_TRUE(scanner.held());
+  auto t = startAtOpening();
+  importInto(*t, "held.txt", "2");
+  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 30s)) << t->dump();
+  t->send("Y");
+  ASSERT_TRUE(t->waitForText(7, 15, "Select choice by number ")) << t->dump();
+  t->send("1");
+  ASSERT_TRUE(t->waitForText(3, 10, "1> RIN if known, else [ENTER]  : ")) << t->dump();
+  t->send("3\r");
+  ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+  t->send("Y");
+  finishAndQuit(*t);
+  scanner.letGo();
+  EXPECT_FALSE(fs::exists(folder.file("REPEAT.$$$")));
+  EXPECT_EQ(notesOf("PAF", 2), "Kept from before.\n" + padOf(3, "Held"));
+  EXPECT_EQ(notesOf("PAF", 3), padOf(3, "Held"));
+  std::string report;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+}
+
 }  // namespace
 }  // namespace e2e
