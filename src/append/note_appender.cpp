@@ -34,12 +34,10 @@ using session::Step;
 namespace {
 
 // The two data files of one individual's import, open for its length only.
-// notes2.dat is opened once and read by records and by whole blocks.
 struct ImportFiles {
   std::unique_ptr<dos::RecordFile> indiv;
   std::uint64_t indivLength = 0;
   std::unique_ptr<dos::RecordFile> notes;
-  std::unique_ptr<dos::GroupedRecords> noteBlocks;  // the same file by whole blocks, for the commit
 
   void close() {
     notes->close();
@@ -55,7 +53,6 @@ ImportFiles openImportFiles(dos::FileSystem& fileSystem, SessionSettings& set) {
   files.indivLength = files.indiv->length();
   set.lastRin = paf::individualCountFromLength(files.indivLength);
   files.notes = dos::openOrCreateRecords(fileSystem, set.notesFile, paf::kNotesRecordLength);
-  files.noteBlocks = std::make_unique<dos::GroupedRecords>(*files.notes, 2, set.notesFile);
   return files;
 }
 
