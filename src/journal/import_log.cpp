@@ -168,9 +168,4 @@ bool saysJournalSealed(std::string_view line) {
   return line.size() < mark.size() || line.substr(line.size() - mark.size()) != mark;
 }
 
-bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut) {
-  const std::string prefix = lineStart(stamp, textFile, nameCut);
-  return !stamp.empty() && line.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace journal

@@ -83,7 +83,5 @@ struct ImportLogLines {
 // one second into other RINs are told apart.
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile, bool nameCut = false, std::string_view rins = {});
-// Whether `line` is the log line of that import.
-bool isImportLine(std::string_view line, const std::string& stamp, const std::string& textFile, bool nameCut = false);
 
 }  // namespace journal

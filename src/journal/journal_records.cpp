@@ -15,6 +15,10 @@ namespace {
 constexpr std::size_t kDataOffset = 48;
 constexpr std::size_t kCountOffset = 304;
 constexpr std::size_t kDigestOffset = 312;
+// Far past the last record of any database file, and low enough that a
+// record's byte offset fits in 64 bits: a record number above it is no
+// journal of this program's.
+constexpr std::int64_t kHighestRecord = std::int64_t{1} << 40;
 constexpr std::uint8_t kStart = 'S', kWrite = 'W', kFresh = 'B', kBatchSeal = 'E', kFinalSeal = 'F', kUndoMark = 'U';
 
 void putU64(std::uint8_t* bytes, std::size_t offset, std::uint64_t value) {
@@ -185,7 +189,7 @@ std::optional<JournalRecord> writeOf(std::span<const std::uint8_t> bytes) {
   write.file = static_cast<JournalFile>(bytes[5]);
   write.phase = static_cast<WritePhase>(phase);
   write.record = static_cast<std::int64_t>(getU64(bytes, 24));
-  if (write.record < 1) return std::nullopt;
+  if (write.record < 1 || write.record > kHighestRecord) return std::nullopt;
   write.afterDigest = getU64(bytes, 32);
   write.before.assign(bytes.begin() + kDataOffset, bytes.begin() + kDataOffset + static_cast<std::ptrdiff_t>(unit));
   return write;
@@ -202,7 +206,7 @@ std::optional<JournalRecord> freshOf(std::span<const std::uint8_t> bytes) {
   fresh.file = static_cast<JournalFile>(bytes[5]);
   fresh.unit = unit;
   fresh.firstRecord = static_cast<std::int64_t>(getU64(bytes, 24));
-  if (fresh.firstRecord < 1 || fresh.firstRecord > (std::int64_t{1} << 40)) return std::nullopt;
+  if (fresh.firstRecord < 1 || fresh.firstRecord > kHighestRecord) return std::nullopt;
   for (std::size_t i = 0; i < count; ++i) fresh.afterDigests.push_back(getU64(bytes, kDataOffset + 8 * i));
   return fresh;
 }

@@ -198,10 +198,19 @@ class CommandLineImport {
     std::string textFile;
   };
 
+  static constexpr std::uint64_t kLargestList = 8u << 20;
+
   // "RIN<tab>TEXTFILE" a line; empty lines are passed over.
   std::optional<Outcome> readList(std::vector<Listed>& listed) {
     try {
       auto text = s_.files.openText(call_.listFile);
+      // A line of a list is a RIN and a path: a file larger than any list
+      // (one with no line end, a file given by mistake) is not read whole.
+      if (text->length() > kLargestList) {
+        text->close();
+        return Outcome{kWrongCall, call_.listFile + " is larger than any list of texts (" +
+                                       std::to_string(kLargestList >> 20) + " MB)"};
+      }
       for (std::size_t line = 1; !text->atEnd(); ++line) {
         std::string entry = text->readLine();
         if (!entry.empty() && entry.back() == '\r') entry.pop_back();

@@ -30,23 +30,6 @@ inline std::size_t marked(std::uint64_t mask) { return static_cast<std::size_t>(
 
 }  // namespace ascii
 
-// No byte above 0x7F, no NUL and no Ctrl-Z.
-inline bool isPlainAsciiBytes(std::string_view bytes) {
-  std::uint64_t high = 0, special = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t w = ascii::word(bytes.data() + at);
-    high |= w;
-    special |= ascii::equalBytes(w & ascii::kLow7, 0) | ascii::equalBytes(w & ascii::kLow7, 0x1A);
-  }
-  for (; at < bytes.size(); ++at) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    high |= byte;
-    special |= byte == 0 || byte == 0x1A;
-  }
-  return (high & ascii::kHigh) == 0 && special == 0;
-}
-
 // How many bytes at the front are plain ASCII (none above 0x7F, no NUL, no Ctrl-Z).
 inline std::size_t plainAsciiPrefix(std::string_view bytes) {
   std::size_t at = 0;
@@ -62,35 +45,14 @@ inline std::size_t plainAsciiPrefix(std::string_view bytes) {
   return at;
 }
 
+// No byte above 0x7F, no NUL and no Ctrl-Z.
+inline bool isPlainAsciiBytes(std::string_view bytes) { return plainAsciiPrefix(bytes) == bytes.size(); }
+
 // How many bytes at the front are above 0x7F.
 inline std::size_t highPrefix(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
   return at;
-}
-
-struct AsciiCounts {
-  std::size_t controls = 0;  // bytes below 0x20, the line ends among them
-  std::size_t lineFeeds = 0, carriageReturns = 0;
-};
-
-// The counts of plain ASCII bytes.
-inline AsciiCounts countAscii(std::string_view bytes) {
-  AsciiCounts counts;
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t w = ascii::word(bytes.data() + at);
-    counts.controls += ascii::marked(ascii::controlBytes(w));
-    counts.lineFeeds += ascii::marked(ascii::equalBytes(w, '\n'));
-    counts.carriageReturns += ascii::marked(ascii::equalBytes(w, '\r'));
-  }
-  for (; at < bytes.size(); ++at) {
-    auto byte = static_cast<unsigned char>(bytes[at]);
-    counts.controls += byte < 0x20;
-    counts.lineFeeds += byte == '\n';
-    counts.carriageReturns += byte == '\r';
-  }
-  return counts;
 }
 
 }  // namespace text

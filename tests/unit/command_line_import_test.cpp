@@ -152,6 +152,18 @@ TEST(CommandLineImport, AListedTextChangedIntoOneNoFlagAnswersRefusesTheList) {
   EXPECT_NE(imports.memory.text("PAF\\NOTEIN.LOG").find("refused before its first write"), std::string::npos);
 }
 
+// A list larger than any list of texts (a file with no line end given by
+// mistake) is a wrong call, read no further than its length.
+TEST(CommandLineImport, AListLargerThanAnyListIsAWrongCall) {
+  Imports imports;
+  const auto before = imports.database();
+  imports.memory.setFile("LIST.TXT", "1\tTEXT\\A.TXT" + std::string((8u << 20) + 1, 'x'));
+  std::ostringstream out, err;
+  EXPECT_EQ(program::runImportCall(call(program::ImportTarget::List), imports.memory, out, err), 2) << out.str();
+  EXPECT_NE(out.str().find("LIST.TXT is larger than any list of texts (8 MB)"), std::string::npos) << out.str();
+  EXPECT_EQ(imports.database(), before);
+}
+
 // A question about a later text of a list names that text.
 TEST(CommandLineImport, AQuestionAboutAListedTextNamesIt) {
   for (const char* list : {"1\tTEXT\\A.TXT\n1\tTEXT\\SAME.TXT\n", "1\tTEXT\\A.TXT\n2\tTEXT\\LONG.TXT\n"}) {

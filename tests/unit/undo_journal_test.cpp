@@ -510,6 +510,23 @@ TEST(UndoJournal, FreshBlockRecordsStandingForTooManyWritesAreRefused) {
   EXPECT_TRUE(contents.batches.empty());
 }
 
+// A write record naming a record far past any database file (its byte
+// offset beyond 64 bits) is no journal of this program, as a fresh-block
+// record that does is not: the batch it stands in is not taken back.
+TEST(UndoJournal, AWriteToARecordPastAnyFileIsRefused) {
+  journal::StartRecord start{"2026-12-23 17:05:02", "NOTES.TXT  RIN 1 to 4", 92 * 5, 256, true};
+  const std::uint64_t runId = journal::runIdOf(start);
+  for (std::int64_t record : {(std::int64_t{1} << 40) + 1, (std::int64_t{1} << 56) + 1}) {
+    dos::Bytes bytes;
+    journal::encodeRecord(start, runId, 0, bytes);
+    journal::encodeWrite(journal::JournalFile::Notes, journal::WritePhase::Linking, record, dos::Bytes(256, 0),
+                         journal::bytesDigest(dos::Bytes(256, 1)), runId, 1, bytes);
+    journal::encodeRecord(journal::BatchSeal{1, 1, 1, 1, 92 * 5, 512}, runId, 2, bytes);
+    journal::JournalContents contents = journal::readJournalBytes(bytes);
+    EXPECT_TRUE(contents.batches.empty()) << record;
+  }
+}
+
 TEST(UndoJournal, TheReaderPassesOverOnlyATornTail) {
   Copy copy;
   copy.import();
