@@ -17,6 +17,8 @@ unsigned char capitalOf(unsigned char byte);
 // Whether a byte of the upper half is a Latin letter (accented letters, ß):
 // not a sign, box drawing, Greek or maths.
 bool isLatinLetter(unsigned char byte);
+// One character (not a surrogate) added to `out` in UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 // Screen bytes as UTF-8 text.
 std::string toUtf8(std::string_view bytes);
 // Typed text in the system's UTF-8 spelling: bytes below 128 as they are (a

@@ -55,10 +55,11 @@ class PosixFileSystem : public FileSystem {
   // there is no such file (a link to nothing included).
   std::optional<OpenedFile> openLookedUp(const std::string& name, int flags);
   Created createReplacing(const std::string& name);
-  // The file of `name` opened for writing and cut to nothing, when it can be
+  // The file of `name` opened for writing, as long as it was, when it can be
   // written in place (see rewriteFile).
   std::optional<Created> openInPlace(const std::string& name);
-  // Writes `content` into the new or emptied file and closes it; a failure
+  // Writes `content` over the new or old file, cuts off what the old held past
+  // it, and closes it; a failure
   // removes the file, since half of it would read back as a wrong one.
   void writeWhole(const Created& file, std::string_view content, const std::string& name);
 

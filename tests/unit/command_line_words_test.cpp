@@ -79,6 +79,9 @@ TEST(ProgramArguments, ANameWithALetterCodePage437LacksGoesOnInUtf8) {
   EXPECT_EQ(words.arguments.back(), "WA\xC5\x81\xC4\x98SA, Lech");
   words = console::programArguments(u"notein.exe --import C:\\PAF T.TXT --name M\u00FCller", none);
   EXPECT_EQ(words.arguments.back(), "M\x81ller");  // code page 437 holds it
+  // A letter beyond the first plane in four bytes; half of one as U+FFFD.
+  words = console::programArguments(u"notein.exe --name \U0001D49C\u0141" + std::u16string(1, char16_t(0xDC00)), none);
+  EXPECT_EQ(words.arguments.back(), "\xF0\x9D\x92\x9C\xC5\x81\xEF\xBF\xBD");
   // After "--" every word is a folder or a text, even one after "--name".
   words = console::programArguments(u"notein.exe --import --rin 3 -- --name \u0141\u00F3d\u017A", none);
   EXPECT_EQ(words.unnamed, u"\u0141\u00F3d\u017A");

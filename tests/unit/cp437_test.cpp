@@ -42,6 +42,12 @@ TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {
     EXPECT_FALSE(cp437::fromUnicode(c)) << std::hex << int(c);
 }
 
+TEST(Cp437, OneCharacterInUtf8OfEachLength) {
+  std::string out;
+  for (char32_t c : {U'A', U'\u00E9', U'\u2500', U'\U0001D49C'}) cp437::appendUtf8(out, c);
+  EXPECT_EQ(out, "A\xC3\xA9\xE2\x94\x80\xF0\x9D\x92\x9C");
+}
+
 TEST(Cp437, ScreenBytesAsUtf8) {
   EXPECT_EQ(cp437::toUtf8("Caf\x82 \xC4\xB3 \x01"), "Caf\u00E9 \u2500\u2502 \u263A");
   EXPECT_EQ(cp437::toUtf8(""), "");
