@@ -98,6 +98,16 @@ void stayOnMainScreen() {
   clearok(curscr, TRUE);
 }
 
+// The number pad types digits, as it did on DOS. The keypad mode curses asks
+// for also puts the pad into its application mode, where many terminals
+// (PuTTY, a vt100) send escape sequences for its digits; the same place in
+// that request asks for the numeric mode instead.
+void keepNumberPadNumeric() {
+  char* request = tigetstr("smkx");
+  if (!present(request)) return;
+  for (char* at = std::strstr(request, "\x1b="); at != nullptr; at = std::strstr(at, "\x1b=")) at[1] = '>';
+}
+
 // Keys as the cursor keys send them in either cursor mode and on common
 // terminals, so that none arrives as a stray Escape.
 void knowMoreKeys() {
@@ -185,6 +195,7 @@ std::optional<Screen> open() {
   Screen& screen = current->screen;
   screen.linuxConsole = isLinuxConsole();
   stayOnMainScreen();
+  keepNumberPadNumeric();
   raw();  // Ctrl-C is a key, never an end in the middle of a write
   noecho();
   nonl();

@@ -39,7 +39,8 @@ class CharacterTally {
       if (!secondHalfOfCrLf) endLine();
       return;
     }
-    ++lineLength_;
+    // A combining mark is part of the letter before it.
+    if (!isCombiningMark(c)) ++lineLength_;
     ++profile_.otherCharacters;
   }
   void addPlainRun(std::size_t length) {

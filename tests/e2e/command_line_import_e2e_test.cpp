@@ -384,12 +384,16 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   makeDatabase("NAMES", "individual 1 M\x81ller / J\x81rgen\n"
                         "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
                         "individual 3 Garcia / Jos\x82\n"
-                        "individual 4 Walesa / Lech\n");
+                        "individual 4 Walesa / Lech\n"
+                        "individual 5 Muller / Hans\n");
+  // A name typed with its accents apart (u and U+0308) is the name typed
+  // whole: M\u00fcller, not the Muller beside him.
   const struct {
     const char* name;
     int rin;
   } kNames[] = {{"M\xC3\x9CLLER, J\xC3\xBCrgen", 1}, {"m\xC3\xBCller", 1}, {"\xC3\xB6" "berg", 2},
-                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4}};
+                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4},
+                {"Mu\xCC\x88ller, Ju\xCC\x88rgen", 1}, {"MU\xCC\x88LLER", 1}, {"Garcia, Jose\xCC\x81", 3}};
   for (const auto& typed : kNames) {
     SCOPED_TRACE(typed.name);
     Ran ran = import({"NAMES", "LETTER.TXT", "--name", typed.name, "--again"});

@@ -77,3 +77,28 @@ TEST_F(LineEnds, PlainXtermShowsBrightWhiteAsColourFifteen) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Digits typed on the number pad are digits, on every terminal type: the
+// program leaves the pad in its numeric mode, as DOS had it, so that a RIN
+// typed there is not sent as escape sequences the field would take for an
+// Escape and two letters.
+TEST_F(LineEnds, NumberPadTypesItsDigitsAndSigns) {
+  for (const char* term : {"xterm-256color", "xterm", "vt100", "screen", "linux"}) {
+    SCOPED_TRACE(term);
+    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
+    ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+    t->press("C");
+    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
+    t->pressKeypad("0123456789*+,-./=");
+    ASSERT_TRUE(t->waitForText(3, 47, "0123456789*+,-./=")) << t->dump();
+    t->pressKeypad("\r");  // its Enter ends the field
+    EXPECT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).find("not found") != std::string::npos; })) << t->dump();
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -148,7 +148,12 @@ const Case kUnicodeCases[] = {
      {"John Baker      1846    1910", "        x", "abcdefgh        y"}},
     {"TabCountedInStoredCharacters", U"\u2026\tx", {"...     x"}},
     {"ControlCharactersRemoved", U"a\u0001b\u001bc\u007f", {"abc\x7f"}},
-    {"DecomposedAccent", U"Jose\u0301", {"Jose"}},
+    // A letter written with its accent apart (as some editors save it) is the
+    // letter written whole: kept where code page 437 has it, a plain form
+    // where it has not; a second mark on it stores as nothing.
+    {"DecomposedAccent", U"Jose\u0301", {"Jos\x82"}},
+    {"DecomposedLetters", U"Mu\u0308ller, A\u030ase N\u0303un\u0303ez, s\u030covinec u\u0308\u0301 \u0301",
+     {"M\x81ller, \x8fse \xa5u\xa4" "ez, sovinec \x81 "}},
 };
 
 // Every letter a name may hold, kept as code page 437 has it or in its plain
@@ -248,6 +253,11 @@ TEST(TextDecoding, LongLinesCountCharactersNotBytes) {
   EXPECT_FALSE(text::profileText(utf8(accented)).longLine);
   EXPECT_FALSE(text::profileText(std::string(80, '\t')).longLine);
   EXPECT_TRUE(text::profileText(utf8(accented + std::u32string(7, U'x'))).longLine);
+  // A combining mark is part of the letter before it, which it does not lengthen.
+  std::u32string decomposed;
+  for (int i = 0; i < 80; ++i) decomposed += U"e\u0301";
+  EXPECT_FALSE(text::profileText(utf8(decomposed)).longLine);
+  EXPECT_TRUE(text::profileText(utf8(decomposed + U"x")).longLine);
   // Every line is looked at, the eleventh and the last too.
   std::string eleventh;
   for (int i = 0; i < 10; ++i) eleventh += "short\r\n";
