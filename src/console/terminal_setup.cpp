@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <term.h>
@@ -153,6 +155,15 @@ std::string resetBytes(bool linuxConsole) {
   return bytes + "\r\n";
 }
 
+// A locale whose character set is plain ASCII holds no letter of the DOS
+// screen; one of its own (ISO-8859-1, KOI8-R) is the terminal's, and is kept.
+bool plainAsciiLocale() {
+  const char* set = nl_langinfo(CODESET);
+  for (const char* ascii : {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646", ""})
+    if (std::strcmp(set, ascii) == 0) return true;
+  return false;
+}
+
 struct Open {
   SCREEN* curses = nullptr;
   Screen screen;
@@ -163,7 +174,16 @@ std::optional<Open> current;
 
 void chooseLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!plainAsciiLocale()) return;
+  // No character set chosen (C, POSIX, a locale not installed here): today's
+  // terminals speak UTF-8, and the DOS letters need one that holds them.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool shownInLocale(char32_t character) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(character), &state) != static_cast<std::size_t>(-1);
 }
 
 std::optional<std::string> terminalProblem() {

@@ -1,5 +1,6 @@
 // How the program meets the terminals and drivers it may run under: Enter as
 // CR, LF or CR LF at once, and the colours of a plain xterm.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "program_run.h"
@@ -98,6 +99,52 @@ TEST_F(LineEnds, NumberPadTypesItsDigitsAndSigns) {
     t->pressKeypad("\r");  // its Enter ends the field
     EXPECT_TRUE(t->waitUntil([&] { return t->rowTrimmed(10).find("not found") != std::string::npos; })) << t->dump();
   }
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A terminal of a locale with a character set of its own (ISO-8859-1 here)
+// is written and read in it: an accented letter it types reaches the field
+// as the letter, the screen shows the database's letters as its own bytes,
+// a letter it lacks as "?", and nothing it is sent is UTF-8, whose bytes it
+// would show as other letters and act on as control characters.
+TEST_F(LineEnds, ALatinOneTerminalTypesAndShowsItsOwnLetters) {
+  ScratchDirectory locales;
+  const std::string make = "localedef -i de_DE -f ISO-8859-1 " + locales.file("de_DE.ISO-8859-1") + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  makeDatabase("PAF", "individual 1 M\x81ller / J\x81rgen\nindividual 2 \xE0lpha / Bo\n");
+  writeFile("Br\xC3\xA9" "f.txt", "Dear Sarah,\r\n");  // Bréf.txt, as the system spells it
+  auto t = start(console::kRows, console::kColumns,
+                 {{"LOCPATH", locales.path()}, {"LC_ALL", "de_DE.ISO-8859-1"}});
+  ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->send("PAF\r\rBr\xE9" "f.txt\r");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->press(console::keys::Enter);
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+  t->press("S");
+  for (const char* rin : {"1", "2"}) {
+    ASSERT_TRUE(t->waitForText(3, 10, "1> RIN if known, else [ENTER]  : ")) << t->dump();
+    t->typeLine(rin);
+    ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+    t->press("N");
+    ASSERT_TRUE(t->waitUntil([&] { return t->dump().find("Press <S>earch again") != std::string::npos; }))
+        << t->dump();
+    t->press("S");
+  }
+  t->settle();
+  const std::string& shown = t->output();
+  EXPECT_NE(shown.find('\xE9'), std::string::npos);            // the name typed, echoed a letter at a time
+  EXPECT_NE(shown.find("M\xDCLLER"), std::string::npos);        // RIN 1's surname
+  EXPECT_NE(shown.find("?LPHA"), std::string::npos);            // RIN 2's, its alpha shown as "?"
+  for (char byte : shown)
+    ASSERT_FALSE(static_cast<unsigned char>(byte) >= 0x80 && static_cast<unsigned char>(byte) < 0xA0)
+        << "a byte of UTF-8 or a control character sent: " << static_cast<int>(static_cast<unsigned char>(byte));
 }
 
 }  // namespace
