@@ -134,12 +134,20 @@ void knowMoreKeys() {
     if (key_defined(extra.bytes) == 0) define_key(extra.bytes, extra.code);
 }
 
+// Whether the user asks for no colours: NO_COLOR set and not empty, as the
+// common convention has it.
+bool coloursRefused() {
+  const char* refusal = std::getenv("NO_COLOR");
+  return refusal != nullptr && *refusal != '\0';
+}
+
 // Normal white is 7 on black; bright white is bold and, where the terminal has
-// sixteen colours, colour 15 as well.
+// sixteen colours, colour 15 as well. Without colours they are the terminal's
+// own text, plain and bold.
 void chooseLooks(Screen& screen) {
   screen.normal = {A_NORMAL, 0};
   screen.bright = {A_BOLD, 0};
-  if (!has_colors() || start_color() != OK) return;
+  if (coloursRefused() || !has_colors() || start_color() != OK) return;
   use_default_colors();  // curses then leaves the bottom row alone at the end
   init_pair(kNormalPair, COLOR_WHITE, COLOR_BLACK);
   init_pair(kBrightPair, COLORS >= 16 ? 15 : COLOR_WHITE, COLOR_BLACK);

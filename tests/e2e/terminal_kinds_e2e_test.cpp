@@ -149,3 +149,37 @@ TEST_F(LineEnds, ALatinOneTerminalTypesAndShowsItsOwnLetters) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Where the terminal has no colours, or the user asks for none (NO_COLOR set
+// and not empty, the common convention), bright white is bold in the
+// terminal's own colours and normal white is plain: no colour is sent.
+TEST_F(LineEnds, WithoutColoursBrightIsBold) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> environment;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {"vt100", {{"TERM", "vt100"}}, false},
+      {"NO_COLOR", {{"NO_COLOR", "1"}}, false},
+      {"NO_COLOR on the Linux console", {{"TERM", "linux"}, {"NO_COLOR", "yes"}}, false},
+      {"NO_COLOR empty", {{"NO_COLOR", ""}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto t = start(console::kRows, console::kColumns, c.environment);
+    ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+    t->settle();
+    EXPECT_TRUE(t->look(23, 22).bold);
+    EXPECT_FALSE(t->look(23, 15).bold);
+    EXPECT_EQ(t->look(23, 22).foreground, c.coloured ? 15 : -1);
+    EXPECT_EQ(t->look(23, 15).foreground, c.coloured ? 7 : -1);
+    EXPECT_EQ(t->look(1, 1).background, c.coloured ? 0 : -1);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
