@@ -85,8 +85,9 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
 // Block b's 256 bytes as they were before the append.
 dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
   std::int64_t first = paf::NotesFile::firstRecordOf(block);
-  dos::Bytes bytes = notes.original(first);
-  const dos::Bytes& second = notes.original(first + 1);
+  std::span<const std::uint8_t> one = notes.original(first);
+  dos::Bytes bytes(one.begin(), one.end());
+  std::span<const std::uint8_t> second = notes.original(first + 1);
   bytes.insert(bytes.end(), second.begin(), second.end());
   return bytes;
 }
@@ -133,6 +134,7 @@ CommitPlan planCommit(const StagedAppend& append) {
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
   }
   auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
+  auto keptCopy = [&](std::span<const std::uint8_t> bytes) { return kept(dos::Bytes(bytes.begin(), bytes.end())); };
   // A fresh block held whole in the flat buffer is written from there.
   auto after = [&](std::int32_t block) -> std::span<const std::uint8_t> {
     std::int64_t first = paf::NotesFile::firstRecordOf(block);
@@ -144,13 +146,13 @@ CommitPlan planCommit(const StagedAppend& append) {
   for (std::int32_t block : fresh)
     plan.fresh.push_back(
         {journal::JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
-  if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
+  if (auto header = append.notes.stagedRecord(kHeaderRecord))
+    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, keptCopy(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
     plan.linking.push_back({journal::JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
                             kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({journal::JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
+    plan.linking.push_back({journal::JournalFile::Individuals, record, keptCopy(append.indiv.original(record)), bytes});
   return plan;
 }
 
