@@ -8,6 +8,15 @@
 
 namespace append {
 
+void AppendedPads::addNewPad(std::int64_t record) {
+  auto at = std::lower_bound(newPadRecords.begin(), newPadRecords.end(), record);
+  if (at == newPadRecords.end() || *at != record) newPadRecords.insert(at, record);
+}
+
+bool AppendedPads::isNewPad(std::int64_t record) const {
+  return std::binary_search(newPadRecords.begin(), newPadRecords.end(), record);
+}
+
 namespace {
 
 // Every record the commit overwrites, with the bytes it held before.
@@ -18,8 +27,9 @@ class UndoLog {
   void overwrite(dos::RecordFile& file, std::int64_t record, std::span<const std::uint8_t> before,
                  std::span<const std::uint8_t> after) {
     if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return;
-    entries_.push_back({&file, record, dos::Bytes(before.begin(), before.end())});
-    file.write(record, dos::Bytes(after.begin(), after.end()));
+    entries_.push_back({&file, record, before});
+    written_.assign(after.begin(), after.end());
+    file.write(record, written_);
   }
 
   // Flushes every file written since the last flush, once each, in the
@@ -37,7 +47,7 @@ class UndoLog {
   void putBack() noexcept {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
       try {
-        entry->file->write(entry->record, entry->before);
+        entry->file->write(entry->record, dos::Bytes(entry->before.begin(), entry->before.end()));
         entry->file->flush();
       } catch (...) {
         // passed over: the first failure is the one that goes on
@@ -46,12 +56,14 @@ class UndoLog {
   }
 
  private:
+  // `before` lies in the commit's plan, which outlives the commit.
   struct Entry {
     dos::RecordFile* file;
     std::int64_t record;
-    dos::Bytes before;
+    std::span<const std::uint8_t> before;
   };
   std::vector<Entry> entries_;
+  dos::Bytes written_;  // the record being written, in room kept from one to the next
   std::size_t flushed_ = 0;
 };
 
@@ -69,7 +81,7 @@ void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFres
     if (!expected) throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   }
   for (const auto& [record, bytes] : append.indiv.staged())
-    if (append.pads.newPadRecords.count(record) == 0)
+    if (!append.pads.isNewPad(record))
       throw dos::Failure(dos::FileOp::Check, append.indiv.name(), "append changed an individual that has notes");
 }
 

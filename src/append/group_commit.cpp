@@ -49,7 +49,7 @@ void addToBatch(Batch& batch, const RecordMap& indiv, const StagedRecords& notes
   hold(batch.notes, notes.written, batch.bytes);
   batch.notes.fresh.putAll(notes.fresh);
   batch.bytes += notes.fresh.heldCount() * paf::kNotesRecordLength;
-  if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
+  if (!lastBlock) batch.pads.addNewPad(paf::rinRecord(rin));
   // A pad the batch has grown already (a list's second text for one RIN)
   // ends in a block of the batch's own, which goes with the fresh ones.
   else if (*lastBlock <= batch.oldHighestBlock) batch.pads.lastBlocks.insert(*lastBlock);
