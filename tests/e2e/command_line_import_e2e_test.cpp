@@ -403,6 +403,14 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   Ran missing = import({"NAMES", "LETTER.TXT", "--name", "N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "notein: no individual named N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen in this database.\n");
+  // A name of which the database can hold no letter (\u674e, an emoji) names
+  // nobody: such a first name is not taken for no first name, which would
+  // offer every Walesa.
+  for (const char* nobody : {"Walesa, \xE6\x9D\x8E", "Walesa, \xF0\x9F\x98\x80", "\xE6\x9D\x8E"}) {
+    Ran refused = import({"NAMES", "LETTER.TXT", "--name", nobody, "--again"});
+    EXPECT_EQ(refused.status, 1) << nobody;
+    EXPECT_EQ(refused.out, "notein: no individual named " + std::string(nobody) + " in this database.\n");
+  }
   expectSound(folder.file("NAMES"));
 }
 
