@@ -172,6 +172,10 @@ TEST(TextDecoding, KeptLettersAndPlainForms) {
       {U"\u00a3", "\x9c", "GBP"}, {U"\u00b0", "\xf8", ""},     {U"\u2550", "\xcd", "="},  {U"\u221e", "\xec", "oo"},
       {U"\u26ad", "oo", "oo"},   {U"\u2020", "+", "+"},       {U"\u00d7", "x", "x"},     {U"\u2116", "No.", "No."},
       {U"\u00a0", " ", " "},     {U"\u03b1", "a", "a"},       {U"\u201e", "\"", "\""},
+      // The other signs of a family's dates (divorced, partners, fallen), the
+      // fractions of an inheritance, arrows.
+      {U"\u26ae", "o|o", "o|o"}, {U"\u26af", "o-o", "o-o"},   {U"\u2694", "X", "X"},     {U"\u2153", "1/3", "1/3"},
+      {U"\u215b", "1/8", "1/8"}, {U"\u2192", "->", "->"},     {U"\u21d2", "=>", "=>"},
   };
   for (const Letter& letter : kLetters) {
     std::string bytes = "a" + utf8(letter.text) + "b";
