@@ -35,6 +35,7 @@ std::uint64_t startRunId(const dos::Bytes& bytes, journal::DigestForm form) {
   start.stamp = text.substr(0, newline);
   if (newline != std::string::npos) start.what = text.substr(newline + 1);
   for (int i = 0; i < 8; ++i) start.notesLength |= static_cast<std::uint64_t>(bytes[32 + i]) << (8 * i);
+  for (int i = 0; i < 8; ++i) start.sameStartNumber |= static_cast<std::uint64_t>(bytes[304 + i]) << (8 * i);
   return journal::runIdOf(start, form);
 }
 

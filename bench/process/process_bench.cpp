@@ -342,7 +342,9 @@ int main() {
     }
     for (std::size_t kind = 0; kind < rows.size() && repeats > 0; ++kind) rows[kind].result.wall = median(walls[kind]);
 
-    const std::string tracer = strace();
+    // PROCESS_BENCH_STRACE=0 leaves the count of system calls out.
+    const char* straceWanted = std::getenv("PROCESS_BENCH_STRACE");
+    const std::string tracer = straceWanted && std::atoi(straceWanted) == 0 ? "" : strace();
     if (!tracer.empty() && repeats > 0) {
       for (int kind = 0; kind < 3; ++kind) {
         freshCopy(counted, work);

@@ -145,7 +145,9 @@ class TerminalConsole final : public Console {
   void makeCells(Colour colour, const terminal_setup::Look& look) {
     CellSet& cells = cellsOf(colour);
     for (std::size_t byte = 0; byte < cells.size(); ++byte) {
-      wchar_t shown[2] = {static_cast<wchar_t>(cp437::toUnicode(static_cast<unsigned char>(byte))), 0};
+      char32_t character = cp437::toUnicode(static_cast<unsigned char>(byte));
+      if (!terminal_setup::shownInLocale(character)) character = U'?';
+      wchar_t shown[2] = {static_cast<wchar_t>(character), 0};
       setcchar(&cells[byte], shown, look.attributes, look.pair, nullptr);
     }
   }

@@ -140,14 +140,13 @@ std::optional<PosixFileSystem::Created> PosixFileSystem::openInPlace(const std::
   // Not followed when it is a link; a pipe or a device does not hold the open.
   int descriptor = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
-  struct stat info {};
-  bool ownFile = ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-                 (info.st_mode & S_IWUSR) != 0;
+  FileStatus info;
+  bool ownFile = fileStatus(descriptor, info) == 0 && S_ISREG(info.mode) && info.links == 1 && (info.mode & S_IWUSR) != 0;
   if (!ownFile) {
     ::close(descriptor);
     return std::nullopt;
   }
-  return Created{descriptor, path, static_cast<std::uint64_t>(info.st_size)};
+  return Created{descriptor, path, info.size};
 }
 
 void PosixFileSystem::rewriteFile(const std::string& name, std::string_view content) {

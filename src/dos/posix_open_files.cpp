@@ -23,22 +23,36 @@ int openWithoutWaiting(const std::string& path, int flags) {
 
 }  // namespace
 
+int fileStatus(int descriptor, FileStatus& status) {
+#ifdef STATX_TYPE
+  struct statx look {};
+  if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_SIZE, &look) == 0) {
+    status = {look.stx_mode, look.stx_nlink, look.stx_size};
+    return 0;
+  }
+  if (errno != ENOSYS) return errno;
+#endif
+  struct stat old {};
+  if (::fstat(descriptor, &old) != 0) return errno;
+  status = {static_cast<unsigned>(old.st_mode), static_cast<std::uint64_t>(old.st_nlink), static_cast<std::uint64_t>(old.st_size)};
+  return 0;
+}
+
 OpenedFile openKnownText(const std::string& path, int flags) { return {openWithoutWaiting(path, flags), std::nullopt}; }
 
 OpenedFile openRegularFile(const std::string& path, int flags) {
   int descriptor = openWithoutWaiting(path, flags);
   if (descriptor < 0) return {};
-  struct stat status;
-  int error = 0;
-  if (::fstat(descriptor, &status) != 0) error = errno;
-  else if (S_ISDIR(status.st_mode)) error = EISDIR;
-  else if (!S_ISREG(status.st_mode)) error = EINVAL;
+  FileStatus status;
+  int error = fileStatus(descriptor, status);
+  if (error == 0 && S_ISDIR(status.mode)) error = EISDIR;
+  else if (error == 0 && !S_ISREG(status.mode)) error = EINVAL;
   if (error != 0) {
     ::close(descriptor);
     errno = error;
     return {};
   }
-  return {descriptor, static_cast<std::uint64_t>(status.st_size)};
+  return {descriptor, status.size};
 }
 
 namespace {
@@ -64,9 +78,9 @@ class PosixDescriptor {
   std::uint64_t length() {
     int descriptor = use(FileOp::Length);
     if (length_) return *length_;
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0) throw posixFailure(FileOp::Length, name_, errno);
-    length_ = static_cast<std::uint64_t>(status.st_size);
+    FileStatus status;
+    if (int error = fileStatus(descriptor, status)) throw posixFailure(FileOp::Length, name_, error);
+    length_ = status.size;
     return *length_;
   }
 

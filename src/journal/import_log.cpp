@@ -81,6 +81,16 @@ void appendLogLine(dos::FileSystem& files, const std::string& dataDir, const std
 
 namespace {
 
+// Whether the lines stored of a log line ("40", "40 each", "0 to 2 each":
+// the fewest and the most at the pads of an all-individuals run) say that
+// some pad got lines.
+bool storedSome(std::string_view stored) {
+  stored = stored.substr(0, stored.find("  "));
+  if (const std::size_t to = stored.find(" to "); to != std::string_view::npos) stored.remove_prefix(to + 4);
+  stored = stored.substr(0, stored.find(' '));
+  return !stored.empty() && stored != "0";
+}
+
 // Whether `line` tells of an import that finished having stored lines: one
 // that wrote and so left a journal of its own (an undo's line is not one).
 bool isFinishedWritingImport(std::string_view line) {
@@ -88,7 +98,7 @@ bool isFinishedWritingImport(std::string_view line) {
   if (line.size() <= kStamp || line.substr(kStamp, std::strlen(kUndoLogMark)) == kUndoLogMark) return false;
   const std::string_view stored = "  lines stored ";
   const std::size_t at = line.find(stored);
-  if (at == std::string_view::npos || line.substr(at + stored.size(), 2) == "0 ") return false;
+  if (at == std::string_view::npos || !storedSome(line.substr(at + stored.size()))) return false;
   std::string_view ending = line;
   const std::string_view unsealed = kUnsealedLogMark;
   if (ending.size() >= unsealed.size() && ending.substr(ending.size() - unsealed.size()) == unsealed)
@@ -118,7 +128,8 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
 }  // namespace
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile, bool nameCut, std::string_view rins) {
+                                  const std::string& textFile, bool nameCut, std::string_view rins,
+                                  std::uint64_t sameStartNumber) {
   const std::string name = dataDir + kLogFileName;
   if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
   auto log = files.openText(name);
@@ -137,9 +148,13 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // and only the one after the undo is the journal's.
   const std::string undone = kUndoLogMark + ownStart + (rins.empty() ? "" : std::string(rins) + "  ");
   LogLineReader reader([&](std::string_view line) {
-    if (isOwn(line) && !endedBeforeItsFirstWrite(line)) {
+    const bool alike = isOwn(line) && !endedBeforeItsFirstWrite(line);
+    if (alike) ++found.alike;
+    if (alike && (sameStartNumber == 0 || found.alike == sameStartNumber)) {
       found.own = std::string(line);
       found.newer.reset();
+    } else if (alike) {
+      if (found.own && isFinishedWritingImport(line)) found.newer = std::string(line);  // begun alike after it
     } else if (!stamp.empty() && line.find(undone) != std::string_view::npos) {
       found = {};
     } else if (found.own && isFinishedWritingImport(line)) {
@@ -156,6 +171,17 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   reader.finish();
   log->close();
   return found;
+}
+
+ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  // A text's name too long for the start record leaves only its beginning
+  // there, and may leave its RINs cut short.
+  const std::size_t rins = start.what.rfind("  RIN ");
+  const bool whole = start.stamp.size() + 1 + start.what.size() < kJournalDataLength;
+  return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos,
+                            whole && rins != std::string::npos ? std::string_view(start.what).substr(rins + 2)
+                                                               : std::string_view(),
+                            start.sameStartNumber);
 }
 
 std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,

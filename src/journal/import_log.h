@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/file_system.h"
+#include "journal/journal_records.h"
 
 namespace journal {
 
@@ -74,14 +75,23 @@ std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string
 // beside it is stale.
 struct ImportLogLines {
   std::optional<std::string> own, newer;
+  // The lines of imports begun alike (the same date and time, text and first
+  // RIN) that may have written, since the last undo's line naming them.
+  std::uint64_t alike = 0;
   std::string unreadable;  // why the log could not be read, in words; empty when it could
 };
 // `nameCut`: `textFile` is only the beginning of the name, as a journal's
 // start record keeps a name too long for it. `rins`, when given, the RINs
 // the journal's start names ("RIN 3", "RIN 1 to 5000"): the import's line
 // names the same first RIN, so that two imports of one text begun within
-// one second into other RINs are told apart.
+// one second into other RINs are told apart. `sameStartNumber`, when known
+// (not 0), which of the imports begun alike the journal's is: its line is
+// that one of theirs, and a later one of them that wrote is a newer import.
+// Unknown, the last of them is taken for the journal's.
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
-                                  const std::string& textFile, bool nameCut = false, std::string_view rins = {});
+                                  const std::string& textFile, bool nameCut = false, std::string_view rins = {},
+                                  std::uint64_t sameStartNumber = 0);
+// The lines of the import a journal's start names, as its record keeps it.
+ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start);
 
 }  // namespace journal

@@ -130,6 +130,7 @@ struct Encoder {
     putU64(bytes, 24, start.indivLength);
     putU64(bytes, 32, start.notesLength);
     bytes[40] = start.notesExisted ? 1 : 0;
+    putU64(bytes, kCountOffset, start.sameStartNumber);
     sealDigest(bytes, form);
   }
   void operator()(const WriteRecord& write) const {
@@ -176,6 +177,7 @@ std::optional<JournalRecord> startOf(std::span<const std::uint8_t> bytes) {
   start.indivLength = getU64(bytes, 24);
   start.notesLength = getU64(bytes, 32);
   start.notesExisted = bytes[40] != 0;
+  start.sameStartNumber = getU64(bytes, kCountOffset);
   return start;
 }
 
@@ -233,12 +235,20 @@ std::uint64_t bytesDigest(std::span<const std::uint8_t> bytes, DigestForm form) 
   return digestOf(bytes.data(), bytes.size(), form);
 }
 
+StartRecord keptStart(const StartRecord& start) {
+  dos::Bytes bytes;
+  Encoder{0, 0, bytes, DigestForm::Lanes}(start);
+  return std::get<StartRecord>(*startOf(bytes));
+}
+
 std::uint64_t runIdOf(const StartRecord& start, DigestForm form) {
   // Of the start as its record holds it, so that the id read back from the
-  // journal is the one its records were written with.
+  // journal is the one its records were written with. Two imports begun
+  // alike before the same notes2.dat differ by their number among such.
   std::string text = startText(start);
   text.resize(std::min(text.size(), kJournalDataLength));
-  return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), form) ^ start.notesLength;
+  return digestOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), form) ^ start.notesLength ^
+         start.sameStartNumber * kLaneFactor;
 }
 
 void encodeRecord(const JournalRecord& record, std::uint64_t runId, std::uint64_t index, dos::Bytes& out,

@@ -39,6 +39,11 @@ struct StartRecord {
   std::uint64_t indivLength = 0;  // indiv2.dat before the run
   std::uint64_t notesLength = 0;  // notes2.dat before the run
   bool notesExisted = true;       // false: the run made notes2.dat
+  // Which of the imports begun at this date and time with this text and
+  // these RINs this one is, as NOTEIN.LOG tells them when it begins (1 for
+  // the first), so that the undo knows its log line among theirs; 0 when the
+  // log could not be read, and in a journal of an older version.
+  std::uint64_t sameStartNumber = 0;
 };
 
 // One record a batch is about to write.
@@ -81,6 +86,10 @@ struct FinalSeal {
 struct UndoMark {};
 
 using JournalRecord = std::variant<StartRecord, WriteRecord, FreshRecords, BatchSeal, FinalSeal, UndoMark>;
+
+// The start as its record keeps it: the text of its date and time and what
+// it imports cut to the bytes the record holds.
+StartRecord keptStart(const StartRecord& start);
 
 // The run id of a journal: it ties every record to its start.
 std::uint64_t runIdOf(const StartRecord& start, DigestForm form = DigestForm::Lanes);

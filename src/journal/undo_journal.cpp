@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "journal/import_log.h"
+
 namespace journal {
 
 namespace {
@@ -154,12 +156,28 @@ class JournalScanner {
 
 }  // namespace
 
+namespace {
+
+// Which of the imports begun alike this one is (journal_records.h): one
+// after those NOTEIN.LOG holds. 0, unknown, when the log cannot be read.
+std::uint64_t sameStartNumber(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  try {
+    return findStartLogLines(files, dataDir, keptStart(start)).alike + 1;
+  } catch (const dos::Failure&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
 UndoJournal UndoJournal::begin(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  StartRecord numbered = start;
+  numbered.sameStartNumber = sameStartNumber(files, dataDir, start);
   const std::string name = journalName(dataDir);
   files.replaceFile(name, "");
   auto file = files.openRecords(name, kJournalRecordLength, dos::Access::ReadWrite);
-  UndoJournal journal(std::move(file), runIdOf(start), 0, 0);
-  journal.append(start);
+  UndoJournal journal(std::move(file), runIdOf(numbered), 0, 0);
+  journal.append(numbered);
   return journal;
 }
 

@@ -39,13 +39,7 @@ void restore(UndoDatabase& db, const JournalContents& journal, const std::vector
 // it, and the line of any later import that wrote.
 ImportLogLines importLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
   try {
-    // A text's name too long for the start record leaves only its beginning
-    // there, and may leave its RINs cut short.
-    const std::size_t rins = start.what.rfind("  RIN ");
-    const bool whole = start.stamp.size() + 1 + start.what.size() < kJournalDataLength;
-    return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos,
-                              whole && rins != std::string::npos ? std::string_view(start.what).substr(rins + 2)
-                                                                 : std::string_view());
+    return findStartLogLines(files, dataDir, start);
   } catch (const dos::Failure& failure) {
     ImportLogLines none;  // the journal says enough to go on, and the undo says why the log is not used
     none.unreadable = dos::failureWords(failure);

@@ -85,6 +85,7 @@ std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionS
   try {
     files.remove(kRepeatFile);
   } catch (const dos::Failure& failure) {
+    removeRepeatFileQuietly(files);  // refused all the same, but nothing left behind
     return failure;
   }
   return std::nullopt;
@@ -96,7 +97,11 @@ void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept {
   try {
     files.remove(kRepeatFile);
   } catch (...) {
-    // passed over: see repeat_file.h
+    try {
+      files.remove(kRepeatFile);  // once more, as a carry-over tries it
+    } catch (...) {
+      // passed over: see repeat_file.h
+    }
   }
 }
 

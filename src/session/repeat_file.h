@@ -30,7 +30,8 @@ void readRepeatRecord(std::string_view line, SessionSettings& settings);
 std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings, bool keep);
 
 // The end of a run: the REPEAT.$$$ its carry-overs kept in place goes. A
-// failing removal is passed over (the next carry-over writes the file anew).
+// failing removal is tried once more, then passed over (the next carry-over
+// writes the file anew).
 // `kept` is the session's repeatFileKept, cleared here.
 void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept;
 

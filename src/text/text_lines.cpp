@@ -52,6 +52,12 @@ bool appendStoredForm(std::string& out, char32_t character, Letters letters, std
   return isCapitalOfSeveralLetters(form);
 }
 
+void storeComposedLetter(std::string& out, std::size_t at, char32_t letter, Letters letters, ReadingTally& tally) {
+  out.resize(at);
+  --tally.characters;
+  appendStoredForm(out, letter, letters, at, tally);
+}
+
 void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after) {
   if (!spelledInCapitals(before, after)) return;
   for (std::size_t i = at; i < out.size(); ++i)
@@ -69,6 +75,7 @@ void TextLineGatherer::settleCapital(char32_t after) {
 void TextLineGatherer::startLine() {
   lineHasCharacters_ = false;
   previous_ = 0;
+  previousAt_ = std::string::npos;
   holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
   if (holding_) lines_.held.emplace_back();
 }
@@ -85,6 +92,18 @@ void TextLineGatherer::lineEnd(char32_t character) {
 void TextLineGatherer::addToLine(char32_t character) {
   TextLine& line = lines_.held.back();
   line.hasCharacters = lineHasCharacters_ = true;
+  if (previousAt_ != std::string::npos)
+    if (char32_t letter = composedLetter(previous_, character)) {
+      // The letter was stored before its mark came: it is stored afresh.
+      std::size_t before = line.stored.size();
+      storeComposedLetter(line.stored, previousAt_, letter, letters_, line.tally);
+      heldCharacters_ += line.stored.size();
+      heldCharacters_ -= before;
+      previous_ = letter;
+      previousAt_ = std::string::npos;
+      return;
+    }
+  previousAt_ = std::string::npos;
   if (heldCharacters_ >= kHeldCharacters) return;
   settleCapital(character);
   std::size_t before = line.stored.size();
@@ -93,6 +112,7 @@ void TextLineGatherer::addToLine(char32_t character) {
     capitalBefore_ = previous_;
   }
   previous_ = character;
+  if (character < 0x80 && line.stored.size() == before + 1) previousAt_ = before;
   heldCharacters_ += line.stored.size() - before;
 }
 
@@ -100,10 +120,12 @@ void TextLineGatherer::addPlainRun(std::string_view run) {
   TextLine& line = lines_.held.back();
   line.hasCharacters = lineHasCharacters_ = true;
   afterCr_ = false;
+  previousAt_ = std::string::npos;
   if (heldCharacters_ >= kHeldCharacters) return;
   settleCapital(static_cast<unsigned char>(run.front()));
   previous_ = static_cast<unsigned char>(run.back());
   line.stored.append(run);
+  previousAt_ = line.stored.size() - 1;
   line.tally.characters += run.size();
   heldCharacters_ += run.size();
 }

@@ -45,6 +45,11 @@ class LineEndFinder {
 // (settleCapitals).
 bool appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
 
+// Stores `letter` (code page 437's, composedLetter) over the ASCII letter it
+// was spelled from, the stored byte at `at` of `out`, which was the last
+// character appended; the two characters count as the one.
+void storeComposedLetter(std::string& out, std::size_t at, char32_t letter, Letters letters, ReadingTally& tally);
+
 // Spells the capital of several letters stored from `at` of `out` to its end
 // in capitals when the characters `before` and `after` it (0 for none) say so.
 void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after);
@@ -87,6 +92,7 @@ class TextLineGatherer {
   bool afterCr_ = false;
   std::size_t heldCharacters_ = 0;
   char32_t previous_ = 0;                        // the line's last character
+  std::size_t previousAt_ = std::string::npos;  // where it is stored, when as one ASCII byte
   std::size_t capitalAt_ = std::string::npos;   // a capital of several letters the next character settles
   char32_t capitalBefore_ = 0;
 };

@@ -49,6 +49,11 @@ bool TextReader::readCharacter() {
   std::optional<char32_t> read = characterOfLine();
   if (!read) return false;
   char32_t c = *read;
+  // A letter and the combining mark after it may spell one letter.
+  if (char32_t letter = c < 0x80 ? composedLetter(c, nextOfLine()) : 0) {
+    ++next_;
+    c = letter;
+  }
   ++characters_;
   std::size_t before = stored_.size();
   std::uint64_t leftOut = tally_.leftOut;
@@ -97,6 +102,9 @@ bool TextReader::readPlainRun(std::size_t most) {
   const std::size_t limit = std::min(decoded_.size(), next_ + most);
   std::size_t end = next_;
   while (end < limit && isStoredAsItStands(decoded_[end])) ++end;
+  // The last may be a letter whose combining mark follows, here or in the
+  // next piece: it is read with it.
+  if (end > next_ && (end < decoded_.size() ? isCombiningMark(decoded_[end]) : !textEnded_)) --end;
   if (end == next_) return false;
   for (std::size_t at = next_; at < end; ++at) stored_.push_back(static_cast<char>(decoded_[at]));
   previous_ = decoded_[end - 1];

@@ -384,12 +384,16 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   makeDatabase("NAMES", "individual 1 M\x81ller / J\x81rgen\n"
                         "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
                         "individual 3 Garcia / Jos\x82\n"
-                        "individual 4 Walesa / Lech\n");
+                        "individual 4 Walesa / Lech\n"
+                        "individual 5 Muller / Hans\n");
+  // A name typed with its accents apart (u and U+0308) is the name typed
+  // whole: M\u00fcller, not the Muller beside him.
   const struct {
     const char* name;
     int rin;
   } kNames[] = {{"M\xC3\x9CLLER, J\xC3\xBCrgen", 1}, {"m\xC3\xBCller", 1}, {"\xC3\xB6" "berg", 2},
-                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4}};
+                {"GARCIA, Jos\xC3\xA9", 3}, {"WA\xC5\x81\xC4\x98SA, Lech", 4},
+                {"Mu\xCC\x88ller, Ju\xCC\x88rgen", 1}, {"MU\xCC\x88LLER", 1}, {"Garcia, Jose\xCC\x81", 3}};
   for (const auto& typed : kNames) {
     SCOPED_TRACE(typed.name);
     Ran ran = import({"NAMES", "LETTER.TXT", "--name", typed.name, "--again"});
@@ -399,6 +403,14 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   Ran missing = import({"NAMES", "LETTER.TXT", "--name", "N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "notein: no individual named N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen in this database.\n");
+  // A name of which the database can hold no letter (\u674e, an emoji) names
+  // nobody: such a first name is not taken for no first name, which would
+  // offer every Walesa.
+  for (const char* nobody : {"Walesa, \xE6\x9D\x8E", "Walesa, \xF0\x9F\x98\x80", "\xE6\x9D\x8E"}) {
+    Ran refused = import({"NAMES", "LETTER.TXT", "--name", nobody, "--again"});
+    EXPECT_EQ(refused.status, 1) << nobody;
+    EXPECT_EQ(refused.out, "notein: no individual named " + std::string(nobody) + " in this database.\n");
+  }
   expectSound(folder.file("NAMES"));
 }
 

@@ -142,6 +142,34 @@ TEST_F(JournalRun, AnImportRefusedInTheSameSecondIsNotTheOneShown) {
   EXPECT_EQ(printed.find("refused"), std::string::npos) << printed;
 }
 
+// The same text into the same RIN twice within one second, the second with
+// --again and cut off after its batch's writes (its journal without the seal
+// of its end, the log without its line, as a kill there leaves them): the
+// first's line is not the journal's, and the undo takes the second back.
+TEST_F(JournalRun, ASecondImportInTheSameSecondCutOffAfterItsBatchIsTakenBack) {
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  std::string database, firstLog;
+  std::map<std::string, std::string> afterFirst;
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    database = "PAF" + std::to_string(attempt);
+    makeDatabase(database, people(30));
+    std::string printed;
+    ASSERT_EQ(notein({"--import", database, "letter.txt", "--rin", "4"}, &printed), 0) << printed;
+    afterFirst = databaseFiles(database);
+    firstLog = bytesOf(database + "/NOTEIN.LOG");
+    ASSERT_EQ(notein({"--import", database, "letter.txt", "--rin", "4", "--again"}, &printed), 0) << printed;
+    const std::string log = bytesOf(database + "/NOTEIN.LOG");
+    const std::size_t first = firstLog.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;  // past the byte-order mark on Windows
+    if (log.substr(first, 19) == log.substr(firstLog.size(), 19)) break;  // begun in the same second
+  }
+  std::string journal = bytesOf(database + "/NOTEIN.UND");
+  ASSERT_EQ(journal[journal.size() - kRecord + 4], 'F');
+  writeBytes(database + "/NOTEIN.UND", journal.substr(0, journal.size() - kRecord));
+  writeBytes(database + "/NOTEIN.LOG", firstLog);
+  const std::string printed = expectUndone(database, afterFirst);
+  EXPECT_NE(printed.find("letter.txt  RIN 4  (not in NOTEIN.LOG"), std::string::npos) << printed;
+}
+
 // A log whose last line was torn (a crash, a full disk): the next import's
 // line starts a line of its own, and the undo finds it.
 TEST_F(JournalRun, ALineAfterATornOneStartsALineOfItsOwn) {

@@ -185,7 +185,7 @@ TEST_F(LettersInNames, TheCommandPromptsCallsOfABatchFile) {
   EXPECT_EQ(throughCommandPrompt(programs.notein, "/?", &printed), 0);
   EXPECT_EQ(printed.rfind("Usage: notein", 0), 0u) << printed;
   for (const Command* tool : {&programs.pafMake, &programs.pafNotes}) {
-    EXPECT_EQ(throughCommandPrompt(*tool, "/?", &printed), 2) << printed;
+    EXPECT_EQ(throughCommandPrompt(*tool, "/?", &printed), 0) << printed;
     EXPECT_EQ(printed.rfind("usage: paf-", 0), 0u) << printed;
   }
 }

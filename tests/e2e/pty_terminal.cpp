@@ -165,6 +165,18 @@ void PtyTerminal::press(const console::Key& key) {
   }
 }
 
+void PtyTerminal::pressKeypad(std::string_view keys) {
+  static const std::string_view kSigns = "*+,-./\r=";
+  for (char key : keys) {
+    VTermKey pad;
+    if (key >= '0' && key <= '9') pad = static_cast<VTermKey>(VTERM_KEY_KP_0 + (key - '0'));
+    else if (auto at = kSigns.find(key); at != std::string_view::npos)
+      pad = static_cast<VTermKey>(VTERM_KEY_KP_MULT + static_cast<int>(at));
+    else throw std::invalid_argument("no number pad key for this character");
+    vterm_keyboard_key(vterm_, pad, VTERM_MOD_NONE);
+  }
+}
+
 void PtyTerminal::type(std::string_view text) {
   for (char ch : text) press(console::Key(1, ch));
 }

@@ -74,6 +74,10 @@ class PtyTerminal {
   // Each character of `text` as a key, then optionally Enter.
   void type(std::string_view text);
   void typeLine(std::string_view text);
+  // Each of `keys` (digits, "*+,-./=" and "\r" for its Enter) pressed on the
+  // number pad, sent as the terminal sends it in the keypad mode the program
+  // asked for.
+  void pressKeypad(std::string_view keys);
   // Bytes straight to the program's input.
   void send(std::string_view bytes);
   void sendSignal(int signal);

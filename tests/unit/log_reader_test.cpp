@@ -111,3 +111,70 @@ TEST(LogReader, ALaterImportThatWroteIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the line after the import's own one tells whether that later import
+// wrote: by the most lines it stored at a pad, whatever the fewest were.
+TEST(LogReader, ALaterImportThatStoredLinesAtSomePadsWrote) {
+  struct Case {
+    const char* stored;
+    bool wrote;
+  };
+  const Case cases[] = {
+      {"0", false},         {"0 each", false},    {"3", true},        {"3 each", true},
+      {"0 to 5 each", true}, {"2 to 10 each", true}, {"10 each", true},
+  };
+  const std::string own = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    dos::MemoryFileSystem files;
+    files.addDirectory("PAF");
+    const std::string later = std::string("2026-12-23 17:07:00  C.TXT  RIN 1 to 6  lines stored ") + c.stored +
+                              "  dropped at the limit 0 each  plain forms 0 each  left out 0 each  read as UTF-8  "
+                              "skipped none  finished";
+    files.setFile("PAF\\NOTEIN.LOG", own + later + "\r\n");
+    const auto newer = journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT").newer;
+    EXPECT_EQ(newer.has_value(), c.wrote) << newer.value_or("");
+  }
+}
+
+// Imports of one text into one RIN begun within one second: the journal's
+// number among them names its line, and one of them after it that wrote is
+// a later import; a journal without the number takes the last of them.
+TEST(LogReader, ImportsBegunAlikeAreToldApartByTheJournalsNumber) {
+  const std::string first = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished";
+  const std::string second = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished, its journal's end unsealed";
+  const std::string undone = "2026-12-23 17:06:00  undo of the import of 2026-12-23 17:05:02  LETTER.TXT  RIN 4  the "
+                             "database is as it was before it";
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::uint64_t number;
+    std::optional<std::string> own, newer;
+    std::uint64_t alike;
+  };
+  const Case cases[] = {
+      {"the first of two", {first, second}, 1, first, second, 2},
+      {"the second of two", {first, second}, 2, second, std::nullopt, 2},
+      {"the second, its line not written", {first}, 2, std::nullopt, std::nullopt, 1},
+      {"unnumbered", {first, second}, 0, second, std::nullopt, 2},
+      {"after an undo of them", {first, undone, second}, 1, second, std::nullopt, 1},
+      {"after an undo, its line not written", {first, undone}, 1, std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem files;
+    files.addDirectory("PAF");
+    std::string log;
+    for (const std::string& line : c.lines) log += line + "\r\n";
+    files.setFile("PAF\\NOTEIN.LOG", log);
+    const journal::ImportLogLines found =
+        journal::findImportLogLines(files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT", false, "RIN 4", c.number);
+    EXPECT_EQ(found.own, c.own);
+    EXPECT_EQ(found.newer, c.newer);
+    EXPECT_EQ(found.alike, c.alike);
+  }
+}
+
+}  // namespace

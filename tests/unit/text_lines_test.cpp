@@ -83,6 +83,9 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
       {"Ctrl-Z ends it", "before\r\n\x1A" "after\r\n"},
       {"UTF-8 broken at the very end", "caf\xC3"},
       {"UTF-8 with a byte of Windows-1252", repeated("caf\xC3\xA9 au lait\r\n", 2000) + "caf\xE9\r\n"},
+      // A letter and its combining mark, in one piece and in two.
+      {"decomposed letters", "Mu\xCC\x88ller A\xCC\x8A\r\n"},
+      {"decomposed letter across pieces", repeated("x", 16383) + "u\xCC\x88" + "\r\n" + repeated("y", 16382) + "\r\nE\xCC\x81"},
       {"Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\r\n"},
       // ЖУКОВ, ГРАЧ and Ж. over many pieces: a capital of several letters
       // takes the case of the letters beside it wherever a piece ends.
@@ -104,7 +107,7 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
 // What each line's characters became adds up to what a reader of the whole
 // text counts.
 TEST(TextLines, EachLineCountsWhatItsCharactersBecame) {
-  std::string text = "Jos\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D\t\x01\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD\r\n";
+  std::string text = "Jose\xCC\x81 \xE2\x80\x9Cq\xE2\x80\x9D\t\x01\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE4\xB8\xAD\r\n";
   for (text::Letters letters : {text::Letters::CodePage437, text::Letters::PlainAscii}) {
     TextReading reading{text::CharacterSet::Utf8, letters};
     text::TextBytes bytes(text);

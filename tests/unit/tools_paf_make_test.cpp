@@ -273,6 +273,20 @@ TEST(Tools, VersionIsTheProjects) {
   EXPECT_EQ(pafNotes({"--version"}).status, 0);
 }
 
+// --help is how to call the tool, on standard output with status 0, as the
+// usage a wrong call gets on standard error with status 2.
+TEST(Tools, HelpIsTheUsageOnStandardOutput) {
+  for (auto* tool : {&pafMake, &pafNotes}) {
+    const ToolRun wrong = tool({});
+    const ToolRun help = tool({"--help"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, wrong.err);
+    EXPECT_EQ(help.out.rfind("usage: paf-", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+}
+
 TEST(Tools, TheSampleDatabaseIsSoundAndRin25IsAMarriedMan) {
   std::ifstream in(sourceDir() / "scripts" / "sample-database.txt");
   ASSERT_TRUE(in) << "scripts/sample-database.txt";

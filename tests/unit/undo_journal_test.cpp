@@ -44,8 +44,9 @@ struct Copy {
     memory.setFile("NOTES.TXT", "Added in the run.\r\n\r\nIts second line.\r\n");
     before = image();
   }
-  // An all-individuals run in batches of two, or RIN `rin` alone.
-  void import(double rin = 0, const std::string& text = "NOTES.TXT") {
+  // An all-individuals run in batches of two, or RIN `rin` alone (`again`:
+  // its notes end with the text already, and it is added again).
+  void import(double rin = 0, const std::string& text = "NOTES.TXT", bool again = false) {
     console::VirtualConsole screen;
     session::Session s(screen, memory);
     append::ImportRun importRun;
@@ -59,6 +60,7 @@ struct Copy {
     } else {
       s.settings.importMode = "S";
       s.settings.currentRin = rin;
+      if (again) screen.press({"Y"});
       screen.press({"N"});
       runUntilWaiting(s, importRun, Step::Append);
     }
@@ -374,28 +376,45 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
   }
 }
 
-// Two imports of one text begun within one second, into two RINs: the first
-// finished and logged, the second cut off after its batch was written. The
-// log line of the first is not the journal's (another RIN), so the second is
-// taken back, and the first keeps its text.
-TEST(UndoJournal, ALoggedImportOfTheSameTextInTheSameSecondIntoAnotherRinIsNotTheJournals) {
-  Copy copy;
-  copy.import(1);
-  const std::vector<dos::Bytes> afterFirst = copy.image();
-  ASSERT_NE(afterFirst, copy.before);
-  const std::string firstLog = copy.memory.text("PAF\\NOTEIN.LOG");
-  copy.import(3);
-  // Killed after its batch's writes, before the seal of its end and its log line.
-  dos::Bytes journal = copy.memory.bytes(kJournal);
-  ASSERT_EQ(journal[journal.size() - journal::kJournalRecordLength + 4], 'F');
-  journal.resize(journal.size() - journal::kJournalRecordLength);
-  copy.memory.setFile(kJournal, journal);
-  copy.memory.setFile("PAF\\NOTEIN.LOG", std::string_view(firstLog));
-  ASSERT_NE(copy.image(), afterFirst);
-  journal::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("NOTES.TXT  RIN 3  (not in NOTEIN.LOG"), std::string::npos) << joined(outcome);
-  EXPECT_EQ(copy.image(), afterFirst);
+// Two imports of one text begun within one second, the first finished and
+// logged, the second (into another RIN, or into the same one, asked whether
+// to add the text again: yes) cut off after its batch's writes, before the
+// seal of its end and its log line. The first's line is not the journal's:
+// the second is taken back, and the first keeps its text. The first's
+// journal put back beside the second's line is refused as stale.
+TEST(UndoJournal, ALoggedImportOfTheSameTextInTheSameSecondIsNotTheJournals) {
+  for (double second : {3.0, 1.0}) {
+    SCOPED_TRACE(second);
+    Copy copy;
+    copy.import(1);
+    const std::vector<dos::Bytes> afterFirst = copy.image();
+    ASSERT_NE(afterFirst, copy.before);
+    const std::string firstLog = copy.memory.text("PAF\\NOTEIN.LOG");
+    const dos::Bytes firstJournal = copy.memory.bytes(kJournal);
+    copy.import(second, "NOTES.TXT", second == 1);
+    const std::vector<dos::Bytes> afterSecond = copy.image();
+    ASSERT_NE(afterSecond, afterFirst);
+    const dos::Bytes secondJournal = copy.memory.bytes(kJournal);
+
+    copy.memory.setFile(kJournal, firstJournal);
+    journal::UndoOutcome stale = copy.undo();
+    EXPECT_EQ(stale.status, 1) << joined(stale);
+    EXPECT_NE(joined(stale).find("the journal is of an earlier import"), std::string::npos) << joined(stale);
+    EXPECT_EQ(copy.image(), afterSecond);
+
+    // Killed after its batch's writes, before the seal of its end and its log line.
+    dos::Bytes cut = secondJournal;
+    ASSERT_EQ(cut[cut.size() - journal::kJournalRecordLength + 4], 'F');
+    cut.resize(cut.size() - journal::kJournalRecordLength);
+    copy.memory.setFile(kJournal, cut);
+    copy.memory.setFile("PAF\\NOTEIN.LOG", std::string_view(firstLog));
+    journal::UndoOutcome outcome = copy.undo();
+    EXPECT_EQ(outcome.status, 0) << joined(outcome);
+    EXPECT_NE(joined(outcome).find("NOTES.TXT  RIN " + std::to_string(static_cast<int>(second)) + "  (not in NOTEIN.LOG"),
+              std::string::npos)
+        << joined(outcome);
+    EXPECT_EQ(copy.image(), afterFirst);
+  }
 }
 
 // A finished import's journal cut before the seal of its first batch, and no

@@ -6,6 +6,8 @@
 #include "note_preview.h"
 #include "notein_version.h"
 
+#include <optional>
+
 namespace paftools {
 
 namespace {
@@ -79,19 +81,31 @@ int preview(const std::vector<std::string>& args, dos::FileSystem& files, std::o
   return 0;
 }
 
-bool asksVersion(const std::vector<std::string>& args) { return args.size() == 1 && args[0] == "--version"; }
+constexpr const char* kMakeUsage = "usage: paf-make DESCRIPTION DIR\n";
 
-int printVersion(const char* program, std::ostream& out) {
-  out << build_version::versionLine(program) << std::flush;
+bool asks(const std::vector<std::string>& args, const char* option) { return args.size() == 1 && args[0] == option; }
+
+// --version and --help answer on standard output; one that cannot be written
+// there is no success.
+int printAnswer(const std::string& answer, std::ostream& out) {
+  out << answer << std::flush;
   return out ? 0 : 1;
+}
+
+// What --version or --help asks for; none for any other call.
+std::optional<int> answerAsked(const std::vector<std::string>& args, const char* program, const char* usage,
+                               std::ostream& out) {
+  if (asks(args, "--version")) return printAnswer(build_version::versionLine(program), out);
+  if (asks(args, "--help")) return printAnswer(usage, out);
+  return std::nullopt;
 }
 
 }  // namespace
 
 int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
-  if (asksVersion(args)) return printVersion("paf-make", out);
+  if (auto answered = answerAsked(args, "paf-make", kMakeUsage, out)) return *answered;
   if (args.size() != 2) {
-    err << "usage: paf-make DESCRIPTION DIR\n";
+    err << kMakeUsage;
     return 2;
   }
   try {
@@ -129,7 +143,7 @@ int pafNotesCall(const std::vector<std::string>& args, dos::FileSystem& files, s
 }  // namespace
 
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
-  if (asksVersion(args)) return printVersion("paf-notes", out);
+  if (auto answered = answerAsked(args, "paf-notes", kNotesUsage, out)) return *answered;
   int status = pafNotesCall(args, files, out, err);
   // A note pad or a list of faults that never arrived (a full disk, a closed
   // pipe) is no success.

@@ -14,7 +14,7 @@ namespace paftools {
 // describes (see database_description.h) in the existing directory DIR.
 // 0 on success; 2, with a message on `err`, for a wrong call, a mistake in the
 // description or a file that cannot be read or written.
-// paf-make --version: the version on `out`.
+// paf-make --version: the version on `out`; --help: how to call it.
 int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err);
 
 // paf-notes DIR RIN: prints the note pad of RIN as text lines (an empty line
@@ -25,7 +25,7 @@ int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std
 // paf-notes --preview TEXTFILE: prints the lines TEXTFILE would give in the
 // note pad of an individual without notes, as paf-notes DIR RIN prints them;
 // 0, or 2 for a file that cannot be read or is no text.
-// paf-notes --version: the version.
+// paf-notes --version: the version; --help: how to call it.
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err);
 
 }  // namespace paftools
