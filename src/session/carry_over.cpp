@@ -56,7 +56,7 @@ constexpr int kMostPauseMicroseconds = 1000;
 // `written`. Nothing then; otherwise why not, when another program may be
 // the cause and writing the record again may help: its own record there, or
 // no file at all.
-std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written) {
+std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written, SessionSettings& carried) {
   std::unique_ptr<dos::TextFile> text;
   try {
     text = s.files.openText(kRepeatFile);
@@ -74,7 +74,7 @@ std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written) {
   text->close();
   if (written.size() != line.size() + 2 || !written.starts_with(line) || !written.ends_with("\r\n"))
     return dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
-  readRepeatRecord(line, s.settings);
+  takeCarriedValues(carried, s.settings);
   return std::nullopt;
 }
 
@@ -87,9 +87,11 @@ void pauseAMoment() {
 // Taken for ours, another copy's record would send this run on into that
 // copy's database, with this database's note pads in mind: only the record
 // written is read back, written again as often as another copy came between.
-void readRepeatFile(Session& s, std::string_view written) {
+// Its values, `carried`, are then taken as they were written, which is what
+// reading the record would give.
+void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried) {
   for (int tries = 1;; ++tries) {
-    std::optional<dos::Failure> notOurs = readBackOnce(s, written);
+    std::optional<dos::Failure> notOurs = readBackOnce(s, written, carried);
     if (!notOurs) return;
     if (tries == kReadBackTries) throw *notOurs;
     pauseAMoment();
@@ -101,9 +103,10 @@ void readRepeatFile(Session& s, std::string_view written) {
 // end removes it) and is deleted otherwise. Should that fail inside an
 // all-individuals run, the run's place is put back so that the error route
 // can tell which individuals were done.
-void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record) {
+void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record,
+                           SessionSettings& carried) {
   try {
-    readRepeatFile(s, record);
+    readRepeatFile(s, record, carried);
     if (runCarriesOn(s)) s.repeatFileKept = true;
     else s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
@@ -197,8 +200,10 @@ Step CarryOver(Session& s) {
   {
     const auto held = holdWorkingDirectory(s.files);
     const std::string record = writeRepeatFile(s);
+    SessionSettings carried;
+    takeCarriedValues(s.settings, carried);
     FullReset(s);
-    restoreFromRepeatFile(s, written, record);
+    restoreFromRepeatFile(s, written, record, carried);
   }
   SessionSettings& v = s.settings;
   if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen

@@ -127,5 +127,76 @@ TEST_F(SessionValuesRun, BetweenIndividualsRepeatHoldsTheCarriedValues) {
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
+// The setup's own ways back, in a real terminal: an empty text name asks
+// for the text directory again before the name, N at the data check and R at
+// the all-individuals confirmation ask for everything again from the data
+// directory, and any other key there finishes without an import; Q at the
+// empty-name prompt ends on the terminated screen without the finished title.
+TEST_F(SessionValuesRun, TheSetupAsksAgainAsEachAnswerSays) {
+  std::string individuals = raw::headerRecord(92, "1") + raw::individualRecord({0, 0, 0, 'M', 0, 0, 0});
+  writeDatabaseOf("PAF", individuals);
+  writeFile("TEXT/NOTE.TXT", "A line.\r\n");
+  const std::string dataLabel = "Drive:\\path\\ of PAF Data Files : ";
+  const std::string indent(13, ' ');
+  auto expectEveryFieldAskedAgain = [&](PtyTerminal& t) {
+    ASSERT_TRUE(t.waitForText(3, 14, dataLabel)) << t.dump();
+    EXPECT_TRUE(t.waitUntil([&] { return t.cursor() == console::FieldSpot{3, 47}; })) << t.dump();
+    t.settle();
+    EXPECT_EQ(t.rowTrimmed(3), indent + dataLabel.substr(0, dataLabel.size() - 1));
+    EXPECT_EQ(t.rowTrimmed(5), indent + "Drive\\Path\\ of input Text File :");
+    EXPECT_EQ(t.rowTrimmed(7), indent + "Name.ext of input Text File    :");
+    for (int row : {1, 2, 4, 6, 8, 9, 10, 11, 12}) EXPECT_EQ(t.rowTrimmed(row), "") << "row " << row;
+  };
+
+  auto t = startAtOpening();
+  t->send("CPAF\rTEXT\r\r");
+  ASSERT_TRUE(t->waitForText(12, 24, "<R>e-enter or <Q>uit ")) << t->dump();
+  EXPECT_EQ(t->rowTrimmed(10), std::string(21, ' ') + "You MUST enter a filename !");
+  EXPECT_TRUE(t->allBright(10, 22, 27));
+  EXPECT_TRUE(t->allNormal(12, 24, 1));
+  EXPECT_TRUE(t->look(12, 25).bright());
+  EXPECT_TRUE(t->allNormal(12, 26, 13));
+  EXPECT_TRUE(t->look(12, 39).bright());
+  t->send("\rx");  // only R and Q act
+  t->settle();
+  EXPECT_EQ(t->text(10, 22, 27), "You MUST enter a filename !");
+  t->press("r");
+  EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{5, 47}; })) << t->dump();
+  t->settle();
+  EXPECT_EQ(t->rowTrimmed(5), indent + "Drive\\Path\\ of input Text File :");
+  for (int row : {10, 12}) EXPECT_EQ(t->rowTrimmed(row), "") << "row " << row;
+
+  t->send("TEXT\rNOTE.TXT\r");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->press("n");
+  expectEveryFieldAskedAgain(*t);
+
+  t->send("PAF\rTEXT\rNOTE.TXT\r\ra");
+  ASSERT_TRUE(t->waitForText(9, 18, "<Y>es, <R>e-enter selection, or <Q>uit ")) << t->dump();
+  t->press("r");
+  expectEveryFieldAskedAgain(*t);
+
+  t->send("PAF\rTEXT\rNOTE.TXT\r\ra");
+  ASSERT_TRUE(t->waitForText(9, 18, "<Y>es, <R>e-enter selection, or <Q>uit ")) << t->dump();
+  t->press("x");
+  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
+  EXPECT_EQ(t->text(2, 32, 14), "** FINISHED **");
+  t->press("y");
+  ASSERT_TRUE(t->waitForText(7, 15, "Select choice by number ")) << t->dump();
+  t->press("2");
+  ASSERT_TRUE(t->waitForText(5, 14, "Drive\\Path\\ of input Text File : ")) << t->dump();
+  EXPECT_EQ(t->rowTrimmed(3), "");
+  t->send("TEXT\r\r");
+  ASSERT_TRUE(t->waitForText(12, 24, "<R>e-enter or <Q>uit ")) << t->dump();
+  t->press("q");
+  ASSERT_TRUE(t->waitForText(2, 34, "* TERMINATED *")) << t->dump();
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(t->rowTrimmed(5), "          You have just used NOTEIN.EXE but have not entered any text");
+  EXPECT_EQ(bytesOf("PAF/indiv2.dat"), individuals);
+  EXPECT_EQ(bytesOf("PAF/notes2.dat"), raw::headerRecord(256, "0"));
+}
+
 }  // namespace
 }  // namespace e2e
