@@ -52,7 +52,7 @@ class OvergrownIndividualFile : public ProgramRun {
 };
 
 TEST_F(OvergrownIndividualFile, AnImportIntoOneRinGoesAheadInAFewMegabytes) {
-  Ran ran = runWithoutTerminal(folder.path(), {"--import", "PAF", "letter.txt", "--rin", "2"}, kAddressSpace);
+  Ran ran = runWithoutTerminal(folder.path(), {"--import", "PAF", "letter.txt", "--rin", "2"}, "", kAddressSpace);
   EXPECT_EQ(ran.status, 0) << ran.out;
   EXPECT_NE(ran.out.find("added letter.txt to RIN 2: 2 lines stored."), std::string::npos) << ran.out;
   EXPECT_EQ(notesOf("PAF", 2), "\nA letter.\nIts second line.\n");
@@ -63,7 +63,7 @@ TEST_F(OvergrownIndividualFile, AnImportIntoOneRinGoesAheadInAFewMegabytes) {
 
 TEST_F(OvergrownIndividualFile, ARunOverAllIsRefusedByTheBlockLimitWithNothingWritten) {
   const auto before = digests();
-  Ran ran = runWithoutTerminal(folder.path(), {"--import", "PAF", "letter.txt", "--all"}, kAddressSpace);
+  Ran ran = runWithoutTerminal(folder.path(), {"--import", "PAF", "letter.txt", "--all"}, "", kAddressSpace);
   EXPECT_EQ(ran.status, 1) << ran.out;
   // Every individual but RIN 1 needs a block of its own.
   EXPECT_NE(ran.out.find("refused before its first write: it needs 3999998 note blocks"), std::string::npos)

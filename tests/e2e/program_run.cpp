@@ -33,8 +33,8 @@ std::string contentsOf(const std::string& name) {
 }  // namespace
 
 Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       std::uint64_t addressSpace) {
-  std::string outName = directory + "/.out", errName = directory + "/.err";
+                       const std::string& outputs, std::uint64_t addressSpace) {
+  std::string outName = directory + "/.out" + outputs, errName = directory + "/.err" + outputs;
   pid_t child = fork();
   if (child == 0) {
     setsid();

@@ -31,9 +31,11 @@ struct Ran {
 // notein (the programs under test: under wine, the Windows one) with
 // `arguments` in `directory`, in a session of its own (no controlling
 // terminal), standard input from /dev/null; with an address space of
-// `addressSpace` bytes when it is not 0.
+// `addressSpace` bytes when it is not 0. `outputs` sets apart the names of
+// the files its standard output and error go to, for calls that run at once
+// in one directory.
 Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       std::uint64_t addressSpace = 0);
+                       const std::string& outputs = "", std::uint64_t addressSpace = 0);
 
 // "WHAT line 1" to "WHAT line COUNT", each ended by CR LF.
 std::string linesOfText(int count, const std::string& what);
