@@ -248,8 +248,15 @@ RunResult floorRun(const std::vector<std::string>& command, const std::string& f
   return result;
 }
 
+// The floor program: the one built beside this benchmark, or a wrapper of it
+// named by PROCESS_BENCH_FLOOR (to profile it as it runs here).
+std::string floorBinary() {
+  const char* other = std::getenv("PROCESS_BENCH_FLOOR");
+  return other ? other : FLOOR_BINARY;
+}
+
 std::vector<std::string> floorCommand(const std::string& mode) {
-  return {FLOOR_BINARY, "PAF", "TEXT.TXT", mode};
+  return {floorBinary(), "PAF", "TEXT.TXT", mode};
 }
 
 // The system calls strace counted (strace -c -f -o file).

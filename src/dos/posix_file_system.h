@@ -5,7 +5,7 @@
 // posix_names.h); a drive prefix is dropped (see dos_name.h). Existing files
 // are opened, never created, except by replaceFile. A name is looked up once
 // and its path kept while it serves.
-#include <map>
+#include <unordered_map>
 
 #include "dos/file_system.h"
 #include "dos/posix_names.h"       // PosixName
@@ -71,7 +71,7 @@ class PosixFileSystem : public FileSystem {
   // looked up afresh, so a failure is always that of a fresh lookup. A name
   // is kept only where a regular file opened or was made (a text opened at
   // its kept path is not looked at again).
-  std::map<std::string, std::string> places_;
+  std::unordered_map<std::string, std::string> places_;
 };
 
 }  // namespace dos

@@ -43,16 +43,19 @@ OpenedFile openKnownText(const std::string& path, int flags) { return {openWitho
 OpenedFile openRegularFile(const std::string& path, int flags) {
   int descriptor = openWithoutWaiting(path, flags);
   if (descriptor < 0) return {};
-  FileStatus status;
-  int error = fileStatus(descriptor, status);
-  if (error == 0 && S_ISDIR(status.mode)) error = EISDIR;
-  else if (error == 0 && !S_ISREG(status.mode)) error = EINVAL;
+  // fstat, the lighter call: these files are written only at a commit, after
+  // many looks, so the fine-grained time of their next write comes once.
+  struct stat status;
+  int error = 0;
+  if (::fstat(descriptor, &status) != 0) error = errno;
+  else if (S_ISDIR(status.st_mode)) error = EISDIR;
+  else if (!S_ISREG(status.st_mode)) error = EINVAL;
   if (error != 0) {
     ::close(descriptor);
     errno = error;
     return {};
   }
-  return {descriptor, status.size};
+  return {descriptor, static_cast<std::uint64_t>(status.st_size)};
 }
 
 namespace {
@@ -78,9 +81,9 @@ class PosixDescriptor {
   std::uint64_t length() {
     int descriptor = use(FileOp::Length);
     if (length_) return *length_;
-    FileStatus status;
-    if (int error = fileStatus(descriptor, status)) throw posixFailure(FileOp::Length, name_, error);
-    length_ = status.size;
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) throw posixFailure(FileOp::Length, name_, errno);
+    length_ = static_cast<std::uint64_t>(status.st_size);
     return *length_;
   }
 

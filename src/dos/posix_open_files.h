@@ -28,8 +28,9 @@ struct FileStatus {
 // The look, without asking for the file's times: a file whose times were
 // asked for takes a fine-grained time at its next write, and with it a
 // write of its inode, where a file not looked at that way keeps the clock's
-// coarse tick (REPEAT.$$$, written and looked at once per individual of a
-// run). Returns 0, or the error number.
+// coarse tick. For a file looked at before each write of it (REPEAT.$$$,
+// once per individual of a run); the call costs a little more than fstat.
+// Returns 0, or the error number.
 int fileStatus(int descriptor, FileStatus& status);
 
 // Opens the regular file at `path` with `flags` (O_RDONLY or O_RDWR); never

@@ -43,22 +43,24 @@ bool runCarriesOn(const Session& s) { return allIndividuals(s.settings) || s.imp
 // Another copy of the program at work in the same directory writes its own
 // record there: taken for ours, it would send this run on into that copy's
 // database, with this database's note pads in mind. Only the record written
-// is read back.
-void readRepeatFile(Session& s, std::string_view written) {
+// is read back; its values, `carried`, are then taken as they were written,
+// which is what reading the record would give.
+void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried) {
   auto text = s.files.openText(kRepeatFile);
   std::string line = text->atEnd() ? std::string() : text->readLine();
   text->close();
   if (written.size() != line.size() + 2 || !written.starts_with(line) || !written.ends_with("\r\n")) throw dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
-  readRepeatRecord(line, s.settings);
+  takeCarriedValues(carried, s.settings);
 }
 
 // Reads the values back. The file stays in place while the run goes on (its
 // end removes it) and is deleted otherwise. Should that fail inside an
 // all-individuals run, the run's place is put back so that the error route
 // can tell which individuals were done.
-void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record) {
+void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record,
+                           SessionSettings& carried) {
   try {
-    readRepeatFile(s, record);
+    readRepeatFile(s, record, carried);
     if (runCarriesOn(s)) s.repeatFileKept = true;
     else s.files.remove(kRepeatFile);
   } catch (const dos::Failure&) {
@@ -131,8 +133,10 @@ Step CarryOver(Session& s) {
   written.importMode = s.settings.importMode;
   written.currentRin = s.settings.currentRin;
   const std::string record = writeRepeatFile(s);
+  SessionSettings carried;
+  takeCarriedValues(s.settings, carried);
   FullReset(s);
-  restoreFromRepeatFile(s, written, record);
+  restoreFromRepeatFile(s, written, record, carried);
   SessionSettings& v = s.settings;
   if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;

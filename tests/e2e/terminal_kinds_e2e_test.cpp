@@ -1,6 +1,7 @@
 // How the program meets the terminals and drivers it may run under: Enter as
 // CR, LF or CR LF at once, and the colours of a plain xterm.
 #include <cstdlib>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "program_run.h"
@@ -13,6 +14,16 @@ class LineEnds : public ProgramRun {
   void SetUp() override {
     writeFile("PAF/indiv2.dat", std::string(3 * 92, '\0'));
     writeFile("letter.txt", "Dear Sarah,\r\n");
+  }
+
+  // The program on a terminal of type `term`, waiting in its first field.
+  std::unique_ptr<PtyTerminal> atDataDirectoryField(const char* term) {
+    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
+    EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
+    t->press("C");
+    EXPECT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
+    return t;
   }
 };
 
@@ -89,11 +100,8 @@ namespace {
 TEST_F(LineEnds, NumberPadTypesItsDigitsAndSigns) {
   for (const char* term : {"xterm-256color", "xterm", "vt100", "screen", "linux"}) {
     SCOPED_TRACE(term);
-    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
-    ASSERT_TRUE(t->waitForText(23, 15, kContinuePrompt)) << t->dump();
-    t->press("C");
-    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
-    ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
+    auto t = atDataDirectoryField(term);
+    if (HasFailure()) return;
     t->pressKeypad("0123456789*+,-./=");
     ASSERT_TRUE(t->waitForText(3, 47, "0123456789*+,-./=")) << t->dump();
     t->pressKeypad("\r");  // its Enter ends the field
@@ -178,6 +186,43 @@ TEST_F(LineEnds, WithoutColoursBrightIsBold) {
     EXPECT_EQ(t->look(23, 22).foreground, c.coloured ? 15 : -1);
     EXPECT_EQ(t->look(23, 15).foreground, c.coloured ? 7 : -1);
     EXPECT_EQ(t->look(1, 1).background, c.coloured ? 0 : -1);
+  }
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A key the terminal sends as an escape sequence that its type does not
+// list (a cursor or function key with Shift or Ctrl, Shift-Tab, a key past
+// F12, a focus report) is one key without a character: a field takes none of
+// its bytes as typed letters, on every terminal type, also when they come in
+// two reads.
+TEST_F(LineEnds, UnlistedEscapeSequencesTypeNothing) {
+  const char* const sequences[] = {"\x1b[1;5D", "\x1b[1;2A", "\x1b[15;2~", "\x1b[Z",   "\x1b[25~", "\x1b[I",
+                                   "\x1b[O",    "\x1bO2P",  "\x1b[3;5~",  "\x1b[[A", "\x1b[E",   "\x1bOE"};
+  for (const char* term : {"xterm-256color", "screen", "vt100", "linux"}) {
+    SCOPED_TRACE(term);
+    auto t = atDataDirectoryField(term);
+    if (HasFailure()) return;
+    for (const char* sequence : sequences) {
+      t->send(sequence);
+      t->type("x");
+    }
+    // A sequence whose bytes come in two reads, the second after a pause.
+    for (auto [first, second] : {std::pair{"\x1b[", "A"}, std::pair{"\x1b[1;", "5D"}, std::pair{"\x1bO", "P"}}) {
+      t->send(first);
+      std::this_thread::sleep_for(40ms);
+      t->send(second);
+      t->type("x");
+    }
+    const std::string typed(std::size(sequences) + 3, 'x');
+    ASSERT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47 + static_cast<int>(typed.size())}; }))
+        << t->dump();
+    t->settle();
+    EXPECT_EQ(t->rowTrimmed(3), std::string(13, ' ') + "Drive:\\path\\ of PAF Data Files : " + typed) << t->dump();
   }
 }
 
