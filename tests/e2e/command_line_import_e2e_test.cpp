@@ -204,7 +204,7 @@ TEST_F(CommandLineImport, EachQuestionsFlagStoresWhatItsKeyStores) {
   for (int line = 1; line <= 800; ++line) manyLines += "Line " + std::to_string(line) + "\r\n";
   const std::string longLines = "Dear Joan,\r\n" + paragraph + "\r\nYours.\r\n";
   const std::string accented = "Caf\xe9 in M\xfcnchen, \xe0 bient\xf4t.\r\n";
-  const Step longLineNote{15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit ", ""};
+  const Step longLineNote{16, 18, "or <W>rap them at 80 characters", ""};
   const Step characterSet{2, 29, "*** CHARACTER SET ***", ""};
   const Step lineLimit{6, 1, "Press any key to continue ", " "};
   struct Case {
