@@ -248,8 +248,15 @@ RunResult floorRun(const std::vector<std::string>& command, const std::string& f
   return result;
 }
 
+// The floor program: the one built beside this benchmark, or a wrapper of it
+// named by PROCESS_BENCH_FLOOR (to profile it as it runs here).
+std::string floorBinary() {
+  const char* other = std::getenv("PROCESS_BENCH_FLOOR");
+  return other ? other : FLOOR_BINARY;
+}
+
 std::vector<std::string> floorCommand(const std::string& mode) {
-  return {FLOOR_BINARY, "PAF", "TEXT.TXT", mode};
+  return {floorBinary(), "PAF", "TEXT.TXT", mode};
 }
 
 // The system calls strace counted (strace -c -f -o file).
@@ -342,7 +349,9 @@ int main() {
     }
     for (std::size_t kind = 0; kind < rows.size() && repeats > 0; ++kind) rows[kind].result.wall = median(walls[kind]);
 
-    const std::string tracer = strace();
+    // PROCESS_BENCH_STRACE=0 leaves the count of system calls out.
+    const char* straceWanted = std::getenv("PROCESS_BENCH_STRACE");
+    const std::string tracer = straceWanted && std::atoi(straceWanted) == 0 ? "" : strace();
     if (!tracer.empty() && repeats > 0) {
       for (int kind = 0; kind < 3; ++kind) {
         freshCopy(counted, work);

@@ -8,6 +8,15 @@
 
 namespace append {
 
+void AppendedPads::addNewPad(std::int64_t record) {
+  auto at = std::lower_bound(newPadRecords.begin(), newPadRecords.end(), record);
+  if (at == newPadRecords.end() || *at != record) newPadRecords.insert(at, record);
+}
+
+bool AppendedPads::isNewPad(std::int64_t record) const {
+  return std::binary_search(newPadRecords.begin(), newPadRecords.end(), record);
+}
+
 namespace {
 
 // Every record the commit overwrites, with the bytes it held before.
@@ -18,8 +27,9 @@ class UndoLog {
   void overwrite(dos::RecordFile& file, std::int64_t record, std::span<const std::uint8_t> before,
                  std::span<const std::uint8_t> after) {
     if (std::equal(before.begin(), before.end(), after.begin(), after.end())) return;
-    entries_.push_back({&file, record, dos::Bytes(before.begin(), before.end())});
-    file.write(record, dos::Bytes(after.begin(), after.end()));
+    entries_.push_back({&file, record, before});
+    written_.assign(after.begin(), after.end());
+    file.write(record, written_);
   }
 
   // Flushes every file written since the last flush, once each, in the
@@ -37,7 +47,7 @@ class UndoLog {
   void putBack() noexcept {
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
       try {
-        entry->file->write(entry->record, entry->before);
+        entry->file->write(entry->record, dos::Bytes(entry->before.begin(), entry->before.end()));
         entry->file->flush();
       } catch (...) {
         // passed over: the first failure is the one that goes on
@@ -46,12 +56,14 @@ class UndoLog {
   }
 
  private:
+  // `before` lies in the commit's plan, which outlives the commit.
   struct Entry {
     dos::RecordFile* file;
     std::int64_t record;
-    dos::Bytes before;
+    std::span<const std::uint8_t> before;
   };
   std::vector<Entry> entries_;
+  dos::Bytes written_;  // the record being written, in room kept from one to the next
   std::size_t flushed_ = 0;
 };
 
@@ -69,7 +81,7 @@ void checkOnlyExpectedRecords(const StagedAppend& append, std::int32_t firstFres
     if (!expected) throw dos::Failure(dos::FileOp::Check, append.notes.name(), "append touched another note pad");
   }
   for (const auto& [record, bytes] : append.indiv.staged())
-    if (append.pads.newPadRecords.count(record) == 0)
+    if (!append.pads.isNewPad(record))
       throw dos::Failure(dos::FileOp::Check, append.indiv.name(), "append changed an individual that has notes");
 }
 
@@ -85,8 +97,9 @@ dos::Bytes stagedBlock(StagedRecordFile& notes, std::int32_t block) {
 // Block b's 256 bytes as they were before the append.
 dos::Bytes originalBlock(StagedRecordFile& notes, std::int32_t block) {
   std::int64_t first = paf::NotesFile::firstRecordOf(block);
-  dos::Bytes bytes = notes.original(first);
-  const dos::Bytes& second = notes.original(first + 1);
+  std::span<const std::uint8_t> one = notes.original(first);
+  dos::Bytes bytes(one.begin(), one.end());
+  std::span<const std::uint8_t> second = notes.original(first + 1);
   bytes.insert(bytes.end(), second.begin(), second.end());
   return bytes;
 }
@@ -133,6 +146,7 @@ CommitPlan planCommit(const StagedAppend& append) {
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
   }
   auto kept = [&](dos::Bytes bytes) -> std::span<const std::uint8_t> { return plan.before.emplace_back(std::move(bytes)); };
+  auto keptCopy = [&](std::span<const std::uint8_t> bytes) { return kept(dos::Bytes(bytes.begin(), bytes.end())); };
   // A fresh block held whole in the flat buffer is written from there.
   auto after = [&](std::int32_t block) -> std::span<const std::uint8_t> {
     std::int64_t first = paf::NotesFile::firstRecordOf(block);
@@ -144,13 +158,13 @@ CommitPlan planCommit(const StagedAppend& append) {
   for (std::int32_t block : fresh)
     plan.fresh.push_back(
         {journal::JournalFile::Notes, blockRecord(block), freshBefore(append.notes, block, fileLength, plan), after(block)});
-  if (const dos::Bytes* header = append.notes.stagedRecord(kHeaderRecord))
-    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, kept(append.notes.original(kHeaderRecord)), *header});
+  if (auto header = append.notes.stagedRecord(kHeaderRecord))
+    plan.header.push_back({journal::JournalFile::Notes, kHeaderRecord, keptCopy(append.notes.original(kHeaderRecord)), *header});
   for (std::int32_t last : append.pads.lastBlocks)
     plan.linking.push_back({journal::JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
                             kept(stagedBlock(append.notes, last))});
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({journal::JournalFile::Individuals, record, kept(append.indiv.original(record)), bytes});
+    plan.linking.push_back({journal::JournalFile::Individuals, record, keptCopy(append.indiv.original(record)), bytes});
   return plan;
 }
 

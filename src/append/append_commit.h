@@ -16,8 +16,12 @@ namespace append {
 // The note pads the appends change: each either continues an existing pad
 // after its last block or starts a new one from an individual record.
 struct AppendedPads {
-  std::set<std::int32_t> lastBlocks;     // the old last blocks of the pads that grow
-  std::set<std::int64_t> newPadRecords;  // the individual records that get a notesRef
+  std::set<std::int32_t> lastBlocks;  // the old last blocks of the pads that grow
+  // The individual records that get a notesRef, in order, each once: one a
+  // new pad, and a run adds them in RIN order, at the end.
+  std::vector<std::int64_t> newPadRecords;
+  void addNewPad(std::int64_t record);
+  bool isNewPad(std::int64_t record) const;
 };
 
 struct StagedAppend {

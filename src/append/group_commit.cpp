@@ -25,34 +25,31 @@ namespace {
 
 // A run goes through the individuals in RIN order, so most records come
 // after every record held (the header, record 1, is found at the front) and
-// join at the end. The records move over as they are, without a copy; those
-// of fresh blocks go into the batch's flat buffer of them.
-void hold(StagedRecords& held, std::map<std::int64_t, dos::Bytes>&& written, std::size_t& bytes) {
-  auto& records = held.written;
-  while (!written.empty()) {
-    auto node = written.extract(written.begin());
-    bytes += node.mapped().size();
-    if (held.fresh.takes(node.key())) held.fresh.put(node.key(), std::span<const std::uint8_t>(node.mapped()));
-    else if (pastAllRecords(records, node.key())) records.insert(records.end(), std::move(node));
-    else records.insert_or_assign(node.key(), std::move(node.mapped()));
+// join at the end; those of fresh blocks go into the batch's flat buffer of
+// them.
+void hold(StagedRecords& held, const RecordMap& written, std::size_t& bytes) {
+  for (const auto& [record, recordBytes] : written) {
+    bytes += recordBytes.size();
+    if (held.fresh.takes(record)) held.fresh.put(record, recordBytes);
+    else held.written.put(record, recordBytes);
   }
 }
 
 }  // namespace
 
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
-                std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock) {
+void addToBatch(Batch& batch, const RecordMap& indiv, const StagedRecords& notes, std::optional<std::int32_t> lastBlock,
+                double rin, std::int64_t highestBlock) {
   if (batch.individuals == 0) {
     batch.oldHighestBlock = highestBlock;
     // Room for a full batch and its last individual's text at most, made once.
     batch.notes.fresh.begin(paf::NotesFile::firstRecordOf(static_cast<std::int32_t>(highestBlock + 1)),
                             paf::kNotesRecordLength, kBatchBytes + (256 << 10));
   }
-  hold(batch.indiv, std::move(indiv), batch.bytes);
-  hold(batch.notes, std::move(notes.written), batch.bytes);
+  hold(batch.indiv, indiv, batch.bytes);
+  hold(batch.notes, notes.written, batch.bytes);
   batch.notes.fresh.putAll(notes.fresh);
   batch.bytes += notes.fresh.heldCount() * paf::kNotesRecordLength;
-  if (!lastBlock) batch.pads.newPadRecords.insert(batch.pads.newPadRecords.end(), paf::rinRecord(rin));  // RIN order
+  if (!lastBlock) batch.pads.addNewPad(paf::rinRecord(rin));
   // A pad the batch has grown already (a list's second text for one RIN)
   // ends in a block of the batch's own, which goes with the fresh ones.
   else if (*lastBlock <= batch.oldHighestBlock) batch.pads.lastBlocks.insert(*lastBlock);

@@ -13,7 +13,6 @@
 // What a power cut leaves: every batch committed before it whole, every note
 // pad of the batch under way either as before or with the whole text.
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -34,6 +33,9 @@ struct Batch {
   double lastRin = 0;  // the last individual it holds
   std::size_t individuals = 0;
   std::size_t bytes = 0;  // of the records written
+  // Where each import of the batch stages its own writes before they join
+  // the batch: emptied for each, its room kept.
+  StagedRecords importIndiv, importNotes;
 };
 
 // A batch begun for settings.currentRin.
@@ -44,8 +46,8 @@ Batch beginBatch(const session::SessionSettings& settings);
 // the old last block of the pad it grew, or none for a new pad (whose
 // individual record is then among `indiv`).
 // `highestBlock` is the header's count as the import found it.
-void addToBatch(Batch& batch, std::map<std::int64_t, dos::Bytes>&& indiv, StagedRecords&& notes,
-                std::optional<std::int32_t> lastBlock, double rin, std::int64_t highestBlock);
+void addToBatch(Batch& batch, const RecordMap& indiv, const StagedRecords& notes, std::optional<std::int32_t> lastBlock,
+                double rin, std::int64_t highestBlock);
 
 // It holds `mostIndividuals` individuals, or about 4 MB of records.
 bool batchFull(const Batch& batch, std::size_t mostIndividuals);

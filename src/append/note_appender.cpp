@@ -128,8 +128,12 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   Batch& batch = run.batch(set);
   StagedRecordFile batchIndiv(*files.indiv, set.indivFile, batch.indiv, StagedRecordFile::Reads::KeptWithNext);
   StagedRecordFile batchNotes(*files.notes, set.notesFile, batch.notes);
-  StagedRecordFile indiv(batchIndiv, set.indivFile, StagedRecordFile::Reads::PassedThrough);
-  StagedRecordFile notesRecords(batchNotes, set.notesFile, StagedRecordFile::Reads::PassedThrough);
+  StagedRecords& ownIndiv = batch.importIndiv;
+  StagedRecords& ownNotes = batch.importNotes;
+  ownIndiv.written.clear();
+  ownNotes.written.clear();
+  StagedRecordFile indiv(batchIndiv, set.indivFile, ownIndiv, StagedRecordFile::Reads::PassedThrough);
+  StagedRecordFile notesRecords(batchNotes, set.notesFile, ownNotes, StagedRecordFile::Reads::PassedThrough);
   paf::NotesFile notes(notesRecords);
 
   std::int64_t highestBlock = notes.readHighestBlock();
@@ -162,7 +166,7 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   if (packed.limitReached) showLineLimit(user, set);
   showFinishingProgress(user.screen, set);
   packer.finish();
-  addToBatch(batch, indiv.takeStaged(), notesRecords.takeWritten(), lastBlock, set.currentRin, highestBlock);
+  addToBatch(batch, ownIndiv.written, ownNotes, lastBlock, set.currentRin, highestBlock);
 }
 
 }  // namespace

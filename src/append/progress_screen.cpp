@@ -14,11 +14,21 @@ using session::allIndividuals;
 
 namespace {
 constexpr int kCountColumn = 44;
+
+// Row 10 blanked from column 15 over 64 columns with "** STANDBY **" at
+// column 30, as one write: the terminal may show the screen after any write,
+// and a run draws this row again for every individual, so a row blanked in
+// one write and labelled in the next would show blank whenever it is shown
+// between the two.
+const std::string kStandbyRow = std::string(15, ' ') + "** STANDBY **" + std::string(36, ' ');
+
+bool beginsRun(const session::SessionSettings& settings) {
+  return !allIndividuals(settings) || settings.currentRin <= 1;
 }
+}  // namespace
 
 void showProgressFrame(console::Console& c, const session::SessionSettings& settings) {
-  console::BlankAt(c, 10, 15, 64);
-  console::writeAt(c, 10, 30, "** STANDBY **", LineEnd::Ends);
+  console::writeAt(c, 10, 15, kStandbyRow, LineEnd::Ends);
   if (allIndividuals(settings)) {
     // Drawn again for every individual of a run: the name after its label
     // without a string made for them.
@@ -28,6 +38,9 @@ void showProgressFrame(console::Console& c, const session::SessionSettings& sett
   } else {
     console::writeAt(c, 12, 26, "Processing line # ", LineEnd::Ends);
   }
+  // Shown at once as a run begins, however soon it ends; later individuals'
+  // frames reach the terminal with their running count.
+  if (beginsRun(settings)) c.refresh();
 }
 
 void showProgress(console::Console& c, const session::SessionSettings& settings) {

@@ -6,7 +6,6 @@
 // from the file at most once: what it held is kept, for later reads and for
 // the commit's put-back.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,7 +24,7 @@ namespace append {
 // at byte i * length.
 class FlatRecords {
  public:
-  // From record `first` on, `expected` bytes in all as a rule.
+  // From record `first` on, `expected` bytes in all as a rule; none held.
   void begin(std::int64_t first, std::size_t length, std::size_t expected);
   bool takes(std::int64_t record) const { return first_ > 0 && record >= first_; }
   bool holds(std::int64_t record) const {
@@ -52,17 +51,68 @@ class FlatRecords {
   std::size_t heldCount_ = 0;
 };
 
-struct StagedRecords {
-  std::map<std::int64_t, dos::Bytes> written;
-  std::map<std::int64_t, dos::Bytes> originals;
-  FlatRecords fresh;  // written records from fresh.first() on, when begun
+// Records of one length by record number, in order, in one buffer: a batch
+// holds thousands, which held one by one would cost two allocations each. A
+// run asks mostly for records past all those held (the next individual's):
+// they are answered, and kept, at the end, without a search. What put() and
+// find() give lies in the buffer until the next put().
+class RecordMap {
+ public:
+  struct Entry {
+    std::int64_t record;
+    std::span<const std::uint8_t> bytes;
+  };
+  class Iterator {
+   public:
+    Iterator(const RecordMap& map, std::size_t at) : map_(&map), at_(at) {}
+    Entry operator*() const { return {map_->records_[at_], map_->bytesAt(at_)}; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const RecordMap* map_;
+    std::size_t at_;
+  };
+
+  bool empty() const { return records_.empty(); }
+  std::size_t size() const { return records_.size(); }
+  // The highest record held; the map holds some.
+  std::int64_t last() const { return records_.back(); }
+  // Whether `record` comes after every record held.
+  bool pastAll(std::int64_t record) const { return records_.empty() || records_.back() < record; }
+  // The bytes held for `record`, if any.
+  std::optional<std::span<const std::uint8_t>> find(std::int64_t record) const;
+  // `bytes` held for `record`, over what it held; where they lie now.
+  std::span<const std::uint8_t> put(std::int64_t record, std::span<const std::uint8_t> bytes);
+  // `count` records from `first` on, past all those held, from `bytes`.
+  void putRun(std::int64_t first, std::size_t count, std::span<const std::uint8_t> bytes);
+  Iterator begin() const { return {*this, 0}; }
+  Iterator end() const { return {*this, records_.size()}; }
+  // The first record held at or after `record`.
+  Iterator lowerBound(std::int64_t record) const;
+  // Every record gone; the room is kept for the next ones.
+  void clear() {
+    records_.clear();
+    bytes_.clear();
+  }
+
+ private:
+  std::span<const std::uint8_t> bytesAt(std::size_t at) const { return {bytes_.data() + at * length_, length_}; }
+  void takeLength(std::size_t length);
+
+  std::size_t length_ = 0;  // of every record, from the first put
+  std::vector<std::int64_t> records_;
+  dos::Bytes bytes_;
 };
 
-// Whether `record` comes after every record held. A batch of a run holds
-// thousands of records and a run asks mostly for those past all of them (the
-// next individual's): they are answered, and kept, without a walk through the
-// map.
-bool pastAllRecords(const std::map<std::int64_t, dos::Bytes>& records, std::int64_t record);
+struct StagedRecords {
+  RecordMap written;
+  RecordMap originals;
+  FlatRecords fresh;  // written records from fresh.first() on, when begun
+};
 
 class StagedRecordFile : public dos::RecordFile {
  public:
@@ -81,7 +131,7 @@ class StagedRecordFile : public dos::RecordFile {
   // The held records are `records`, which outlive it.
   StagedRecordFile(dos::RecordFile& file, std::string name, StagedRecords& records, Reads reads = Reads::Kept)
       : file_(file), name_(std::move(name)), records_(records), keepsReads_(reads != Reads::PassedOn),
-        readsAhead_(reads == Reads::KeptWithNext) {}
+        readsAhead_(reads == Reads::KeptWithNext), passesThrough_(reads == Reads::PassedThrough) {}
 
   std::size_t recordLength() const override { return file_.recordLength(); }
   dos::Bytes read(std::int64_t record) override;
@@ -95,23 +145,16 @@ class StagedRecordFile : public dos::RecordFile {
 
   // The records written so far, by record number, as last written (but
   // those held flat, freshRecords()).
-  const std::map<std::int64_t, dos::Bytes>& staged() const { return records_.written; }
+  const RecordMap& staged() const { return records_.written; }
   const FlatRecords& freshRecords() const { return records_.fresh; }
-  // The records written, taken away: the file holds none after.
-  std::map<std::int64_t, dos::Bytes> takeStaged() { return std::exchange(records_.written, {}); }
   // Records written from `first` on go into a flat buffer (an import's fresh
   // note blocks, which follow one another): no record of them is held alone.
   void holdFlatFrom(std::int64_t first) { records_.fresh.begin(first, recordLength(), 0); }
-  // Every record written, those held flat too, taken away.
-  StagedRecords takeWritten() {
-    StagedRecords taken;
-    taken.written = std::exchange(records_.written, {});
-    taken.fresh = std::exchange(records_.fresh, {});
-    return taken;
-  }
-  const dos::Bytes* stagedRecord(std::int64_t record) const;
-  // What the file held at `record` before this append.
-  const dos::Bytes& original(std::int64_t record);
+  // What was written to `record`, if it was.
+  std::optional<std::span<const std::uint8_t>> stagedRecord(std::int64_t record) const;
+  // What the file held at `record` before this append, where it is kept
+  // (until the next record is kept).
+  std::span<const std::uint8_t> original(std::int64_t record);
   dos::RecordFile& file() { return file_; }
   const std::string& name() const { return name_; }
 
@@ -120,7 +163,7 @@ class StagedRecordFile : public dos::RecordFile {
   std::string name_;
   StagedRecords own_;
   StagedRecords& records_;
-  const dos::Bytes& readAhead(std::int64_t record);  // see Reads::KeptWithNext
+  std::span<const std::uint8_t> readAhead(std::int64_t record);  // see Reads::KeptWithNext
 
   dos::Bytes passedOn(std::int64_t record);           // see Reads::PassedOn
 
@@ -130,6 +173,7 @@ class StagedRecordFile : public dos::RecordFile {
   std::optional<std::uint64_t> fileLength_;
   dos::Bytes zeros_;  // what a record past the file's end holds
   dos::Bytes window_;  // records read on from windowFirst_ (Reads::PassedOn)
+  dos::Bytes run_;     // the last read ahead (Reads::KeptWithNext)
   std::int64_t windowFirst_ = 0;
 };
 

@@ -32,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
 // The longest a key read waits before it looks for a window size change.
 constexpr int kGlance = 100;
+// The longest wait for the next character of an escape sequence begun.
+constexpr int kSequenceGap = 100;
 
 class TerminalConsole final : public Console {
  public:
@@ -98,6 +100,7 @@ class TerminalConsole final : public Console {
       failures = 0;
       if (!fits_) continue;  // a key typed without the screen to see answers nothing
       if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
+      if (kind == OK && code == 0x1b && tookUnlistedSequence()) continue;
       std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
                                                     : keyFromCharacter(static_cast<char32_t>(code));
       if (key) return key;
@@ -123,6 +126,29 @@ class TerminalConsole final : public Console {
     else unget_wch(static_cast<wchar_t>(next));
   }
 
+  // An Escape that curses gives alone, but that begins the sequence of a key
+  // its terminal type does not list, is taken with the whole sequence as one
+  // key DOS has no code for: none of its characters is typed into a field.
+  // Whatever follows that is not part of it is left for the next read.
+  bool tookUnlistedSequence() {
+    std::u32string begun;
+    while (true) {
+      wtimeout(screen_.window, begun.empty() ? 0 : kSequenceGap);  // curses has waited for the first
+      wint_t next = 0;
+      const int kind = wget_wch(screen_.window, &next);
+      if (kind == ERR) return !begun.empty();
+      if (kind == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        return !begun.empty();
+      }
+      switch (partOfSequence(begun, static_cast<char32_t>(next))) {
+        case SequencePart::Inside: begun.push_back(static_cast<char32_t>(next)); continue;
+        case SequencePart::Last: return true;
+        case SequencePart::Outside: unget_wch(static_cast<wchar_t>(next)); return !begun.empty();
+      }
+    }
+  }
+
   void tone(int hertz, int milliseconds) override {
     show();
     if (!screen_.linuxConsole) {
@@ -145,7 +171,9 @@ class TerminalConsole final : public Console {
   void makeCells(Colour colour, const terminal_setup::Look& look) {
     CellSet& cells = cellsOf(colour);
     for (std::size_t byte = 0; byte < cells.size(); ++byte) {
-      wchar_t shown[2] = {static_cast<wchar_t>(cp437::toUnicode(static_cast<unsigned char>(byte))), 0};
+      char32_t character = cp437::toUnicode(static_cast<unsigned char>(byte));
+      if (!terminal_setup::shownInLocale(character)) character = U'?';
+      wchar_t shown[2] = {static_cast<wchar_t>(character), 0};
       setcchar(&cells[byte], shown, look.attributes, look.pair, nullptr);
     }
   }

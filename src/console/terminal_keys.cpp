@@ -29,4 +29,17 @@ std::optional<Key> keyFromCursesCode(int code) {
   }
 }
 
+SequencePart partOfSequence(std::u32string_view begun, char32_t next) {
+  const bool last = next >= 0x40 && next <= 0x7E;
+  if (begun.empty()) return next == '[' || next == 'O' ? SequencePart::Inside : SequencePart::Outside;
+  if (begun == U"[" && next == '[') return SequencePart::Inside;
+  if (begun == U"[[") return last ? SequencePart::Last : SequencePart::Outside;
+  if (last) return SequencePart::Last;
+  // Parameters (digits, ";"), and in a "[" sequence intermediate characters.
+  const bool parameter = next >= 0x30 && next <= 0x3F;
+  const bool intermediate = next >= 0x20 && next <= 0x2F;
+  if (parameter || (intermediate && begun[0] == '[')) return SequencePart::Inside;
+  return SequencePart::Outside;
+}
+
 }  // namespace console

@@ -1,6 +1,8 @@
 #pragma once
-// Curses key codes turned into DOS keys (typed characters: typed_key.h).
+// Curses key codes turned into DOS keys (typed characters: typed_key.h), and
+// the escape sequences of keys curses does not know.
 #include <optional>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -9,5 +11,13 @@ namespace console {
 // A curses key code (KEY_UP, KEY_F(1), ...): the DOS key without a character,
 // or none for a key DOS has no code for here.
 std::optional<Key> keyFromCursesCode(int code);
+
+// A key the terminal's type does not list comes as an Escape and the rest of
+// its sequence: "[" or "O", parameters, and a final character ("\x1b[1;5D",
+// Ctrl with Left), or "[[" and a letter on the Linux console. Read after the
+// Escape a character at a time, `next` after those `begun` is inside the
+// sequence, its last character, or none of it.
+enum class SequencePart { Inside, Last, Outside };
+SequencePart partOfSequence(std::u32string_view begun, char32_t next);
 
 }  // namespace console

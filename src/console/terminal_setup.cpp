@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <term.h>
@@ -132,12 +134,20 @@ void knowMoreKeys() {
     if (key_defined(extra.bytes) == 0) define_key(extra.bytes, extra.code);
 }
 
+// Whether the user asks for no colours: NO_COLOR set and not empty, as the
+// common convention has it.
+bool coloursRefused() {
+  const char* refusal = std::getenv("NO_COLOR");
+  return refusal != nullptr && *refusal != '\0';
+}
+
 // Normal white is 7 on black; bright white is bold and, where the terminal has
-// sixteen colours, colour 15 as well.
+// sixteen colours, colour 15 as well. Without colours they are the terminal's
+// own text, plain and bold.
 void chooseLooks(Screen& screen) {
   screen.normal = {A_NORMAL, 0};
   screen.bright = {A_BOLD, 0};
-  if (!has_colors() || start_color() != OK) return;
+  if (coloursRefused() || !has_colors() || start_color() != OK) return;
   use_default_colors();  // curses then leaves the bottom row alone at the end
   init_pair(kNormalPair, COLOR_WHITE, COLOR_BLACK);
   init_pair(kBrightPair, COLORS >= 16 ? 15 : COLOR_WHITE, COLOR_BLACK);
@@ -153,6 +163,15 @@ std::string resetBytes(bool linuxConsole) {
   return bytes + "\r\n";
 }
 
+// A locale whose character set is plain ASCII holds no letter of the DOS
+// screen; one of its own (ISO-8859-1, KOI8-R) is the terminal's, and is kept.
+bool plainAsciiLocale() {
+  const char* set = nl_langinfo(CODESET);
+  for (const char* ascii : {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646", ""})
+    if (std::strcmp(set, ascii) == 0) return true;
+  return false;
+}
+
 struct Open {
   SCREEN* curses = nullptr;
   Screen screen;
@@ -163,7 +182,16 @@ std::optional<Open> current;
 
 void chooseLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!plainAsciiLocale()) return;
+  // No character set chosen (C, POSIX, a locale not installed here): today's
+  // terminals speak UTF-8, and the DOS letters need one that holds them.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool shownInLocale(char32_t character) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(character), &state) != static_cast<std::size_t>(-1);
 }
 
 std::optional<std::string> terminalProblem() {

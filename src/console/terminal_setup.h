@@ -28,8 +28,12 @@ struct Screen {
   bool linuxConsole = false;  // its bell's pitch and length can be set
 };
 
-// Characters above 127 are drawn as Unicode, which needs a UTF-8 locale.
+// The terminal's locale, whose character set the screen is written and the
+// keys are read in; where it names none (plain ASCII), UTF-8.
 void chooseLocale();
+// Whether the locale's character set holds `character`: one it lacks is
+// shown as "?".
+bool shownInLocale(char32_t character);
 // Why the program cannot run here (no terminal, one smaller than 80x25), as
 // the message for the user; none when it can.
 std::optional<std::string> terminalProblem();

@@ -28,6 +28,8 @@ std::vector<std::string> spellings(const std::string& part) {
 }
 
 std::string joinPath(const std::string& directory, const std::string& entry) {
+  // "x", not "./x": the same file, one step fewer for the system's walk of the path.
+  if (directory == ".") return entry;
   return directory == "/" ? "/" + entry : directory + "/" + entry;
 }
 

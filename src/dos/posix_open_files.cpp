@@ -23,11 +23,28 @@ int openWithoutWaiting(const std::string& path, int flags) {
 
 }  // namespace
 
+int fileStatus(int descriptor, FileStatus& status) {
+#ifdef STATX_TYPE
+  struct statx look {};
+  if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_SIZE, &look) == 0) {
+    status = {look.stx_mode, look.stx_nlink, look.stx_size};
+    return 0;
+  }
+  if (errno != ENOSYS) return errno;
+#endif
+  struct stat old {};
+  if (::fstat(descriptor, &old) != 0) return errno;
+  status = {static_cast<unsigned>(old.st_mode), static_cast<std::uint64_t>(old.st_nlink), static_cast<std::uint64_t>(old.st_size)};
+  return 0;
+}
+
 OpenedFile openKnownText(const std::string& path, int flags) { return {openWithoutWaiting(path, flags), std::nullopt}; }
 
 OpenedFile openRegularFile(const std::string& path, int flags) {
   int descriptor = openWithoutWaiting(path, flags);
   if (descriptor < 0) return {};
+  // fstat, the lighter call: these files are written only at a commit, after
+  // many looks, so the fine-grained time of their next write comes once.
   struct stat status;
   int error = 0;
   if (::fstat(descriptor, &status) != 0) error = errno;

@@ -18,6 +18,21 @@ struct OpenedFile {
   std::optional<std::uint64_t> length;
 };
 
+// What a look at an open file tells: its kind, permissions, names and length.
+struct FileStatus {
+  unsigned mode = 0;  // as st_mode
+  std::uint64_t links = 0;
+  std::uint64_t size = 0;
+};
+
+// The look, without asking for the file's times: a file whose times were
+// asked for takes a fine-grained time at its next write, and with it a
+// write of its inode, where a file not looked at that way keeps the clock's
+// coarse tick. For a file looked at before each write of it (REPEAT.$$$,
+// once per individual of a run); the call costs a little more than fstat.
+// Returns 0, or the error number.
+int fileStatus(int descriptor, FileStatus& status);
+
 // Opens the regular file at `path` with `flags` (O_RDONLY or O_RDWR); never
 // creates it. Returns a descriptor of -1 with errno set when it cannot be
 // opened; a directory, device or pipe is refused as EISDIR or EINVAL without

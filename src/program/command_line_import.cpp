@@ -7,7 +7,6 @@
 #include "append/first_pass.h"
 #include "append/group_commit.h"
 #include "append/import_run.h"
-#include "console/cp437.h"
 #include "console/screen.h"
 #include "console/silent_console.h"
 #include "dos/failure_words.h"
@@ -17,7 +16,6 @@
 #include "session/error_route.h"
 #include "session/run_report.h"
 #include "session/setup_checks.h"
-#include "text/text_lines.h"
 
 namespace program {
 
@@ -149,14 +147,10 @@ class CommandLineImport {
   }
 
   std::optional<Outcome> chooseByName() {
-    // The name comes in the system's UTF-8; the search takes it as the name
-    // fields do, in code page 437, and a letter code page 437 lacks in the
-    // plain form a note pad would store it in. Other bytes go as they are.
-    auto typed = [](const std::string& name) {
-      if (std::optional<std::string> bytes = console::cp437::upperHalfFromUtf8(name)) return *bytes;
-      return console::cp437::isWellFormedUtf8(name) ? text::storedFormOfLine(name) : name;
-    };
-    std::vector<double> rins = selection::rinsNamed(s_, typed(call_.lastName), typed(call_.firstName));
+    std::optional<std::string> last = selection::typedName(call_.lastName);
+    std::optional<std::string> first = selection::typedName(call_.firstName);
+    std::vector<double> rins;
+    if (last && first) rins = selection::rinsNamed(s_, *last, *first);
     std::string name = call_.lastName + (call_.firstName.empty() ? "" : ", " + call_.firstName);
     if (rins.empty()) return refused("no individual named " + name + " in this database");
     if (rins.size() > 1)

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "text/plain_forms.h"
+#include "text/text_lines.h"
 #include "console/cp437.h"
 #include "dos/record_files.h"
 #include "paf/name_file.h"
+#include "select/select.h"
 #include "select/selection.h"
 
 namespace selection {
@@ -53,6 +55,14 @@ std::vector<std::int64_t> scanNames(dos::RecordFile& names, std::string_view typ
 }
 
 }  // namespace
+
+std::optional<std::string> typedName(std::string_view utf8) {
+  if (std::optional<std::string> bytes = console::cp437::upperHalfFromUtf8(utf8)) return *bytes;
+  if (!console::cp437::isWellFormedUtf8(utf8)) return std::string(utf8);
+  std::string stored = text::storedFormOfLine(utf8);
+  if (stored.empty() && !utf8.empty()) return std::nullopt;
+  return stored;
+}
 
 std::vector<std::int64_t> findNameRecords(dos::RecordFile& names, std::string_view typed) {
   std::optional<std::int64_t> found = paf::findNameRecord(names, paf::foldNameCase(typed));

@@ -141,6 +141,13 @@ std::string repeatRecord(const SessionSettings& settings) {
   return record;
 }
 
+void takeCarriedValues(SessionSettings& from, SessionSettings& to) {
+  for (const CarriedValue& value : kRecord) {
+    if (value.text) to.*value.text = std::move(from.*value.text);
+    else to.*value.number = from.*value.number == 0 ? 0.0 : from.*value.number;
+  }
+}
+
 void readRepeatRecord(std::string_view line, SessionSettings& settings) {
   // The values are read first and taken over only when the whole record reads.
   constexpr std::size_t kValues = std::size(kRecord);

@@ -22,6 +22,11 @@ std::string repeatRecord(const SessionSettings& settings);
 // `settings`. A line that is not such a record fails as a read of REPEAT.$$$.
 void readRepeatRecord(std::string_view line, SessionSettings& settings);
 
+// The eleven values moved from `from` into `to`, as reading their record
+// back sets them (a -0 reads back as 0); the rest of `to` stays. For a
+// record read back exactly as written, without reading it again.
+void takeCarriedValues(SessionSettings& from, SessionSettings& to);
+
 // Writes REPEAT.$$$ in the working directory with the record of `settings`,
 // as every carry-over will: before an import's first write, so that a run
 // never stops between two individuals for want of it. With `keep` it stays in

@@ -26,8 +26,9 @@ void showFailureFoot(Session& s, const dos::Failure& failure);
 // run (skipped ones among them aside); empty when none did.
 std::string rinsWithText(const RunRecord& run);
 
-// The one line for a one-individual import: the note pads as they were, or
-// the RIN that holds the text.
-std::string onePadLine(const Session& s);
+// The one line outside a run over all individuals under way: the note pads
+// as they were, or the RINs the last import gave the text (one individual's,
+// or a run that came to its end before a later step failed).
+std::string padsLine(const Session& s);
 
 }  // namespace session

@@ -98,9 +98,11 @@ std::optional<Step> askDatabase(Session& s, bool atPrompt) {
 }
 
 // The empty-name message and its prompt; true for R, after which both text
-// fields are asked again.
+// fields are asked again. The bad-name message of the entry before may still
+// stand on its row: nothing of it stays beside this one.
 bool emptyNameReentered(Session& s) {
   console::Console& c = s.screen;
+  blankEntry(c, 10, 1);
   console::writeBrightAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
   console::ShowHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
   if (console::WaitChoice(c, "RrQq") > 2) return false;

@@ -104,6 +104,12 @@ class CharacterTally {
 
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// A character of two UTF-8 bytes that Windows-1252 reads as a capital
+// accented letter or ß and a quote, a dash or the ellipsis after it ("ß…" is
+// U+07C5): an IPA letter, or one of the scripts from Armenian to NKo. Stuck to
+// a Latin letter before it, no UTF-8 text holds one.
+bool isMisplacedAfterLatin(char32_t c) { return (c >= 0x0250 && c <= 0x02AF) || (c >= 0x0530 && c <= 0x07FF); }
+
 // ASCII characters for the word count: only a word that also holds a letter
 // above 0x7F counts, so after the first character that ends a word only the
 // letters at the end, which may begin such a word, need to be seen.
@@ -132,6 +138,10 @@ struct Reading {
   // Only the single-byte sets are chosen between by their words.
   bool weighsWords;
   bool noText = false;  // a NUL character
+  // UTF-8: characters that are no UTF-8 text's (isMisplacedAfterLatin), and
+  // whether the last character was an ASCII letter.
+  std::uint64_t misplaced = 0;
+  bool afterLatin = false;
   std::u32string characters;  // of one piece, kept to save allocations
 
   bool over() const { return decoder.ended() || noText; }
@@ -142,6 +152,8 @@ struct Reading {
       char32_t c = decoded[at];
       if (!isStoredAsItStands(c)) {
         if (c == 0) noText = true;
+        if (afterLatin && isMisplacedAfterLatin(c)) ++misplaced;
+        afterLatin = false;
         tally.add(c);
         if (weighsWords) words.add(c);
         ++at;
@@ -151,6 +163,7 @@ struct Reading {
       while (end < size && isStoredAsItStands(decoded[end])) ++end;
       tally.addPlainRun(end - at);
       if (weighsWords) addAsciiWords(words, decoded, at, end);
+      afterLatin = isAsciiLetter(decoded[end - 1]);
       at = end;
     }
   }
@@ -160,6 +173,7 @@ struct Reading {
       decoder.passedOver();
       tally.addAscii(bytes);
       if (weighsWords) addAsciiWords(words, bytes, 0, bytes.size());
+      if (!bytes.empty()) afterLatin = isAsciiLetter(static_cast<unsigned char>(bytes.back()));
       return;
     }
     if (set == CharacterSet::Utf8) return readMixed(bytes);
@@ -176,6 +190,7 @@ struct Reading {
         decoder.passedOver();
         std::string_view ascii = bytes.substr(0, run);
         tally.addAscii(ascii);
+        afterLatin = isAsciiLetter(static_cast<unsigned char>(ascii.back()));
         bytes.remove_prefix(run);
         continue;
       }
@@ -196,9 +211,11 @@ struct Reading {
 };
 
 // Well-formed UTF-8 but for a few bytes: more characters of several bytes
-// than bytes that form none.
-bool mostlyUtf8(const TextDecoder& utf8) {
-  return utf8.wellFormed() || utf8.multiByteCharacters() >= utf8.brokenBytes();
+// than bytes that form none, a character no UTF-8 text holds counting against.
+bool mostlyUtf8(const Reading& utf8) {
+  const TextDecoder& decoder = utf8.decoder;
+  if (utf8.misplaced == 0) return decoder.wellFormed() || decoder.multiByteCharacters() >= decoder.brokenBytes();
+  return decoder.multiByteCharacters() - utf8.misplaced >= decoder.brokenBytes() + utf8.misplaced;
 }
 
 std::optional<CharacterSet> markedCharacterSet(std::string_view head) {
@@ -235,15 +252,15 @@ class Survey {
       feed(piece, !utf16 && TextDecoder::isPlainAscii(piece));
     }
     readings_.front()->finish();
-    if (waiting()) {
-      if (!readings_.front()->decoder.wellFormed()) readAsSingleBytes();  // it broke at the very end
-    }
+    // It broke at the very end, or it may be no UTF-8 for all its well-formed bytes.
+    if (waiting() && !(readings_.front()->decoder.wellFormed() && readings_.front()->misplaced == 0))
+      readAsSingleBytes();
     for (std::size_t r = 1; r < readings_.size(); ++r) readings_[r]->finish();
     if (readings_.front()->noText) return {};
 
     Reading* chosen = readings_.front().get();  // the marked set, or UTF-8
-    if (!marked_ && !mostlyUtf8(chosen->decoder)) chosen = readings_[1].get();  // Windows-1252
-    if (!marked_ && !mostlyUtf8(readings_.front()->decoder) && !punctuation_.onlyPunctuation()) {
+    if (!marked_ && !mostlyUtf8(*chosen)) chosen = readings_[1].get();  // Windows-1252
+    if (!marked_ && !mostlyUtf8(*readings_.front()) && !punctuation_.onlyPunctuation()) {
       std::vector<std::pair<CharacterSet, const WordEvidence*>> singleByte;
       for (std::size_t i = 1; i < readings_.size(); ++i)
         singleByte.emplace_back(readings_[i]->set, &readings_[i]->words);

@@ -6,7 +6,9 @@
 // The character set: a byte-order mark names UTF-16 (little or big endian)
 // or UTF-8. Without one, a NUL byte before the end of the text means it is no
 // text; a text that is UTF-8 throughout, or but for a few bytes (which are
-// read as Windows-1252), is UTF-8 (plain ASCII is); any other is one of the
+// read as Windows-1252), is UTF-8 (plain ASCII is), unless it holds
+// characters no UTF-8 text does (an NKo letter stuck to a Latin one: ß and
+// the ellipsis of Windows-1252); any other is one of the
 // single-byte sets, chosen as code_page_choice.h says. The text ends at its
 // first Ctrl-Z.
 #include <cstdint>

@@ -48,8 +48,11 @@ struct Ran {
 // notein (the programs under test: under wine, the Windows one) with
 // `arguments` in `directory`, in a session of its own (no
 // controlling terminal), standard input from /dev/null.
-Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments) {
-  std::string outName = directory + "/.out", errName = directory + "/.err";
+// `outputs` sets apart the names of the files its standard output and error
+// go to, for calls that run at once in one directory.
+Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::string& outputs = "") {
+  std::string outName = directory + "/.out" + outputs, errName = directory + "/.err" + outputs;
   pid_t child = fork();
   if (child == 0) {
     setsid();
@@ -204,7 +207,7 @@ TEST_F(CommandLineImport, EachQuestionsFlagStoresWhatItsKeyStores) {
   for (int line = 1; line <= 800; ++line) manyLines += "Line " + std::to_string(line) + "\r\n";
   const std::string longLines = "Dear Joan,\r\n" + paragraph + "\r\nYours.\r\n";
   const std::string accented = "Caf\xe9 in M\xfcnchen, \xe0 bient\xf4t.\r\n";
-  const Step longLineNote{15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit ", ""};
+  const Step longLineNote{16, 18, "or <W>rap them at 80 characters", ""};
   const Step characterSet{2, 29, "*** CHARACTER SET ***", ""};
   const Step lineLimit{6, 1, "Press any key to continue ", " "};
   struct Case {
@@ -403,6 +406,14 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   Ran missing = import({"NAMES", "LETTER.TXT", "--name", "N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "notein: no individual named N\xC3\xBC\xC3\x9F, J\xC3\xBCrgen in this database.\n");
+  // A name of which the database can hold no letter (\u674e, an emoji) names
+  // nobody: such a first name is not taken for no first name, which would
+  // offer every Walesa.
+  for (const char* nobody : {"Walesa, \xE6\x9D\x8E", "Walesa, \xF0\x9F\x98\x80", "\xE6\x9D\x8E"}) {
+    Ran refused = import({"NAMES", "LETTER.TXT", "--name", nobody, "--again"});
+    EXPECT_EQ(refused.status, 1) << nobody;
+    EXPECT_EQ(refused.out, "notein: no individual named " + std::string(nobody) + " in this database.\n");
+  }
   expectSound(folder.file("NAMES"));
 }
 
@@ -515,4 +526,41 @@ TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
 }
 
 }  // namespace
+// Two runs over all individuals at once, from one folder, on two databases:
+// each copy's carry-overs write REPEAT.$$$ there between its individuals,
+// and each reads back its own record, so both runs finish, every pad of
+// both databases gets the text once, and no REPEAT.$$$ is left.
+TEST_F(CommandLineImport, TwoRunsFromOneFolderOnTwoDatabasesBothFinish) {
+  if (programsUnderTest().underWine)
+    GTEST_SKIP() << "the Windows build guards REPEAT.$$$ by its reading back alone, and wine runs its copies too "
+                    "slowly to meet as often";
+  std::string people;
+  for (int rin = 1; rin <= 2000; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* name : {"ONE", "TWO"}) {
+      fs::remove_all(folder.file(name));
+      makeDatabase(name, people);
+    }
+    Ran one, two;
+    std::thread first([&] { one = runWithoutTerminal(folder.path(), {"--import", "ONE", "LETTER.TXT", "--all"}, "1"); });
+    two = runWithoutTerminal(folder.path(), {"--import", "TWO", "LETTER.TXT", "--all"}, "2");
+    first.join();
+    for (const Ran* ran : {&one, &two}) {
+      EXPECT_EQ(ran->status, 0) << ran->out << ran->err;
+      EXPECT_NE(ran->out.find("to RIN 1 to 2000"), std::string::npos) << ran->out;
+    }
+    for (const char* name : {"ONE", "TWO"}) {
+      expectSound(folder.file(name));
+      for (const char* rin : {"1", "1000", "2000"}) {
+        std::string pad;
+        EXPECT_EQ(runTool(nativePrograms().pafNotes, {folder.file(name), rin}, folder.path(), &pad), 0);
+        EXPECT_EQ(pad.find("Lower Slaughter"), pad.rfind("Lower Slaughter")) << name << " RIN " << rin << pad;
+        EXPECT_NE(pad.find("Lower Slaughter"), std::string::npos) << name << " RIN " << rin << pad;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder.file("REPEAT.$$$")));
+  }
+}
+
 }  // namespace e2e

@@ -1,5 +1,6 @@
 // The carry-over: the menu, the REPEAT.$$$ record, the reset between writing
 // and reading, and where the next pass begins.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
@@ -108,6 +109,32 @@ TEST(RepeatRecord, ValuesOfAnySizeRoundTrip) {
     session::readRepeatRecord(std::string_view(record).substr(0, record.size() - 2), read);
     v.textDir.clear();
     EXPECT_EQ(read, v);
+  }
+}
+
+// A run takes its record's values back as written once the line read back is
+// the record: each must be what reading the record gives, sign of a zero too.
+TEST(RepeatRecord, ValuesTakenAsWrittenAreTheValuesReadBack) {
+  const double numbers[] = {0.0, -0.0, 1234.567, 1e300, -4.9e-324, 32767};
+  const std::string texts[] = {"", "\"\"", "D:\\A,B \"Q\" \x81\xfe\\", std::string(40, 'x')};
+  for (double number : numbers) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(number);
+      SCOPED_TRACE(text);
+      SessionSettings v = afterAnImport();
+      v.currentRin = number;
+      v.noteLineCount = -number;
+      v.textName = text;
+      v.dataDir = text + "\\";
+      std::string record = session::repeatRecord(v);
+      SessionSettings read = afterAnImport(), taken = afterAnImport();
+      read.textDir = taken.textDir = "kept";
+      session::readRepeatRecord(std::string_view(record).substr(0, record.size() - 2), read);
+      session::takeCarriedValues(v, taken);
+      EXPECT_EQ(taken, read);
+      EXPECT_EQ(std::signbit(taken.currentRin), std::signbit(read.currentRin));
+      EXPECT_EQ(std::signbit(taken.noteLineCount), std::signbit(read.noteLineCount));
+    }
   }
 }
 

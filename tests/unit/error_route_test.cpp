@@ -111,6 +111,21 @@ TEST_F(ErrorRouteTest, MissingTextDirectoryIsABadTextFilename) {
   EXPECT_EQ(screen.text(10, 17, 34), "Is the above data correct ? [Y/N] ");
 }
 
+// The bad-name message stays while the text is asked again; an empty name
+// typed then shows its own message alone, nothing of the other around it.
+TEST_F(ErrorRouteTest, AnEmptyNameAfterABadTextFilenameShowsOnlyItsOwnMessage) {
+  screen.typeLine("PAF");
+  screen.typeLine("C:\\NODIR");
+  screen.typeLine("NOTES.TXT");
+  screen.typeLine("TEXT");
+  screen.typeLine("");
+  EXPECT_EQ(runFrom(Step::SetupRestart), Step::SetupTextEntry);  // at the empty-name prompt
+  EXPECT_EQ(screen.rowTrimmed(10), std::string(21, ' ') + "You MUST enter a filename !");
+  EXPECT_TRUE(screen.allColour(10, 22, 27, Colour::Bright));
+  EXPECT_EQ(screen.rowTrimmed(11), "");
+  EXPECT_EQ(screen.rowTrimmed(12), std::string(23, ' ') + "<R>e-enter or <Q>uit");
+}
+
 // A text file whose probe fails: only a failure to open it is a bad name.
 class FailingTextProbe : public dos::MemoryFileSystem {
  public:

@@ -117,4 +117,36 @@ TEST_F(SessionFlowTest, ANotAsciiTextOffersRestartOrQuit) {
   EXPECT_EQ(screen.cursor(), (console::FieldSpot{3, 47}));
 }
 
+// A carry-over that fails after an import has finished tells what the
+// database holds: the RINs the import reached, not one RIN alone.
+class FailedCarryOverTest : public SessionFlowTest {
+ protected:
+  // An import through the screens, one individual's ("s") or every
+  // individual's ("a"), then Y and 1 at the finish with a directory where
+  // REPEAT.$$$ would be written; what the foot of the screen says of the pads.
+  std::string padsAfterImportBy(const char* choice) {
+    screen.press("c");
+    screen.typeLine("PAF");
+    screen.typeLine("");
+    screen.typeLine("NOTES.TXT");
+    screen.press({Enter, choice});
+    if (std::string(choice) == "s") screen.typeLine("2");
+    screen.press("y");
+    EXPECT_EQ(runFrom(Step::Opening), Step::FinishTitled);  // waiting at "add another file"
+    files.addDirectory(session::kRepeatFile);
+    screen.press({"y", "1"});
+    EXPECT_EQ(runFrom(Step::FinishTitled), Step::RestartWait);
+    return screen.rowTrimmed(20);
+  }
+};
+
+TEST_F(FailedCarryOverTest, AfterOneIndividualsImportNamesItsRin) {
+  EXPECT_EQ(padsAfterImportBy("s"), "         RIN 2 holds the text; the other note pads are as they were.");
+}
+
+TEST_F(FailedCarryOverTest, AfterARunOverAllIndividualsNamesEveryRinItReached) {
+  EXPECT_EQ(padsAfterImportBy("a"), "         The last import added the text to RIN 1 to 2.");
+  EXPECT_EQ(notePad(1), (std::vector<std::string>{"", "From the family bible."}));
+}
+
 }  // namespace

@@ -29,3 +29,36 @@ TEST(TerminalKeys, CursesCodesWithoutADosKeyAreNone) {
   for (int code : {KEY_RESIZE, KEY_MOUSE, KEY_F(13), KEY_B2, KEY_SLEFT, KEY_MAX + 5})
     EXPECT_FALSE(keyFromCursesCode(code)) << code;
 }
+
+// Read after its Escape, an escape sequence ends at its final character, and
+// a character that cannot be part of one is left out of it.
+TEST(TerminalKeys, AnEscapeSequenceEndsAtItsFinalCharacter) {
+  using console::partOfSequence;
+  using console::SequencePart;
+  struct Case {
+    std::u32string sequence;  // after the Escape
+    std::size_t length;       // how many of its characters the sequence takes
+    bool ends;                // whether its last one taken ends it
+  };
+  const Case kCases[] = {
+      {U"[1;5D", 5, true}, {U"[15;2~", 6, true}, {U"[Z", 2, true},  {U"[[A", 3, true},  {U"O2P", 3, true},
+      {U"OE", 2, true},    {U"[200~x", 5, true}, {U"x", 0, false},  {U"\x1b[A", 0, false}, {U"[1;", 3, false},
+      {U"O;P", 3, true}, {U"O P", 1, false},  {U"[\x7f", 1, false}, {U"[ q", 3, true}, {U"[[1", 2, false},
+  };
+  for (const Case& c : kCases) {
+    std::u32string begun;
+    bool ended = false;
+    for (char32_t next : c.sequence) {
+      SequencePart part = partOfSequence(begun, next);
+      if (part == SequencePart::Outside) break;
+      begun.push_back(next);
+      if (part == SequencePart::Last) {
+        ended = true;
+        break;
+      }
+    }
+    const std::string shown(c.sequence.begin(), c.sequence.end());
+    EXPECT_EQ(begun.size(), c.length) << shown;
+    EXPECT_EQ(ended, c.ends) << shown;
+  }
+}

@@ -151,6 +151,8 @@ const Case kUnicodeCases[] = {
     // A letter written with its accent apart (as some editors save it) is the
     // letter written whole: kept where code page 437 has it, a plain form
     // where it has not; a second mark on it stores as nothing.
+    // A word of another script beside a Latin one is UTF-8 still.
+    {"HebrewBesideLatin", U"Cohen \u05db\u05d4\u05df, M\u00fcller", {"Cohen , M\x81ller"}},
     {"DecomposedAccent", U"Jose\u0301", {"Jos\x82"}},
     {"DecomposedLetters", U"Mu\u0308ller, A\u030ase N\u0303un\u0303ez, s\u030covinec u\u0308\u0301 \u0301",
      {"M\x81ller, \x8fse \xa5u\xa4" "ez, sovinec \x81 "}},
@@ -170,6 +172,10 @@ TEST(TextDecoding, KeptLettersAndPlainForms) {
       {U"\u00a3", "\x9c", "GBP"}, {U"\u00b0", "\xf8", ""},     {U"\u2550", "\xcd", "="},  {U"\u221e", "\xec", "oo"},
       {U"\u26ad", "oo", "oo"},   {U"\u2020", "+", "+"},       {U"\u00d7", "x", "x"},     {U"\u2116", "No.", "No."},
       {U"\u00a0", " ", " "},     {U"\u03b1", "a", "a"},       {U"\u201e", "\"", "\""},
+      // The other signs of a family's dates (divorced, partners, fallen), the
+      // fractions of an inheritance, arrows.
+      {U"\u26ae", "o|o", "o|o"}, {U"\u26af", "o-o", "o-o"},   {U"\u2694", "X", "X"},     {U"\u2153", "1/3", "1/3"},
+      {U"\u215b", "1/8", "1/8"}, {U"\u2192", "->", "->"},     {U"\u21d2", "=>", "=>"},
   };
   for (const Letter& letter : kLetters) {
     std::string bytes = "a" + utf8(letter.text) + "b";
@@ -223,6 +229,12 @@ const CodePageCase kCodePageCases[] = {
      CharacterSet::Windows1252},
     {"TableFrameDos", U"\u250c\u2500\u2500\u2500\u2500\u2510\r\n\u2502 Name \u2502\r\n\u2514\u2500\u2500\u2500\u2500\u2518",
      CharacterSet::CodePage437},
+    // Two bytes of Windows-1252 that happen to form a UTF-8 character (\u00df
+    // and the ellipsis, \u00df and the closing quote): a Hebrew or NKo letter
+    // stuck to a Latin word is no UTF-8 text's.
+    {"GermanWindowsSharpSBeforePunctuation", U"Das war ein Spa\u00df\u2026 sagte er, \u201eSpa\u00df\u201c.",
+     CharacterSet::Windows1252},
+    {"WindowsCapitalBeforeQuote", U"The letters of JOS\u00c9\u2019s family", CharacterSet::Windows1252},
     // No word either way: the tie goes to Windows-1252.
     {"NoWordsTie", U"1850 \u2013 1921", CharacterSet::Windows1252},
 };

@@ -168,3 +168,21 @@ TEST(NoteChains, ADatabaseWithoutANotesFileHasNoPads) {
   fs.setFile("PAF/INDIV2.DAT", indiv);
   EXPECT_EQ(checkNotes(fs, "PAF/"), std::vector<std::string>{"RIN 2: notesRef 3 is outside 1..0"});
 }
+
+// A notes file cut before the end of its first note block holds no block at
+// all, however much of its header is left.
+TEST(NotesCheck, AFileCutBeforeItsFirstWholeBlockHoldsNone) {
+  for (std::size_t length : {11u, 127u, 128u, 300u, 511u}) {
+    SCOPED_TRACE(length);
+    dos::MemoryFileSystem fs;
+    fs.addDirectory("PAF");
+    DatabaseBuilder b;
+    b.add({.surname = "Smith", .givenName = "John", .notes = {"Farmer at Leeds."}});
+    b.write(fs, "PAF/");
+    dos::Bytes notes = fs.bytes("PAF/NOTES2.DAT");
+    notes.resize(length);
+    fs.setFile("PAF/NOTES2.DAT", notes);
+    EXPECT_EQ(checkNotes(fs, "PAF/"),
+              std::vector<std::string>{"RIN 1: notesRef 1 is past the end of notes2.dat (it holds no note block)"});
+  }
+}

@@ -43,6 +43,8 @@ struct OpenDatabase {
 };
 
 std::string pastTheEnd(std::int32_t lastInFile) {
+  // A file cut inside its first note block holds none, not "blocks 1..0".
+  if (lastInFile < 1) return "past the end of notes2.dat (it holds no note block)";
   return "past the end of notes2.dat (it holds blocks " + range(lastInFile) + ")";
 }
 
