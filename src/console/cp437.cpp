@@ -20,6 +20,14 @@ constexpr std::array<char32_t, 128> kHigh = {
 
 constexpr char32_t kHouse = U'\u2302';  // byte 127
 
+struct Composition {
+  char32_t letter, mark, composed;
+};
+
+constexpr Composition kCompositions[] = {
+#include "console/cp437_compositions.inc"
+};
+
 const std::unordered_map<char32_t, unsigned char>& reverseTable() {
   static const auto table = [] {
     std::unordered_map<char32_t, unsigned char> t;
@@ -49,6 +57,13 @@ std::optional<char32_t> nextUtf8(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
+
+char32_t composedLetter(char32_t letter, char32_t mark) {
+  if (!isCombiningMark(mark) || letter >= 0x80) return 0;
+  for (const Composition& c : kCompositions)
+    if (c.letter == letter && c.mark == mark) return c.composed;
+  return 0;
+}
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -129,6 +144,12 @@ std::optional<std::string> upperHalfFromUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     std::optional<char32_t> c = nextUtf8(text, at);
     if (!c) return std::nullopt;
+    std::size_t after = at;
+    if (std::optional<char32_t> mark = at < text.size() ? nextUtf8(text, after) : std::nullopt)
+      if (char32_t letter = composedLetter(*c, *mark)) {
+        c = letter;
+        at = after;
+      }
     if (*c < 0x80) {
       bytes.push_back(static_cast<char>(*c));
       continue;

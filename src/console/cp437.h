@@ -17,6 +17,13 @@ unsigned char capitalOf(unsigned char byte);
 // Whether a byte of the upper half is a Latin letter (accented letters, ß):
 // not a sign, box drawing, Greek or maths.
 bool isLatinLetter(unsigned char byte);
+// A combining mark, which belongs to the character before it.
+constexpr bool isCombiningMark(char32_t character) { return character >= 0x0300 && character <= 0x036F; }
+// The letter of the code page that `letter` (ASCII) and the combining mark
+// `mark` after it spell (u and U+0308 as \u00fc), so that a text or a name
+// written with its accents apart (as a Mac spells file names) is the one
+// written whole; 0 when they spell none of its letters.
+char32_t composedLetter(char32_t letter, char32_t mark);
 // One character (not a surrogate) added to `out` in UTF-8.
 void appendUtf8(std::string& out, char32_t c);
 // Screen bytes as UTF-8 text.
@@ -25,7 +32,8 @@ std::string toUtf8(std::string_view bytes);
 // name's characters, not screen glyphs), the upper half as its characters.
 std::string upperHalfToUtf8(std::string_view bytes);
 // The other way: UTF-8 text as typed bytes, when it is well-formed and every
-// character above ASCII has a byte in the upper half; none otherwise.
+// character above ASCII has a byte in the upper half, a letter with its
+// accent apart as the letter (composedLetter); none otherwise.
 std::optional<std::string> upperHalfFromUtf8(std::string_view text);
 // Whether a text is well-formed UTF-8 (plain ASCII is).
 bool isWellFormedUtf8(std::string_view text);

@@ -27,14 +27,6 @@ constexpr bool sortedTable() {
 }
 static_assert(sortedTable(), "plain forms must be sorted by character");
 
-struct Composition {
-  char32_t letter, mark, composed;
-};
-
-constexpr Composition kCompositions[] = {
-#include "text/composition_table.inc"
-};
-
 // The byte a character has in code page 437 when a note pad keeps it so:
 // 0x80 to 0xFE (0xFF is the no-break space, stored as a blank). A Greek
 // letter is transliterated with the rest of its word instead, so that a name
@@ -62,13 +54,6 @@ std::optional<std::string_view> plainForm(char32_t character) {
                                 [](const PlainEntry& e, char32_t c) { return e.character < c; });
   if (entry == std::end(kPlainForms) || entry->character != character) return std::nullopt;
   return entry->plain;
-}
-
-char32_t composedLetter(char32_t letter, char32_t mark) {
-  if (!isCombiningMark(mark) || letter >= 0x80) return 0;
-  for (const Composition& c : kCompositions)
-    if (c.letter == letter && c.mark == mark) return c.composed;
-  return 0;
 }
 
 namespace {

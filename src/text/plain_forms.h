@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/cp437.h"
+
 namespace text {
 
 // Which letters a note pad keeps: those of code page 437, or none above 0x7F.
@@ -50,14 +52,9 @@ LetterCase letterCaseOf(char32_t character);
 bool isCapitalOfSeveralLetters(const StoredForm& form);
 bool spelledInCapitals(char32_t before, char32_t after);
 
-// A combining mark, which belongs to the character before it.
-constexpr bool isCombiningMark(char32_t character) { return character >= 0x0300 && character <= 0x036F; }
-
-// The letter of code page 437 that `letter` (ASCII) and the combining mark
-// `mark` after it spell (u and U+0308 as \u00fc), so that a text or a name
-// written with its accents apart keeps the letter as one written whole does;
-// 0 when they spell none of them.
-char32_t composedLetter(char32_t letter, char32_t mark);
+// A letter written with its accent apart is the letter written whole.
+using console::cp437::composedLetter;
+using console::cp437::isCombiningMark;
 
 // Blanks that a tab at stored column `column` (from 0) becomes.
 inline std::size_t tabWidth(std::size_t column) { return 8 - column % 8; }

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -259,6 +260,38 @@ TEST_F(TrustedRun, UndoAfterARunKilledAtARandomMoment) {
     expectSound("PAF");
   }
   EXPECT_EQ(killed, 4);
+}
+
+// An all-individuals run ended by a signal a user or the system sends (kill,
+// the terminal window closed, Ctrl-C from outside): the program ends by that
+// signal with the terminal's line settings back, the database sound, and the
+// undo gives back the database as it was.
+TEST_F(TrustedRun, ARunEndedByASignalLeavesTheTerminalAndAnUndoableDatabase) {
+  makeDatabase("PAF", peopleDescription(400));
+  writeFile("letter.txt", lettersOf(4));
+  const auto original = database("PAF");
+  std::mt19937 random(20261225);
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    auto t = startAtOpening();
+    setUp(*t, "PAF", "letter.txt");
+    startAll(*t);
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
+    t->sendSignal(signal);
+    auto ending = t->waitForExit();
+    ASSERT_TRUE(ending) << t->dump();
+    EXPECT_EQ(ending->signal, signal) << "status " << ending->status;
+    termios modes{};
+    ASSERT_EQ(t->lineSettings(modes), 0);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    expectSound("PAF");
+    std::string printed;
+    int status = notein({"--undo", "PAF", "--yes"}, &printed);
+    EXPECT_TRUE(status == 0 || printed.find("Nothing to undo") != std::string::npos) << printed;
+    EXPECT_EQ(database("PAF"), original);
+    expectSound("PAF");
+  }
 }
 
 // Something changed a record the import wrote: the undo refuses, says which,

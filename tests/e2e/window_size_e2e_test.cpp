@@ -128,5 +128,49 @@ TEST_F(WindowSize, TooSmallDuringARunWaitsAndComesBack) {
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
+// A window made too small while an all-individuals run writes goes on with
+// the run behind its one line; made large again at any moment, it shows the
+// screen the run has reached: its progress, or its end.
+TEST_F(WindowSize, ARunGoesOnBehindATooSmallWindow) {
+  std::string people;
+  for (int rin = 1; rin <= 3000; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
+  makeDatabase("PAF", people);
+  writeFile("letter.txt", "A letter for everyone.\r\n");
+  auto t = startAtOpening();
+  t->press("C");
+  ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+  t->typeLine("PAF");
+  t->typeLine("");
+  t->typeLine("letter.txt");
+  ASSERT_TRUE(t->waitForText(10, 17, "Is the above data correct ? [Y/N] ")) << t->dump();
+  t->press("Y");
+  ASSERT_TRUE(t->waitForText(10, 14, "Import text to a <S>pecific rin or to <A>ll rins ?")) << t->dump();
+  t->press("A");
+  ASSERT_TRUE(t->waitForText(7, 18, "Are your sure this is what you want to do ? ")) << t->dump();
+  t->press("Y");
+  const std::string line = console::tooSmallNow();
+  for (int round = 0; round < 6; ++round) {
+    t->resize(20, 60);
+    ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(1) == line.substr(0, 59); })) << t->dump();
+    t->resize(console::kLeastRows, console::kColumns);
+    ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(1) != line.substr(0, 59); })) << t->dump();
+  }
+  t->resize(20, 60);
+  ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(1) == line.substr(0, 59); })) << t->dump();
+  // The run reaches its end unseen; the window made large again shows it.
+  ASSERT_TRUE(t->waitUntil([&] { return notesOf("PAF", 3000).find("A letter for everyone.") != std::string::npos; },
+                           60s));
+  t->resize(console::kRows, console::kColumns);
+  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t->dump();
+  EXPECT_EQ(t->rowTrimmed(1).find("notein needs"), std::string::npos) << t->dump();
+  t->press("N");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_NE(notesOf("PAF", 1).find("A letter for everyone."), std::string::npos);
+  std::string report;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+}
+
 }  // namespace
 }  // namespace e2e

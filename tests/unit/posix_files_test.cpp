@@ -105,6 +105,11 @@ TEST_F(PosixFiles, ANameWithAccentedLettersFindsItsUtf8SpellingFirstThenItsRawBy
   put("Post/M\xC3\xA5ller.txt", "aa\n");
   EXPECT_EQ(files.probeLength("Post/M\xC3\xA4ller.txt", Access::Read), std::nullopt);
   EXPECT_EQ(lines("post/M\xC3\x85LLER.txt"), std::vector<std::string>{"aa"});
+  // A name the system spells with its accents apart (u and U+0308, as files
+  // named on a Mac are) is found as typed whole, in code page 437 or UTF-8.
+  put("Mac/Bj\xC3\xB6rk/Mu\xCC\x88ller Jose\xCC\x81.txt", "decomposed\n");
+  EXPECT_EQ(lines("mac/bj\x94rk/M\x81ller Jos\x82.txt"), std::vector<std::string>{"decomposed"});
+  EXPECT_EQ(lines("Mac/Bj\xC3\xB6rk/M\xC3\x9CLLER JOS\xC3\x89.TXT"), std::vector<std::string>{"decomposed"});
 }
 
 TEST_F(PosixFiles, ANewFileTypedWithAccentedLettersIsCreatedInUtf8AndAUtf8NameStaysAsItIs) {

@@ -287,6 +287,22 @@ TEST(Tools, HelpIsTheUsageOnStandardOutput) {
   }
 }
 
+// --version and --help that cannot reach standard output (a closed pipe, a
+// full disk) fail with status 1 and say so.
+TEST(Tools, AnAnswerThatCannotBeWrittenIsNoSuccess) {
+  using Run = int (*)(const std::vector<std::string>&, dos::FileSystem&, std::ostream&, std::ostream&);
+  const std::pair<Run, const char*> tools[] = {{&runPafMake, "paf-make"}, {&runPafNotes, "paf-notes"}};
+  for (const auto& [run, name] : tools) {
+    for (const char* option : {"--version", "--help"}) {
+      auto files = dos::nativeFileSystem();
+      std::ostringstream out, err;
+      out.setstate(std::ios::badbit);
+      EXPECT_EQ(run({option}, *files, out, err), 1) << name << " " << option;
+      EXPECT_EQ(err.str(), std::string(name) + ": standard output could not be written.\n") << name << " " << option;
+    }
+  }
+}
+
 TEST(Tools, TheSampleDatabaseIsSoundAndRin25IsAMarriedMan) {
   std::ifstream in(sourceDir() / "scripts" / "sample-database.txt");
   ASSERT_TRUE(in) << "scripts/sample-database.txt";

@@ -86,24 +86,26 @@ constexpr const char* kMakeUsage = "usage: paf-make DESCRIPTION DIR\n";
 bool asks(const std::vector<std::string>& args, const char* option) { return args.size() == 1 && args[0] == option; }
 
 // --version and --help answer on standard output; one that cannot be written
-// there is no success.
-int printAnswer(const std::string& answer, std::ostream& out) {
+// there is no success, and says so.
+int printAnswer(const std::string& answer, const char* program, std::ostream& out, std::ostream& err) {
   out << answer << std::flush;
-  return out ? 0 : 1;
+  if (out) return 0;
+  err << program << ": standard output could not be written.\n";
+  return 1;
 }
 
 // What --version or --help asks for; none for any other call.
 std::optional<int> answerAsked(const std::vector<std::string>& args, const char* program, const char* usage,
-                               std::ostream& out) {
-  if (asks(args, "--version")) return printAnswer(build_version::versionLine(program), out);
-  if (asks(args, "--help")) return printAnswer(usage, out);
+                               std::ostream& out, std::ostream& err) {
+  if (asks(args, "--version")) return printAnswer(build_version::versionLine(program), program, out, err);
+  if (asks(args, "--help")) return printAnswer(usage, program, out, err);
   return std::nullopt;
 }
 
 }  // namespace
 
 int runPafMake(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
-  if (auto answered = answerAsked(args, "paf-make", kMakeUsage, out)) return *answered;
+  if (auto answered = answerAsked(args, "paf-make", kMakeUsage, out, err)) return *answered;
   if (args.size() != 2) {
     err << kMakeUsage;
     return 2;
@@ -143,7 +145,7 @@ int pafNotesCall(const std::vector<std::string>& args, dos::FileSystem& files, s
 }  // namespace
 
 int runPafNotes(const std::vector<std::string>& args, dos::FileSystem& files, std::ostream& out, std::ostream& err) {
-  if (auto answered = answerAsked(args, "paf-notes", kNotesUsage, out)) return *answered;
+  if (auto answered = answerAsked(args, "paf-notes", kNotesUsage, out, err)) return *answered;
   int status = pafNotesCall(args, files, out, err);
   // A note pad or a list of faults that never arrived (a full disk, a closed
   // pipe) is no success.
