@@ -40,51 +40,6 @@ std::map<std::string, std::string> databaseBytes(const std::string& directory) {
   return bytes;
 }
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// notein (the programs under test: under wine, the Windows one) with
-// `arguments` in `directory`, in a session of its own (no
-// controlling terminal), standard input from /dev/null.
-// `outputs` sets apart the names of the files its standard output and error
-// go to, for calls that run at once in one directory.
-Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       const std::string& outputs = "") {
-  std::string outName = directory + "/.out" + outputs, errName = directory + "/.err" + outputs;
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const Command command = withArguments(programsUnderTest().notein, arguments);
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv.front(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = readAll(outName);
-  ran.err = readAll(errName);
-  // A Windows program ends its printed lines with CR LF.
-  if (programsUnderTest().underWine)
-    for (std::string* printed : {&ran.out, &ran.err})
-      for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
-  fs::remove(outName);
-  fs::remove(errName);
-  return ran;
-}
-
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // The screens' keys, each after the text the program waits with.
