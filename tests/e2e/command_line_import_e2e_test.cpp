@@ -4,6 +4,7 @@
 // terminal at all: no controlling terminal, standard input from /dev/null,
 // standard output and error into files.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,28 +46,38 @@ struct Ran {
   std::string out, err;
 };
 
-// notein (the programs under test: under wine, the Windows one) with
-// `arguments` in `directory`, in a session of its own (no
-// controlling terminal), standard input from /dev/null.
-Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments) {
+// Where a call's standard output goes: a file, or a pipe nobody reads any
+// more (its reader gone, as `| head -1` leaves it).
+enum class Output { File, ClosedPipe };
+
+// notein (the programs under test: under wine, the Windows one), or
+// `program`, with `arguments` in `directory`, in a session of its own (no
+// controlling terminal), standard input from /dev/null. A program ended by a
+// signal has 128 and the signal's number as its status, as a shell says.
+Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
+                       const Command& program = programsUnderTest().notein, Output output = Output::File) {
   std::string outName = directory + "/.out", errName = directory + "/.err";
+  int closedPipe[2] = {-1, -1};
+  if (output == Output::ClosedPipe && pipe(closedPipe) == 0) close(closedPipe[0]);
   pid_t child = fork();
   if (child == 0) {
     setsid();
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = output == Output::ClosedPipe ? closedPipe[1] : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    const Command command = withArguments(programsUnderTest().notein, arguments);
+    const Command command = withArguments(program, arguments);
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv.front(), argv.data());
     _exit(127);
   }
+  if (closedPipe[1] >= 0) close(closedPipe[1]);
   int status = 0;
   waitpid(child, &status, 0);
   Ran ran;
@@ -163,6 +174,40 @@ class CommandLineImport : public ProgramRun {
 
   std::map<std::string, std::string> original;
 };
+
+// A call whose standard output is a pipe nobody reads any more is not ended
+// by the pipe: it says so on standard error, and an import or an undo keeps
+// the status that says what the database holds, while --help and --version
+// fail.
+TEST_F(CommandLineImport, APipeNobodyReadsEndsNoCall) {
+  struct Call {
+    const char* what;
+    const Command* program;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Programs& programs = programsUnderTest();
+  const Call calls[] = {
+      {"the import", &programs.notein, {"--import", "PAF", "LETTER.TXT", "--rin", "25"}, 0},
+      {"its undo", &programs.notein, {"--undo", "PAF", "--yes"}, 0},
+      {"a refused import", &programs.notein, {"--import", "PAF", "LETTER.TXT", "--rin", "999"}, 1},
+      {"--help", &programs.notein, {"--help"}, 1},
+      {"--version", &programs.notein, {"--version"}, 1},
+      {"paf-notes --help", &programs.pafNotes, {"--help"}, 1},
+      {"paf-notes --check", &programs.pafNotes, {"--check", "PAF"}, 0},
+      {"paf-make --version", &programs.pafMake, {"--version"}, 1},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.what);
+    Ran ran = runWithoutTerminal(folder.path(), call.arguments, *call.program, Output::ClosedPipe);
+    EXPECT_EQ(ran.status, call.status) << ran.err;
+    if (call.status != 0 || call.program == &programs.notein) {
+      EXPECT_NE(ran.err.find(": standard output could not be written."), std::string::npos) << ran.err;
+    }
+  }
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);  // imported and undone
+  expectSound(folder.file("PAF"));
+}
 
 TEST_F(CommandLineImport, StoresWhatTheScreensStoreAndOneUndoTakesItBack) {
   for (const Choice& choice : choices()) {
