@@ -49,14 +49,16 @@ std::optional<session::LongLines> longLineNote(const session::Answerer& user) {
   console::writeBrightAt(c, 10, 29, "***  NOTE  ***", LineEnd::Ends);
   console::writeAt(c, 12, 15, "Your lines are more than 80 characters long !", LineEnd::Ends);
   console::writeAt(c, 13, 14, "Proper display formatting in PAF may not occur !", LineEnd::Ends);
-  console::ShowHotKeys(c, 15, 12, {"Do you want to <", "W", ">rap them at 80, <", "P", ">roceed or <", "Q", ">uit "},
-                       LineEnd::Ends);
+  // The wrap offer goes under the question, drawn first so that the cursor
+  // waits after the question as it always has.
+  console::ShowHotKeys(c, 16, 18, {"or <", "W", ">rap them at 80 characters"}, LineEnd::Ends);
+  console::ShowHotKeys(c, 15, 18, {"Do you want to <", "P", ">roceed or <", "Q", ">uit "}, LineEnd::Ends);
   console::Key key = session::askKey(user, Question::LongLines);
   std::optional<session::LongLines> chosen;
   if (console::isKey(key, 'W')) chosen = session::LongLines::Wrapped;
   if (proceeds(key)) chosen = session::LongLines::Kept;
   if (chosen)
-    for (int row : {10, 12, 13, 15}) console::BlankAt(c, row, 10, 60);
+    for (int row : {10, 12, 13, 15, 16}) console::BlankAt(c, row, 10, 55);
   return chosen;
 }
 

@@ -4,7 +4,6 @@
 // terminal at all: no controlling terminal, standard input from /dev/null,
 // standard output and error into files.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,58 +38,6 @@ std::map<std::string, std::string> databaseBytes(const std::string& directory) {
   std::map<std::string, std::string> bytes;
   for (const char* name : kDatabaseFiles) bytes[name] = readAll(directory + "/" + name);
   return bytes;
-}
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// Where a call's standard output goes: a file, or a pipe nobody reads any
-// more (its reader gone, as `| head -1` leaves it).
-enum class Output { File, ClosedPipe };
-
-// notein (the programs under test: under wine, the Windows one), or
-// `program`, with `arguments` in `directory`, in a session of its own (no
-// controlling terminal), standard input from /dev/null. A program ended by a
-// signal has 128 and the signal's number as its status, as a shell says.
-Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       const Command& program = programsUnderTest().notein, Output output = Output::File) {
-  std::string outName = directory + "/.out", errName = directory + "/.err";
-  int closedPipe[2] = {-1, -1};
-  if (output == Output::ClosedPipe && pipe(closedPipe) == 0) close(closedPipe[0]);
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    signal(SIGPIPE, SIG_DFL);  // as a shell starts it
-    int in = open("/dev/null", O_RDONLY);
-    int out = output == Output::ClosedPipe ? closedPipe[1] : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const Command command = withArguments(program, arguments);
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv.front(), argv.data());
-    _exit(127);
-  }
-  if (closedPipe[1] >= 0) close(closedPipe[1]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = readAll(outName);
-  ran.err = readAll(errName);
-  // A Windows program ends its printed lines with CR LF.
-  if (programsUnderTest().underWine)
-    for (std::string* printed : {&ran.out, &ran.err})
-      for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
-  fs::remove(outName);
-  fs::remove(errName);
-  return ran;
 }
 
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
@@ -199,7 +146,7 @@ TEST_F(CommandLineImport, APipeNobodyReadsEndsNoCall) {
   };
   for (const Call& call : calls) {
     SCOPED_TRACE(call.what);
-    Ran ran = runWithoutTerminal(folder.path(), call.arguments, *call.program, Output::ClosedPipe);
+    Ran ran = runWithoutTerminal(folder.path(), call.arguments, "", 0, Output::ClosedPipe, call.program);
     EXPECT_EQ(ran.status, call.status) << ran.err;
     if (call.status != 0 || call.program == &programs.notein) {
       EXPECT_NE(ran.err.find(": standard output could not be written."), std::string::npos) << ran.err;
@@ -249,7 +196,7 @@ TEST_F(CommandLineImport, EachQuestionsFlagStoresWhatItsKeyStores) {
   for (int line = 1; line <= 800; ++line) manyLines += "Line " + std::to_string(line) + "\r\n";
   const std::string longLines = "Dear Joan,\r\n" + paragraph + "\r\nYours.\r\n";
   const std::string accented = "Caf\xe9 in M\xfcnchen, \xe0 bient\xf4t.\r\n";
-  const Step longLineNote{15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit ", ""};
+  const Step longLineNote{16, 18, "or <W>rap them at 80 characters", ""};
   const Step characterSet{2, 29, "*** CHARACTER SET ***", ""};
   const Step lineLimit{6, 1, "Press any key to continue ", " "};
   struct Case {
@@ -568,4 +515,41 @@ TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
 }
 
 }  // namespace
+// Two runs over all individuals at once, from one folder, on two databases:
+// each copy's carry-overs write REPEAT.$$$ there between its individuals,
+// and each reads back its own record, so both runs finish, every pad of
+// both databases gets the text once, and no REPEAT.$$$ is left.
+TEST_F(CommandLineImport, TwoRunsFromOneFolderOnTwoDatabasesBothFinish) {
+  if (programsUnderTest().underWine)
+    GTEST_SKIP() << "the Windows build guards REPEAT.$$$ by its reading back alone, and wine runs its copies too "
+                    "slowly to meet as often";
+  std::string people;
+  for (int rin = 1; rin <= 2000; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* name : {"ONE", "TWO"}) {
+      fs::remove_all(folder.file(name));
+      makeDatabase(name, people);
+    }
+    Ran one, two;
+    std::thread first([&] { one = runWithoutTerminal(folder.path(), {"--import", "ONE", "LETTER.TXT", "--all"}, "1"); });
+    two = runWithoutTerminal(folder.path(), {"--import", "TWO", "LETTER.TXT", "--all"}, "2");
+    first.join();
+    for (const Ran* ran : {&one, &two}) {
+      EXPECT_EQ(ran->status, 0) << ran->out << ran->err;
+      EXPECT_NE(ran->out.find("to RIN 1 to 2000"), std::string::npos) << ran->out;
+    }
+    for (const char* name : {"ONE", "TWO"}) {
+      expectSound(folder.file(name));
+      for (const char* rin : {"1", "1000", "2000"}) {
+        std::string pad;
+        EXPECT_EQ(runTool(nativePrograms().pafNotes, {folder.file(name), rin}, folder.path(), &pad), 0);
+        EXPECT_EQ(pad.find("Lower Slaughter"), pad.rfind("Lower Slaughter")) << name << " RIN " << rin << pad;
+        EXPECT_NE(pad.find("Lower Slaughter"), std::string::npos) << name << " RIN " << rin << pad;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder.file("REPEAT.$$$")));
+  }
+}
+
 }  // namespace e2e

@@ -195,7 +195,9 @@ TEST_F(TextsRun, ParagraphOfSixHundredCharactersWrappedWithW) {
   writeFile("TEXT/para.txt", "Short first line.\r\n" + paragraph + "\r\n");
   auto t = startAtOpening();
   nameText(*t, "para.txt");
-  ASSERT_TRUE(t->waitForText(15, 12, "Do you want to <W>rap them at 80, <P>roceed or <Q>uit")) << t->dump();
+  ASSERT_TRUE(t->waitForText(15, 18, "Do you want to <P>roceed or <Q>uit ")) << t->dump();
+  EXPECT_EQ(t->text(16, 18, 31), "or <W>rap them at 80 characters");
+  EXPECT_TRUE(t->look(16, 22).bright());
   t->press("w");
   importInto(*t, 5);
   std::vector<std::string> stored = linesOf(notesOf("PAF", 5));

@@ -97,12 +97,37 @@ TEST_F(SurveyTest, LongLineNote) {
   EXPECT_TRUE(screen.allColour(10, 29, 14, Colour::Bright));
   EXPECT_EQ(screen.rowTrimmed(12), std::string(14, ' ') + "Your lines are more than 80 characters long !");
   EXPECT_EQ(screen.rowTrimmed(13), std::string(13, ' ') + "Proper display formatting in PAF may not occur !");
-  EXPECT_EQ(screen.row(15).substr(11, 55), "Do you want to <W>rap them at 80, <P>roceed or <Q>uit  ");
-  EXPECT_TRUE(screen.bright(15, 28));
+  // The question as it always stood, the cursor after it; the wrap offer under it.
+  EXPECT_EQ(screen.rowTrimmed(15), std::string(17, ' ') + "Do you want to <P>roceed or <Q>uit");
+  EXPECT_EQ(screen.row(15).substr(17, 36), "Do you want to <P>roceed or <Q>uit  ");
+  EXPECT_TRUE(screen.bright(15, 34));
   EXPECT_TRUE(screen.bright(15, 47));
-  EXPECT_TRUE(screen.bright(15, 60));
-  EXPECT_TRUE(screen.allColour(15, 29, 18, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(15, 18, 16, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(15, 35, 12, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(15, 48, 5, Colour::Normal));
+  EXPECT_EQ(screen.cursor(), (console::FieldSpot{16, 1}));
+  EXPECT_EQ(screen.rowTrimmed(16), std::string(17, ' ') + "or <W>rap them at 80 characters");
+  EXPECT_TRUE(screen.bright(16, 22));
+  EXPECT_TRUE(screen.allColour(16, 18, 4, Colour::Normal));
+  EXPECT_TRUE(screen.allColour(16, 23, 26, Colour::Normal));
   EXPECT_TRUE(screen.allColour(12, 1, 80, Colour::Normal));
+}
+
+// After W or P the note's rows are blanked from column 10 over 55 columns,
+// and nothing else of the screen changes.
+TEST_F(SurveyTest, GoingOnFromTheNoteBlanksItsRowsOnly) {
+  for (const char* key : {"P", "W"}) {
+    setText(lines({std::string(81, 'x')}));
+    for (int row = 9; row <= 17; ++row) {
+      screen.moveTo(row, 1);
+      screen.write(std::string(80, '#'));
+    }
+    screen.press(key);
+    EXPECT_EQ(survey(), Step::SpecificOrAll) << key;
+    const std::string blanked = std::string(9, '#') + std::string(55, ' ') + std::string(16, '#');
+    for (int row : {10, 12, 13, 15, 16}) EXPECT_EQ(screen.row(row), blanked) << key << " row " << row;
+    for (int row : {9, 11, 14, 17}) EXPECT_EQ(screen.row(row), std::string(80, '#')) << key << " row " << row;
+  }
 }
 
 TEST_F(SurveyTest, WOrPGoesOnFromTheNoteAndBlanksItKeepingTheChoiceForTheText) {
@@ -115,7 +140,7 @@ TEST_F(SurveyTest, WOrPGoesOnFromTheNoteAndBlanksItKeepingTheChoiceForTheText) {
     setText(lines({std::string(81, 'x')}));
     screen.press(c.key);
     EXPECT_EQ(survey(), Step::SpecificOrAll) << c.key;
-    for (int row : {10, 12, 13, 15}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
+    for (int row : {10, 12, 13, 15, 16}) EXPECT_EQ(screen.rowTrimmed(row), "") << row;
     EXPECT_TRUE(s.textChoices.longLinesNoted) << c.key;
     EXPECT_EQ(s.textChoices.longLines, c.chosen) << c.key;
     EXPECT_EQ(files.openCount(), 0u);
