@@ -63,11 +63,14 @@ void checkPads(dos::MemoryFileSystem& files) {
   auto records = files.openRecords(fuzzing::kDataDir + "notes2.dat", paf::kNotesRecordLength, dos::Access::Read);
   paf::NotesFile notes(*records);
   paf::NotePadScan scan = paf::scanNotePads(*indiv, notes);
-  if (scan.pads.size() != static_cast<std::size_t>(scan.lastRin)) finding("the scan missed individuals");
+  if (scan.lastRin != static_cast<std::int64_t>(indiv->length() / paf::kIndividualRecordLength) - 1 &&
+      scan.lastRin != 0)
+    finding("the scan missed individuals");
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
     const paf::PadEnd& pad = scan.pad(rin);
-    paf::PadEnd alone = paf::checkNotePad(notes, paf::readIndividual(*indiv, static_cast<double>(rin)).notesRef,
-                                          records->length());
+    std::int16_t notesRef = paf::readIndividual(*indiv, static_cast<double>(rin)).notesRef;
+    if (pad.firstBlock != notesRef) finding("the scan missed a pad");
+    paf::PadEnd alone = paf::checkNotePad(notes, notesRef, records->length());
     // One pad's own check sees what the scan sees, but for shared blocks.
     if (pad.damage != paf::PadDamage::SharedBlock && alone.damage != pad.damage) finding("the checks disagree");
     if (!pad.damaged() && pad.hasNotes() && (pad.lastBlock < 1 || pad.lastBlockUsed > 254)) finding("a bad pad end");

@@ -47,40 +47,49 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   paf::NotesFile notesFile(notes);
   const bool all = session::allIndividuals(settings);
   const std::int64_t onlyRin = all ? 0 : paf::rinRecord(settings.currentRin) - 1;
+  auto rinText = [&](std::int64_t rin) { return all ? static_cast<double>(rin) : settings.currentRin; };
   std::vector<SeenPad> seen;
   paf::ChainEnds ends;
   ends.lastBlocks = blocksForLines(trials.forPad(paf::PadEnd{}).added.size() + kCutBytes);
   ends.visit = [&](std::int64_t rin, const paf::PadEnd& pad, std::span<const std::int32_t> lastBlocks) {
     if ((!all && rin != onlyRin) || pad.damaged()) return;
-    seen.push_back(seePad(notesFile, trials, rin, pad, lastBlocks));
+    SeenPad seenPad = seePad(notesFile, trials, rin, pad, lastBlocks);
+    // No later chain can run into a pad without notes: it is counted at
+    // once, so that millions of them hold no memory.
+    if (pad.hasNotes()) seen.push_back(seenPad);
+    else countSeen(found, seenPad, rinText(rin));
   };
   paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
 
   found.headerUndercounts = scan.headerUndercounts();
-  for (std::size_t i = 0; found.headerUndercounts && i < scan.pads.size(); ++i)
-    if (scan.pads[i].highestHeld > scan.highestBlock) found.aboveCount.push_back(static_cast<double>(i) + 1);
+  for (const auto& [rin, pad] : scan.withNotes)
+    if (found.headerUndercounts && pad.highestHeld > scan.highestBlock)
+      found.aboveCount.push_back(static_cast<double>(rin));
   for (std::int64_t rin : paf::rinsLinkingPastEnd(scan)) {
     if (found.linksPastEnd.empty()) found.firstPastEnd = scan.pad(rin);
     found.linksPastEnd.push_back(static_cast<double>(rin));
   }
   found.blocksLeft = std::max<std::int64_t>(0, paf::kMaxBlock - scan.highestBlock);
-  auto rinText = [&](std::int64_t rin) { return all ? static_cast<double>(rin) : settings.currentRin; };
   // A pad found shared later in the scan was seen before it was known to be damaged.
   for (const SeenPad& pad : seen)
     if (!scan.pad(pad.rin).damaged()) countSeen(found, pad, rinText(pad.rin));
-  for (std::int64_t rin = all ? 1 : onlyRin; rin <= (all ? scan.lastRin : onlyRin); ++rin) {
-    const paf::PadEnd& pad = scan.pad(rin);
-    if (!pad.damaged() || pad.damage == paf::PadDamage::PastEnd) continue;
-    found.damaged.push_back(rinText(rin));
-    if (!found.damagedPad) found.damagedPad = pad;
-  }
+  std::sort(found.overLimit.begin(), found.overLimit.end());  // the pads without notes came first
+  auto isDamagedPad = [](const paf::PadEnd& pad) { return pad.damaged() && pad.damage != paf::PadDamage::PastEnd; };
   if (all) {
-    found.padEnds.reserve(scan.pads.size());
-    for (const paf::PadEnd& pad : scan.pads) found.padEnds.push_back(pad.damaged() ? -1 : pad.lastBlock);
+    found.padEnds.assign(static_cast<std::size_t>(scan.lastRin), 0);
+    for (const auto& [rin, pad] : scan.withNotes) {
+      found.padEnds[static_cast<std::size_t>(rin - 1)] = pad.damaged() ? -1 : pad.lastBlock;
+      if (!isDamagedPad(pad)) continue;
+      found.damaged.push_back(static_cast<double>(rin));
+      if (!found.damagedPad) found.damagedPad = pad;
+    }
   } else {
-    for (std::size_t i = 0; i < scan.pads.size(); ++i)
-      if (scan.pads[i].damaged() && scan.pads[i].damage != paf::PadDamage::PastEnd)
-        found.damagedPads.emplace(static_cast<std::int64_t>(i) + 1, scan.pads[i]);
+    if (isDamagedPad(scan.pad(onlyRin))) {
+      found.damaged.push_back(settings.currentRin);
+      found.damagedPad = scan.pad(onlyRin);
+    }
+    for (const auto& [rin, pad] : scan.withNotes)
+      if (isDamagedPad(pad)) found.damagedPads.emplace(rin, pad);
   }
   const std::int64_t ownRin = paf::rinRecord(settings.currentRin) - 1;
   if (ownRin >= 1 && ownRin <= scan.lastRin) found.padOfRin = scan.pad(ownRin);

@@ -135,6 +135,14 @@ class FileSystem {
   // The directory relative names start from, as the user would name it; empty
   // when it cannot be told.
   virtual std::string workingDirectory() { return {}; }
+
+  // Takes, without waiting, a lock on that directory which every other copy
+  // of this program heeds, for the moment a short-lived file there
+  // (REPEAT.$$$) is written and read back: nothing when another copy holds
+  // it. Where the directory cannot be locked, a lock that holds nothing, and
+  // copies go on unguarded (so by default). Never fails. Two locks taken in
+  // one process do not exclude each other.
+  virtual std::unique_ptr<FileLock> tryLockWorkingDirectory() { return std::make_unique<FileLock>(); }
 };
 
 }  // namespace dos

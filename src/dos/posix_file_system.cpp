@@ -37,6 +37,9 @@ class PosixFileLock : public FileLock {
 };
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+// How many times a file is removed and made again when another program keeps
+// making it in between.
+constexpr int kReplaceTries = 20;
 
 }  // namespace
 
@@ -96,11 +99,17 @@ PosixFileSystem::Created PosixFileSystem::createReplacing(const std::string& nam
     places_.erase(known);
   }
   PosixName found = findPosixName(currentDirectory_, name, FileOp::Create);
-  if (found.found && ::unlink(found.path.c_str()) != 0 && errno != ENOENT)
-    throw posixFailure(FileOp::Create, name, errno);
-  int descriptor = ::open(found.path.c_str(), kCreateFlags, 0644);
-  if (descriptor < 0) throw posixFailure(FileOp::Create, name, errno);
-  return {descriptor, found.path};
+  // Another program (a second copy of this one at work in the same folder)
+  // may make the name anew between its removal and its making here: that
+  // file is replaced in turn.
+  for (int tries = 1;; ++tries) {
+    if (found.found && ::unlink(found.path.c_str()) != 0 && errno != ENOENT)
+      throw posixFailure(FileOp::Create, name, errno);
+    int descriptor = ::open(found.path.c_str(), kCreateFlags, 0644);
+    if (descriptor >= 0) return {descriptor, found.path};
+    if (errno != EEXIST || tries == kReplaceTries) throw posixFailure(FileOp::Create, name, errno);
+    found.found = true;
+  }
 }
 
 void PosixFileSystem::writeWhole(const Created& file, std::string_view content, const std::string& name) {
@@ -204,6 +213,46 @@ std::string PosixFileSystem::workingDirectory() {
   path.resize(std::char_traits<char>::length(path.c_str()));
   if (!currentDirectory_.empty()) path += "/" + currentDirectory_;
   return path;
+}
+
+namespace {
+
+class PosixDirectoryLock : public FileLock {
+ public:
+  explicit PosixDirectoryLock(int descriptor) : descriptor_(descriptor) {}
+  ~PosixDirectoryLock() override { ::flock(descriptor_, LOCK_UN); }
+  PosixDirectoryLock(const PosixDirectoryLock&) = delete;
+  PosixDirectoryLock& operator=(const PosixDirectoryLock&) = delete;
+
+ private:
+  int descriptor_;  // the file system's, which stays open
+};
+
+}  // namespace
+
+PosixFileSystem::Descriptor& PosixFileSystem::Descriptor::operator=(Descriptor&& other) noexcept {
+  if (this != &other) {
+    if (number >= 0) ::close(number);
+    number = std::exchange(other.number, kNotTried);
+  }
+  return *this;
+}
+
+PosixFileSystem::Descriptor::~Descriptor() {
+  if (number >= 0) ::close(number);
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::tryLockWorkingDirectory() {
+  int& folder = workingDirectory_.number;
+  if (folder == Descriptor::kNotTried)
+    folder = ::open(currentDirectory_.empty() ? "." : currentDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return std::make_unique<FileLock>();
+  while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return nullptr;
+    return std::make_unique<FileLock>();  // a file system without such locks
+  }
+  return std::make_unique<PosixDirectoryLock>(folder);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::tryLock(const std::string& name) {

@@ -6,6 +6,7 @@
 // are opened, never created, except by replaceFile. A name is looked up once
 // and its path kept while it serves.
 #include <unordered_map>
+#include <utility>
 
 #include "dos/file_system.h"
 #include "dos/posix_names.h"       // PosixName
@@ -38,6 +39,8 @@ class PosixFileSystem : public FileSystem {
   // taken in one process exclude each other as two processes do.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
   std::string workingDirectory() override;
+  // flock() on a descriptor of the directory kept open from its first use.
+  std::unique_ptr<FileLock> tryLockWorkingDirectory() override;
 
  private:
   struct Created {
@@ -72,6 +75,16 @@ class PosixFileSystem : public FileSystem {
   // is kept only where a regular file opened or was made (a text opened at
   // its kept path is not looked at again).
   std::unordered_map<std::string, std::string> places_;
+  // A descriptor this file system closes when it goes; moved, never copied.
+  struct Descriptor {
+    int number = kNotTried;
+    static constexpr int kNotTried = -2;  // -1: it could not be opened
+    Descriptor() = default;
+    Descriptor(Descriptor&& other) noexcept : number(std::exchange(other.number, kNotTried)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    ~Descriptor();
+  };
+  Descriptor workingDirectory_;  // for its lock
 };
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 #include "journal/undo_check.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include "dos/record_files.h"
@@ -43,6 +44,12 @@ std::string checkLengths(UndoDatabase& db, const JournalContents& journal, UndoC
       continue;
     }
     const std::uint64_t now = db.length(file), before = lengthBefore(journal, file);
+    // An import writes only within the records of indiv2.dat: a file of
+    // another length is not the one it wrote, and cutting it back would lose
+    // individuals.
+    if (file == JournalFile::Individuals && now != before)
+      return name + " is " + (now > before ? "longer" : "shorter") + " (" + std::to_string(now) +
+             " bytes) than that import found and left it (" + std::to_string(before) + ")";
     const std::uint64_t last = lengthAfter(journal.batches.back(), file);
     std::uint64_t longest = before;
     for (const JournalBatch& batch : journal.batches) longest = std::max(longest, lengthAfter(batch, file));
@@ -147,10 +154,42 @@ std::vector<RecordHistory> historiesOf(const JournalContents& journal) {
   return histories;
 }
 
+namespace {
+
+// The first note block past notes2.dat's old end, up to its end now, that no
+// batch wrote and that holds anything: the restore would cut it off, so the
+// journal's old length is not this file's. Blocks the import's fresh blocks
+// passed over (past a header that counts more blocks than the file held)
+// hold zeros.
+std::optional<std::int64_t> unwrittenBlockPastOldEnd(UndoDatabase& db, const JournalContents& journal,
+                                                     const std::vector<RecordHistory>& histories) {
+  constexpr std::uint64_t kBlock = 2 * paf::kNotesRecordLength;
+  if (!db.present(JournalFile::Notes)) return std::nullopt;
+  const std::uint64_t before = lengthBefore(journal, JournalFile::Notes), now = db.length(JournalFile::Notes);
+  std::set<std::uint64_t> written;  // the blocks, by number, some batch wrote whole
+  for (const RecordHistory& history : histories)
+    if (history.file == JournalFile::Notes && history.unit == kBlock) written.insert(history.offset() / kBlock);
+  for (std::uint64_t block = before / kBlock; block * kBlock < now; ++block) {
+    if (block * kBlock < before || written.count(block)) continue;
+    const dos::Bytes bytes = db.open(JournalFile::Notes, 1)
+                                 .readRun(static_cast<std::int64_t>(block * kBlock + 1),
+                                          static_cast<std::size_t>(std::min(kBlock, now - block * kBlock)));
+    if (!allZero(bytes)) return static_cast<std::int64_t>(block);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const std::vector<RecordHistory>& histories) {
   UndoCheck check;
   check.changed = checkLengths(db, journal, check);
   if (!check.changed.empty()) return check;
+  if (auto block = unwrittenBlockPastOldEnd(db, journal, histories)) {
+    check.changed = "note block " + std::to_string(*block) +
+                    " of notes2.dat lies past the length that import found, and holds what no batch of it wrote";
+    return check;
+  }
   for (const RecordHistory& history : histories) {
     const std::uint64_t before = lengthBefore(journal, history.file);
     if (!db.present(history.file) || history.offset() >= db.length(history.file)) {
@@ -202,12 +241,20 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
     }
     return std::nullopt;
   };
+  // The import refused a database with a reference past the end of
+  // notes2.dat: the restore, which cuts the file back, must leave none.
+  const auto fitsOldFile = [&](std::int16_t ref) {
+    return ref <= 0 || (static_cast<std::uint64_t>(ref) + 1) * 2 * paf::kNotesRecordLength <= journal.start.notesLength;
+  };
   const auto individuals = static_cast<std::int64_t>(journal.start.indivLength / paf::kIndividualRecordLength);
-  const std::string past = ", past the " + std::to_string(highest) + " blocks notes2.dat held before that import";
+  const std::int64_t held =
+      std::min<std::int64_t>(highest, static_cast<std::int64_t>(journal.start.notesLength / 256) - 1);
+  const std::string past =
+      ", past the " + std::to_string(std::max<std::int64_t>(held, 0)) + " blocks notes2.dat held before that import";
   if (auto words = scan(JournalFile::Individuals, paf::kIndividualRecordLength, 2, individuals,
                         [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
                           std::int16_t ref = paf::readInt16(bytes + paf::kNotesRefOffset);
-                          if (ref <= highest) return std::nullopt;
+                          if (ref <= highest && fitsOldFile(ref)) return std::nullopt;
                           return "the notes of RIN " + std::to_string(record - 1) + " begin at block " +
                                  std::to_string(ref) + past;
                         }))
@@ -218,7 +265,7 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
   return scan(JournalFile::Notes, 2 * paf::kNotesRecordLength, 2, blocks + 1,
               [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
                 std::int16_t next = paf::readInt16(bytes);
-                if (next <= highest) return std::nullopt;
+                if (next <= highest && fitsOldFile(next)) return std::nullopt;
                 return "note block " + std::to_string(record - 1) + " leads to block " + std::to_string(next) + past;
               });
 }

@@ -112,6 +112,9 @@ class JournalScanner {
       if (seal->number != contents_.batches.size() + 1 || seal->writes != pending_.writes.size())
         return damage("the seal of batch " + std::to_string(contents_.batches.size() + 1) +
                       " does not match its records");
+      if (!lengthsHold(*seal))
+        return damage("the lengths the seal of batch " + std::to_string(seal->number) +
+                      " gives do not agree with its records and the batches before it");
       pending_.seal = *seal;
       contents_.batches.push_back(std::move(pending_));
       pending_ = JournalBatch{};
@@ -130,6 +133,21 @@ class JournalScanner {
     } else {
       damage(at + " is a second start");
     }
+  }
+
+  // What a batch's seal says of the files' lengths, as an import leaves
+  // them: indiv2.dat as long as before the run (an import writes only within
+  // its records), notes2.dat never shorter than before the batch, and every
+  // record the batch writes within the file as the batch leaves it.
+  bool lengthsHold(const BatchSeal& seal) const {
+    const std::uint64_t notesBefore =
+        contents_.batches.empty() ? contents_.start.notesLength : contents_.batches.back().seal.notesLengthAfter;
+    if (seal.indivLengthAfter != contents_.start.indivLength || seal.notesLengthAfter < notesBefore) return false;
+    for (const WriteRecord& write : pending_.writes) {
+      const std::uint64_t end = static_cast<std::uint64_t>(write.record) * write.before.size();
+      if (end > (write.file == JournalFile::Individuals ? seal.indivLengthAfter : seal.notesLengthAfter)) return false;
+    }
+    return true;
   }
 
   // After a record that does not check only the records of its own batch

@@ -1,6 +1,8 @@
 #include "paf/note_pad_check.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 #include "dos/record_files.h"
@@ -118,6 +120,14 @@ PadEnd walkPad(NotesFile& notes, std::int64_t rin, std::int16_t notesRef, std::i
   }
 }
 
+// The pad of `rin` among the pads with notes (held in RIN order), if it has one.
+template <class Pads>
+auto heldPad(Pads& pads, std::int64_t rin) -> decltype(&pads.front().second) {
+  auto found = std::lower_bound(pads.begin(), pads.end(), rin,
+                                [](const auto& held, std::int64_t r) { return held.first < r; });
+  return found != pads.end() && found->first == rin ? &found->second : nullptr;
+}
+
 }  // namespace
 
 std::int64_t blocksInFile(std::uint64_t notesLength) {
@@ -135,20 +145,24 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes, const ChainEn
   std::int64_t fileBlocks = blocksInFile(notes.records().length());
   scan.lastRin = static_cast<std::int64_t>(indiv.length() / kIndividualRecordLength) - 1;
   if (scan.lastRin < 0) scan.lastRin = 0;
-  scan.pads.reserve(static_cast<std::size_t>(scan.lastRin));
   BlockOwners owners = BlockOwners::forEveryPad();
   dos::SequentialRecords records(indiv, kScanRecordsPerRead);
   RecentBlocks recent(ends.visit ? ends.lastBlocks : 0);
   for (std::int64_t rin = 1; rin <= scan.lastRin; ++rin) {
     std::int16_t notesRef = readInt16(records.at(rin + 1, scan.lastRin + 1) + kNotesRefOffset);
+    if (notesRef == 0) {
+      if (ends.visit) ends.visit(rin, PadEnd{}, {});
+      continue;
+    }
     recent.clear();
-    scan.pads.push_back(walkPad(notes, rin, notesRef, fileBlocks, owners, &recent));
-    PadEnd& pad = scan.pads.back();
+    scan.withNotes.emplace_back(rin, walkPad(notes, rin, notesRef, fileBlocks, owners, &recent));
+    PadEnd& pad = scan.withNotes.back().second;
     if (ends.visit) ends.visit(rin, pad, recent.inOrder());
     scan.highestHeld = std::max(scan.highestHeld, pad.highestHeld);
     // The pad it runs into is damaged as much: a write to either changes both.
     if (pad.damage == PadDamage::SharedBlock) {
-      PadEnd& other = scan.pads[static_cast<std::size_t>(pad.sharedWithRin - 1)];
+      // sharedWithRin owns a block, so it has notes and was scanned before.
+      PadEnd& other = *heldPad(scan.withNotes, pad.sharedWithRin);
       if (!other.damaged()) {
         other.damage = PadDamage::SharedBlock;
         other.sharedWithRin = rin;
@@ -156,14 +170,21 @@ NotePadScan scanNotePads(dos::RecordFile& indiv, NotesFile& notes, const ChainEn
       }
     }
   }
-  for (const PadEnd& pad : scan.pads) scan.damagedPads += pad.damaged() ? 1 : 0;
+  for (const auto& [rin, pad] : scan.withNotes) scan.damagedPads += pad.damaged() ? 1 : 0;
   return scan;
+}
+
+const PadEnd& NotePadScan::pad(std::int64_t rin) const {
+  static const PadEnd kNoNotes;
+  if (rin < 1 || rin > lastRin) throw std::out_of_range("RIN " + std::to_string(rin) + " outside the scan");
+  const PadEnd* held = heldPad(withNotes, rin);
+  return held ? *held : kNoNotes;
 }
 
 std::vector<std::int64_t> rinsLinkingPastEnd(const NotePadScan& scan) {
   std::vector<std::int64_t> rins;
-  for (std::size_t i = 0; i < scan.pads.size(); ++i)
-    if (scan.pads[i].damage == PadDamage::PastEnd) rins.push_back(static_cast<std::int64_t>(i) + 1);
+  for (const auto& [rin, pad] : scan.withNotes)
+    if (pad.damage == PadDamage::PastEnd) rins.push_back(rin);
   return rins;
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "dos/file_system.h"
@@ -67,12 +68,17 @@ struct NotePadScan {
   std::int32_t highestBlock = 0;   // the header's count
   std::int32_t highestHeld = 0;    // the highest block any chain holds
   std::int64_t lastRin = 0;        // the individuals scanned: RIN 1 to lastRin
-  std::vector<PadEnd> pads;        // pads[r - 1] is RIN r
+  // The pads of the individuals with a notesRef, in RIN order; every other
+  // individual of RIN 1 to lastRin has none. Only these are kept, so that an
+  // indiv2.dat of millions of records without notes (a damaged or sparse
+  // file) costs the scan no memory.
+  std::vector<std::pair<std::int64_t, PadEnd>> withNotes;
   std::int64_t damagedPads = 0;
 
   // No chain holds a block at all: nothing to undercount, whatever the header says.
   bool headerUndercounts() const { return highestHeld > 0 && highestHeld > highestBlock; }
-  const PadEnd& pad(std::int64_t rin) const { return pads.at(static_cast<std::size_t>(rin - 1)); }
+  // RIN 1 to lastRin; any other fails with std::out_of_range.
+  const PadEnd& pad(std::int64_t rin) const;
 };
 
 // What a caller wants to see of each chain's end while the scan passes it, so

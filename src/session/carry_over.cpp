@@ -1,6 +1,10 @@
 // Adding another file, and moving on to the next individual of an
 // all-individuals run: the session values that the next pass needs are kept in
 // REPEAT.$$$ across a reset of everything else.
+#include <chrono>
+#include <random>
+#include <thread>
+
 #include "console/screen.h"
 #include "session/repeat_file.h"
 #include "session/steps.h"
@@ -40,17 +44,59 @@ std::string writeRepeatFile(Session& s) {
 // The carry-over leads on to the next import of the same run.
 bool runCarriesOn(const Session& s) { return allIndividuals(s.settings) || s.importList.has_value(); }
 
-// Another copy of the program at work in the same directory writes its own
-// record there: taken for ours, it would send this run on into that copy's
-// database, with this database's note pads in mind. Only the record written
-// is read back; its values, `carried`, are then taken as they were written,
-// which is what reading the record would give.
-void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried) {
-  auto text = s.files.openText(kRepeatFile);
+// How many times a carry-over writes its record again when another copy of
+// the program at work in the same directory (on another database) wrote its
+// own record there, or removed the file at its run's end, before this copy
+// read it back. Each copy writes and reads back within moments, so a few
+// tries at random moments see each copy read its own.
+constexpr int kReadBackTries = 20;
+constexpr int kMostPauseMicroseconds = 1000;
+
+// Reads the record back into the session values when it is the one
+// `written`. Nothing then; otherwise why not, when another program may be
+// the cause and writing the record again may help: its own record there, or
+// no file at all.
+std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written, SessionSettings& carried) {
+  std::unique_ptr<dos::TextFile> text;
+  try {
+    text = s.files.openText(kRepeatFile);
+  } catch (const dos::Failure& failure) {
+    std::optional<std::uint64_t> there;
+    try {
+      there = s.files.probeLength(kRepeatFile, dos::Access::Read);
+    } catch (const dos::Failure&) {
+      throw failure;  // the open's own failure says what is wrong
+    }
+    if (there) throw;
+    return failure;
+  }
   std::string line = text->atEnd() ? std::string() : text->readLine();
   text->close();
-  if (written.size() != line.size() + 2 || !written.starts_with(line) || !written.ends_with("\r\n")) throw dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
+  if (written.size() != line.size() + 2 || !written.starts_with(line) || !written.ends_with("\r\n"))
+    return dos::Failure(dos::FileOp::Read, kRepeatFile, "another program wrote over it");
   takeCarriedValues(carried, s.settings);
+  return std::nullopt;
+}
+
+void pauseAMoment() {
+  static std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<int> moment(0, kMostPauseMicroseconds);
+  std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+}
+
+// Taken for ours, another copy's record would send this run on into that
+// copy's database, with this database's note pads in mind: only the record
+// written is read back, written again as often as another copy came between.
+// Its values, `carried`, are then taken as they were written, which is what
+// reading the record would give.
+void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried) {
+  for (int tries = 1;; ++tries) {
+    std::optional<dos::Failure> notOurs = readBackOnce(s, written, carried);
+    if (!notOurs) return;
+    if (tries == kReadBackTries) throw *notOurs;
+    pauseAMoment();
+    s.files.rewriteFile(kRepeatFile, written);
+  }
 }
 
 // Reads the values back. The file stays in place while the run goes on (its
@@ -74,9 +120,27 @@ void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::stri
   }
 }
 
+// How long a carry-over waits for another copy of the program at work in the
+// same directory to write and read back its own record: a moment, many times
+// over. A copy that never lets go (one stopped in a debugger) is waited for
+// that long only; the reading back then tells whether the record is ours.
+constexpr int kDirectoryTries = 20000;
+constexpr int kDirectoryPauseMicroseconds = 50;
+
+// Held while REPEAT.$$$ is written and read back, or removed: every copy of
+// the program then reads back its own record. Nothing when the wait ran out.
+std::unique_ptr<dos::FileLock> holdWorkingDirectory(dos::FileSystem& files) {
+  for (int tries = 1; tries <= kDirectoryTries; ++tries) {
+    if (std::unique_ptr<dos::FileLock> lock = files.tryLockWorkingDirectory()) return lock;
+    std::this_thread::sleep_for(std::chrono::microseconds(kDirectoryPauseMicroseconds));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<dos::Failure> tryRepeatFile(dos::FileSystem& files, const SessionSettings& settings, bool keep) {
+  const auto held = holdWorkingDirectory(files);
   try {
     files.rewriteFile(kRepeatFile, repeatRecord(settings));
   } catch (const dos::Failure& failure) {
@@ -97,6 +161,7 @@ void releaseRepeatFile(dos::FileSystem& files, bool& kept) noexcept {
   if (!kept) return;
   kept = false;
   try {
+    const auto held = holdWorkingDirectory(files);
     files.remove(kRepeatFile);
   } catch (...) {
     try {
@@ -132,11 +197,14 @@ Step CarryOver(Session& s) {
   SessionSettings written;
   written.importMode = s.settings.importMode;
   written.currentRin = s.settings.currentRin;
-  const std::string record = writeRepeatFile(s);
-  SessionSettings carried;
-  takeCarriedValues(s.settings, carried);
-  FullReset(s);
-  restoreFromRepeatFile(s, written, record, carried);
+  {
+    const auto held = holdWorkingDirectory(s.files);
+    const std::string record = writeRepeatFile(s);
+    SessionSettings carried;
+    takeCarriedValues(s.settings, carried);
+    FullReset(s);
+    restoreFromRepeatFile(s, written, record, carried);
+  }
   SessionSettings& v = s.settings;
   if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen
   v.currentRin = 0;

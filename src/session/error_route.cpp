@@ -41,8 +41,8 @@ Step textNotOpened(Session& s) {
   console::Console& c = s.screen;
   console::ErrorBeep(c);
   console::writeAt(c, 10, 18, "Bad Text Filename please re-enter", LineEnd::Ends);
-  blankEntry(c, s.spots.textName);
-  blankEntry(c, s.spots.textDir);
+  blankEntry(s, s.spots.textName, s.settings.textName.size());
+  blankEntry(s, s.spots.textDir, s.settings.textDir.size());
   return Step::SetupTextEntry;
 }
 

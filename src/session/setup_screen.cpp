@@ -22,17 +22,14 @@ std::string withBackslash(std::string directory) {
   return directory;
 }
 
+// The database's label when no database is chosen yet, the text file's two
+// when no text file is; each field begins right after its label.
 void drawLabels(Session& s) {
-  console::Console& c = s.screen;
-  if (s.settings.indivFile.empty()) {
-    console::writeAt(c, 3, 14, "Drive:\\path\\ of PAF Data Files : ", LineEnd::Keeps);
-    s.spots.dataDir = console::captureSpot(c);
-  }
-  if (s.settings.textFile.empty()) {
-    console::writeAt(c, 5, 14, "Drive\\Path\\ of input Text File : ", LineEnd::Keeps);
-    s.spots.textDir = console::captureSpot(c);
-    console::writeAt(c, 7, 14, "Name.ext of input Text File    : ", LineEnd::Keeps);
-    s.spots.textName = console::captureSpot(c);
+  for (const SetupLabel& label : kSetupLabels) {
+    const bool asked = label.spot == &SetupSpots::dataDir ? s.settings.indivFile.empty() : s.settings.textFile.empty();
+    if (!asked) continue;
+    console::writeAt(s.screen, label.row, kLabelColumn, label.text, LineEnd::Keeps);
+    s.spots.*label.spot = console::captureSpot(s.screen);
   }
 }
 
@@ -55,18 +52,11 @@ bool reenterChosen(console::Console& c) {
   return console::WaitChoice(c, "RrQq") <= 2;
 }
 
-// After R: the not-found (or in-use) message and the R/Q prompt go.
-void clearNotFound(console::Console& c) {
-  blankEntry(c, 10, 1);
-  blankEntry(c, 12, 26);
-}
-
 // After R at the database prompt: the message, the prompt and the field go.
 void clearDataDirectory(Session& s) {
-  console::Console& c = s.screen;
+  blankMessages(s.screen);
+  blankEntry(s, s.spots.dataDir, s.settings.dataDir.size());
   s.settings.dataDir.clear();
-  clearNotFound(c);
-  blankEntry(c, s.spots.dataDir);
 }
 
 // Reads the data directory and tests indiv2.dat; true when it is there. A
@@ -106,9 +96,8 @@ bool emptyNameReentered(Session& s) {
   console::writeBrightAt(c, 10, 22, "You MUST enter a filename !", LineEnd::Ends);
   console::ShowHotKeys(c, 12, 24, {"<", "R", ">e-enter or <", "Q", ">uit "}, LineEnd::Ends);
   if (console::WaitChoice(c, "RrQq") > 2) return false;
-  blankEntry(c, 10, 18);
-  blankEntry(c, 12, 18);
-  blankEntry(c, s.spots.textDir);
+  blankMessages(c);
+  blankEntry(s, s.spots.textDir, s.settings.textDir.size());
   return true;
 }
 
@@ -119,10 +108,10 @@ bool missingTextReentered(Session& s) {
   blankEntry(c, 10, 15);
   console::writeBrightAt(c, 10, 22, s.settings.textFile + " not found.", LineEnd::Ends);
   if (!reenterChosen(c)) return false;
+  blankMessages(c);
+  blankEntry(s, s.spots.textName, s.settings.textName.size());
+  blankEntry(s, s.spots.textDir, s.settings.textDir.size());
   s.settings.textDir.clear();
-  clearNotFound(c);
-  blankEntry(c, s.spots.textDir);
-  blankEntry(c, s.spots.textName);
   return true;
 }
 

@@ -40,48 +40,6 @@ std::map<std::string, std::string> databaseBytes(const std::string& directory) {
   return bytes;
 }
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// notein (the programs under test: under wine, the Windows one) with
-// `arguments` in `directory`, in a session of its own (no
-// controlling terminal), standard input from /dev/null.
-Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments) {
-  std::string outName = directory + "/.out", errName = directory + "/.err";
-  pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    const Command command = withArguments(programsUnderTest().notein, arguments);
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv.front(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  Ran ran;
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ran.out = readAll(outName);
-  ran.err = readAll(errName);
-  // A Windows program ends its printed lines with CR LF.
-  if (programsUnderTest().underWine)
-    for (std::string* printed : {&ran.out, &ran.err})
-      for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
-  fs::remove(outName);
-  fs::remove(errName);
-  return ran;
-}
-
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 // The screens' keys, each after the text the program waits with.
@@ -523,4 +481,41 @@ TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
 }
 
 }  // namespace
+// Two runs over all individuals at once, from one folder, on two databases:
+// each copy's carry-overs write REPEAT.$$$ there between its individuals,
+// and each reads back its own record, so both runs finish, every pad of
+// both databases gets the text once, and no REPEAT.$$$ is left.
+TEST_F(CommandLineImport, TwoRunsFromOneFolderOnTwoDatabasesBothFinish) {
+  if (programsUnderTest().underWine)
+    GTEST_SKIP() << "the Windows build guards REPEAT.$$$ by its reading back alone, and wine runs its copies too "
+                    "slowly to meet as often";
+  std::string people;
+  for (int rin = 1; rin <= 2000; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const char* name : {"ONE", "TWO"}) {
+      fs::remove_all(folder.file(name));
+      makeDatabase(name, people);
+    }
+    Ran one, two;
+    std::thread first([&] { one = runWithoutTerminal(folder.path(), {"--import", "ONE", "LETTER.TXT", "--all"}, "1"); });
+    two = runWithoutTerminal(folder.path(), {"--import", "TWO", "LETTER.TXT", "--all"}, "2");
+    first.join();
+    for (const Ran* ran : {&one, &two}) {
+      EXPECT_EQ(ran->status, 0) << ran->out << ran->err;
+      EXPECT_NE(ran->out.find("to RIN 1 to 2000"), std::string::npos) << ran->out;
+    }
+    for (const char* name : {"ONE", "TWO"}) {
+      expectSound(folder.file(name));
+      for (const char* rin : {"1", "1000", "2000"}) {
+        std::string pad;
+        EXPECT_EQ(runTool(nativePrograms().pafNotes, {folder.file(name), rin}, folder.path(), &pad), 0);
+        EXPECT_EQ(pad.find("Lower Slaughter"), pad.rfind("Lower Slaughter")) << name << " RIN " << rin << pad;
+        EXPECT_NE(pad.find("Lower Slaughter"), std::string::npos) << name << " RIN " << rin << pad;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder.file("REPEAT.$$$")));
+  }
+}
+
 }  // namespace e2e

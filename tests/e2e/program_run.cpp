@@ -1,5 +1,10 @@
 #include "program_run.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +24,52 @@ const bool kLastRowChecked = [] {
   return true;
 }();
 }  // namespace
+
+namespace {
+std::string contentsOf(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::string& outputs, std::uint64_t addressSpace) {
+  std::string outName = directory + "/.out" + outputs, errName = directory + "/.err" + outputs;
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    if (addressSpace != 0) {
+      rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const Command command = withArguments(programsUnderTest().notein, arguments);
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv.front(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Ran ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ran.out = contentsOf(outName);
+  ran.err = contentsOf(errName);
+  // A Windows program ends its printed lines with CR LF.
+  if (programsUnderTest().underWine)
+    for (std::string* printed : {&ran.out, &ran.err})
+      for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
+  std::filesystem::remove(outName);
+  std::filesystem::remove(errName);
+  return ran;
+}
 
 std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::string& directory, Launch launch) {
   launch.program = programs.notein.front();

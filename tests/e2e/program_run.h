@@ -3,9 +3,11 @@
 // own, with the database tools at hand.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "programs.h"
 #include "pty_terminal.h"
@@ -19,6 +21,21 @@ std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::s
 // runTool for a command of one of the programs.
 int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
             std::string* printed = nullptr);
+
+// What notein printed and how it ended, run without a terminal.
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+// notein (the programs under test: under wine, the Windows one) with
+// `arguments` in `directory`, in a session of its own (no controlling
+// terminal), standard input from /dev/null; with an address space of
+// `addressSpace` bytes when it is not 0. `outputs` sets apart the names of
+// the files its standard output and error go to, for calls that run at once
+// in one directory.
+Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
+                       const std::string& outputs = "", std::uint64_t addressSpace = 0);
 
 // "WHAT line 1" to "WHAT line COUNT", each ended by CR LF.
 std::string linesOfText(int count, const std::string& what);

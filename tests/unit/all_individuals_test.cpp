@@ -503,62 +503,87 @@ TEST_F(AllIndividualsTest, ANotesFileAnotherProgramHoldsStopsTheRunBeforeItsFirs
 namespace {
 
 // Another copy of the program at work in the same working directory, on
-// another database: after the `nth` writing of REPEAT.$$$ it writes its own
-// record there, as its carry-over would, before this copy reads it back.
+// another database: after the `nth` writing of REPEAT.$$$ (and, `always`,
+// after every later one) it writes its own record there, as its carry-over
+// would, or removes the file, as its run's end would, before this copy reads
+// it back.
 class SharedWorkingDirectory : public dos::MemoryFileSystem {
  public:
-  SharedWorkingDirectory(int nth, std::string otherRecord) : nth_(nth), otherRecord_(std::move(otherRecord)) {}
+  enum class Meddling { WritesItsRecord, RemovesIt };
+  SharedWorkingDirectory(int nth, bool always, Meddling meddling, std::string otherRecord)
+      : nth_(nth), always_(always), meddling_(meddling), otherRecord_(std::move(otherRecord)) {}
   void rewriteFile(const std::string& name, std::string_view content) override {
     MemoryFileSystem::rewriteFile(name, content);
-    if (name == session::kRepeatFile && ++writings_ == nth_) {
-      MemoryFileSystem::rewriteFile(name, otherRecord_);
-      meddled = true;
-    }
+    if (name != session::kRepeatFile) return;
+    ++writings_;
+    if (writings_ != nth_ && !(always_ && writings_ > nth_)) return;
+    if (meddling_ == Meddling::WritesItsRecord) MemoryFileSystem::rewriteFile(name, otherRecord_);
+    else MemoryFileSystem::remove(name);
+    meddled += 1;
   }
-  bool meddled = false;
+  int meddled = 0;
 
  private:
-  int nth_, writings_ = 0;
+  int nth_;
+  bool always_;
+  Meddling meddling_;
+  int writings_ = 0;
   std::string otherRecord_;
 };
 
 }  // namespace
 
-// A second copy in the same working directory writes REPEAT.$$$ between this
-// copy's writing and its reading back: the run stops there, and takes
-// nothing from the other copy's record. The other database is left as it was
+// A second copy in the same working directory writes REPEAT.$$$ (or removes
+// it) between this copy's writing and its reading back: this copy takes
+// nothing from the other copy's record, writes its own again and reads that
+// back, and the run goes on to its end. Only another copy that came between
+// at every try stops the run, there. The other database is left as it was
 // (its lock is not this run's, nor its note pads), and every pad of this one
 // is whole.
 TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
+  using Meddling = SharedWorkingDirectory::Meddling;
   // The first writing is the first pass's trial, which the first carry-over
   // writes over again before it reads.
-  for (int nth = 2; nth <= 4; ++nth) {
-    SCOPED_TRACE(nth);
-    session::SessionSettings other;
-    chooseFiles(other, "OTHER\\", "OTHER.TXT");
-    other.importMode = "A";
-    other.currentRin = 2;
-    other.lastRin = 5;
-    SharedWorkingDirectory files(nth, session::repeatRecord(other));
-    makeDatabase(files, 5, 0);
-    files.addDirectory("OTHER");
-    files.setFile("OTHER\\INDIV2.DAT", files.bytes("PAF\\INDIV2.DAT"));
-    files.setFile("OTHER\\NOTES2.DAT", files.bytes("PAF\\NOTES2.DAT"));
-    files.setFile("OTHER.TXT", std::string_view("Another copy's text\r\n"));
-    const dos::Bytes otherIndiv = files.bytes("OTHER\\INDIV2.DAT"), otherNotes = files.bytes("OTHER\\NOTES2.DAT");
-    screen.clear();
-    session::Session s(screen, files);
-    append::ImportRun run1;
-    run1.batchIndividuals = 1;
-    chooseAll(s);
-    screen.press({"Y", "n"});
-    runUntilWaiting(s, run1, Step::AllConfirm);
-    EXPECT_TRUE(files.meddled);
-    EXPECT_EQ(files.bytes("OTHER\\INDIV2.DAT"), otherIndiv);
-    EXPECT_EQ(files.bytes("OTHER\\NOTES2.DAT"), otherNotes);
-    EXPECT_EQ(paftools::checkNotes(files, "PAF\\"), std::vector<std::string>{});
-    EXPECT_NE(s.settings.dataDir, "OTHER\\");
-    EXPECT_NE(screen.dump().find("REPEAT.$$$ could not be read: another program wrote over it."), std::string::npos)
-        << screen.dump();
-  }
+  for (Meddling meddling : {Meddling::WritesItsRecord, Meddling::RemovesIt})
+    for (bool always : {false, true})
+      for (int nth = 2; nth <= 4; ++nth) {
+        SCOPED_TRACE(std::to_string(nth) + (always ? " and every later writing" : "") +
+                     (meddling == Meddling::RemovesIt ? ", removed" : ", written over"));
+        session::SessionSettings other;
+        chooseFiles(other, "OTHER\\", "OTHER.TXT");
+        other.importMode = "A";
+        other.currentRin = 2;
+        other.lastRin = 5;
+        SharedWorkingDirectory files(nth, always, meddling, session::repeatRecord(other));
+        makeDatabase(files, 5, 0);
+        files.addDirectory("OTHER");
+        files.setFile("OTHER\\INDIV2.DAT", files.bytes("PAF\\INDIV2.DAT"));
+        files.setFile("OTHER\\NOTES2.DAT", files.bytes("PAF\\NOTES2.DAT"));
+        files.setFile("OTHER.TXT", std::string_view("Another copy's text\r\n"));
+        const dos::Bytes otherIndiv = files.bytes("OTHER\\INDIV2.DAT"), otherNotes = files.bytes("OTHER\\NOTES2.DAT");
+        screen.clear();
+        session::Session s(screen, files);
+        append::ImportRun run1;
+        run1.batchIndividuals = 1;
+        chooseAll(s);
+        screen.press({"Y", "n"});
+        const Step stoppedAt = runUntilWaiting(s, run1, Step::AllConfirm);
+        EXPECT_GE(files.meddled, 1);
+        EXPECT_EQ(files.bytes("OTHER\\INDIV2.DAT"), otherIndiv);
+        EXPECT_EQ(files.bytes("OTHER\\NOTES2.DAT"), otherNotes);
+        EXPECT_EQ(paftools::checkNotes(files, "PAF\\"), std::vector<std::string>{});
+        EXPECT_NE(s.settings.dataDir, "OTHER\\");
+        int padsWithText = 0;
+        for (int rin = 1; rin <= 5; ++rin) padsWithText += paftools::readNotePad(files, "PAF\\", rin).lines.empty() ? 0 : 1;
+        if (!always) {
+          EXPECT_EQ(stoppedAt, Step::End) << screen.dump();
+          EXPECT_EQ(padsWithText, 5);
+        } else {
+          EXPECT_EQ(stoppedAt, Step::RestartWait);
+          EXPECT_LT(padsWithText, 5);
+          const std::string why = meddling == Meddling::RemovesIt ? "REPEAT.$$$ could not be opened"
+                                                                 : "REPEAT.$$$ could not be read: another program wrote over it.";
+          EXPECT_NE(screen.dump().find(why), std::string::npos) << screen.dump();
+        }
+      }
 }

@@ -51,4 +51,29 @@ TEST(PosixFileLock, AnotherProcessFindsItTaken) {
 }
 
 
+// The working directory's lock, which a carry-over holds while it writes
+// REPEAT.$$$ and reads it back: another copy of the program there finds it
+// taken until it is let go, and a copy in another directory does not.
+TEST(PosixFileLock, TheWorkingDirectorysLockIsAnotherProcessesToWaitFor) {
+  PosixFiles under;
+  auto lock = under.files.tryLockWorkingDirectory();
+  ASSERT_NE(lock, nullptr);
+  auto childFinds = [&](const fs::path& workingDirectory) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      PosixFileSystem own(workingDirectory.string());
+      ::_exit(own.tryLockWorkingDirectory() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  EXPECT_FALSE(childFinds(under.root));
+  EXPECT_TRUE(childFinds(under.root / "paf"));
+  lock.reset();
+  EXPECT_TRUE(childFinds(under.root));
+  // Taken again, as each carry-over takes it.
+  EXPECT_NE(under.files.tryLockWorkingDirectory(), nullptr);
+}
+
 }  // namespace

@@ -386,6 +386,45 @@ TEST_F(SetupTest, AShorterEntryLeavesNothingOfALongerOne) {
   EXPECT_EQ(screen.rowTrimmed(12), "");
 }
 
+// An entry too long for its row and the next runs on over the label below it,
+// and its message over more rows than the prompt's: asked again, the screen
+// holds the labels and the new entries alone.
+TEST_F(SetupTest, AnEntryOverSeveralRowsLeavesNothingOfItselfOrItsMessage) {
+  // From column 47 to two rows below.
+  const std::string longPath = "NO\\" + std::string(127, 'D'), longName(130, 'N');
+  struct Case {
+    const char* what;
+    std::vector<std::string> failing;  // the lines typed up to the failure
+    const char* key;                   // the answer to its prompt, if it has one
+    std::vector<std::string> again;    // the lines typed then
+  };
+  const Case cases[] = {
+      {"a database directory that is not there", {longPath}, "r", {"PAF", "TEXT", "NOTES.TXT"}},
+      {"a text directory that is not there", {"PAF", longPath, "NOTES.TXT"}, "", {"TEXT", "NOTES.TXT"}},
+      {"a text name that is not there", {"PAF", "TEXT", longName}, "r", {"TEXT", "NOTES.TXT"}},
+  };
+  const std::string indent(13, ' ');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.settings = {};
+    for (const std::string& line : c.failing) screen.typeLine(line);
+    if (*c.key) screen.press(c.key);
+    for (const std::string& line : c.again) screen.typeLine(line);
+    screen.clear();
+    runUntilWaiting(s, importRun, Step::SetupRestart);  // waits at the data check
+    for (int row = 1; row < console::kRows; ++row) {
+      std::string expected;
+      if (row == 3) expected = indent + "Drive:\\path\\ of PAF Data Files : PAF\\";
+      if (row == 5) expected = indent + "Drive\\Path\\ of input Text File : TEXT\\";
+      if (row == 7) expected = indent + "Name.ext of input Text File    : NOTES.TXT";
+      if (row == 10) expected = std::string(16, ' ') + "Is the above data correct ? [Y/N]";
+      EXPECT_EQ(screen.rowTrimmed(row), expected) << "row " << row;
+    }
+    EXPECT_TRUE(screen.allColour(5, 14, 33, Colour::Normal));
+    EXPECT_TRUE(screen.allColour(7, 14, 33, Colour::Normal));
+  }
+}
+
 }  // namespace
 
 // The setup ends at the data check: the survey of the text file and the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "dos/record_files.h"
 #include "note_text.h"
 #include "paf/individual_file.h"
 
@@ -14,6 +15,8 @@ namespace paftools {
 namespace {
 
 constexpr std::size_t kBlockText = 254;
+// indiv2.dat is read on 1024 records at a time, about 94 KB.
+constexpr std::size_t kCheckRecordsPerRead = 1024;
 
 std::string range(std::int32_t highestBlock) { return "1.." + std::to_string(highestBlock); }
 
@@ -145,21 +148,31 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
 std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& dir) {
   OpenDatabase db(files, dir);
   std::vector<std::string> faults;
+  // The import refuses a count below 0 even where no pad has notes.
+  if (db.highestBlock < 0)
+    faults.push_back("notes2.dat: highestBlock " + std::to_string(db.highestBlock) + " is below 0");
+  // The individuals with notes, in RIN order: indiv2.dat is read once, through
+  // a buffer, and one of millions of records without notes costs nothing.
+  std::vector<std::pair<std::int32_t, std::int16_t>> refs;
+  dos::SequentialRecords records(*db.indiv, kCheckRecordsPerRead);
+  for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
+    std::int16_t ref = paf::readInt16(records.at(rin + 1, db.individuals + 1) + paf::kNotesRefOffset);
+    if (ref != 0) refs.emplace_back(rin, ref);
+  }
   std::map<std::int32_t, ChainWalk> walks;    // RIN -> its chain
   std::map<std::int32_t, std::int32_t> ownerOf;  // block -> first RIN whose chain holds it
   std::map<std::int32_t, std::size_t> users;   // block -> number of chains that hold it
-  for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
-    std::int16_t ref = db.notesRef(rin);
-    if (ref == 0 || startFault(ref, db.highestBlock, db.lastInFile)) continue;
+  for (const auto& [rin, ref] : refs) {
+    if (startFault(ref, db.highestBlock, db.lastInFile)) continue;
     ChainWalk& walk = walks[rin] = walkChain(*db.notes, ref, db.highestBlock, db.lastInFile);
     for (std::int32_t block : walk.blocks) {
       ownerOf.emplace(block, rin);
       ++users[block];
     }
   }
-  for (std::int32_t rin = 1; rin <= db.individuals; ++rin) {
+  for (const auto& [rin, ref] : refs) {
     std::string who = "RIN " + std::to_string(rin) + ": ";
-    if (auto fault = startFault(db.notesRef(rin), db.highestBlock, db.lastInFile)) faults.push_back(who + *fault);
+    if (auto fault = startFault(ref, db.highestBlock, db.lastInFile)) faults.push_back(who + *fault);
     auto found = walks.find(rin);
     if (found == walks.end()) continue;
     const ChainWalk& walk = found->second;

@@ -1,0 +1,277 @@
+// The undo's promise tried from outside on the journal of a real run over
+// all individuals in several batches: whatever is done to NOTEIN.UND and
+// NOTEIN.LOG (cut at any byte, any byte changed, any field rewritten and
+// sealed again, records of another journal), the undo puts the database back
+// exactly as it was before that import, or it refuses and every file stays
+// as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "database_builder.h"
+#include "dos/memory_file_system.h"
+#include "fault_loop.h"
+#include "journal/import_log.h"
+#include "journal/journal_records.h"
+#include "journal/undo_journal.h"
+#include "journal/undo_restore.h"
+#include "note_chains.h"
+#include "screen_test.h"
+
+namespace undo_adversary {
+
+using session::Step;
+
+constexpr std::size_t kRecord = journal::kJournalRecordLength;
+const std::string kDir = "PAF\\";
+const std::string kUnd = "PAF\\NOTEIN.UND";
+const std::string kLog = "PAF\\NOTEIN.LOG";
+const std::vector<std::string> kFiles = {"INDIV2.DAT", "NOTES2.DAT", "NAME2.DAT", "MARR2.DAT"};
+
+// Eight individuals: RIN 2 with a pad its text fills up to the end of a
+// block, RIN 5 with a short one, the others none; so every batch of two
+// takes fresh blocks, links old last blocks and gives pads their first.
+paftools::Database eightPeople() {
+  paftools::DatabaseBuilder builder;
+  for (int rin = 1; rin <= 8; ++rin) {
+    paftools::Person p;
+    p.surname = "Smith";
+    p.givenName = "Ann";
+    if (rin == 2) p.notes = {std::string(250, 'p')};
+    if (rin == 5) p.notes = {"Kept from before."};
+    builder.add(p);
+  }
+  return builder.build();
+}
+
+struct AttackedRun {
+  AttackedRun() {
+    memory.addDirectory("PAF");
+    paftools::DatabaseBuilder::write(eightPeople(), memory, kDir);
+    memory.setFile("LETTER.TXT", "Dear cousin,\r\n\r\nthe letter of 1892 was found.\r\nAnn\r\n");
+    before = database();
+    console::VirtualConsole screen;
+    session::Session s(screen, memory);
+    append::ImportRun importRun;
+    importRun.batchIndividuals = 2;
+    chooseFiles(s.settings, kDir, "LETTER.TXT");
+    s.clock = [] { return std::string("2026-12-23 17:05:02"); };
+    s.settings.importMode = "A";
+    screen.press({"Y", "N"});
+    runUntilWaiting(s, importRun, Step::AllConfirm);
+    imported = database();
+    journal = memory.bytes(kUnd);
+  }
+  std::vector<dos::Bytes> database() const {
+    std::vector<dos::Bytes> files;
+    for (const std::string& name : kFiles) files.push_back(memory.bytes(kDir + name));
+    return files;
+  }
+
+  dos::MemoryFileSystem memory;
+  std::vector<dos::Bytes> before, imported;
+  dos::Bytes journal;
+};
+
+std::string linesOf(const journal::UndoOutcome& outcome) {
+  std::string text;
+  for (const std::string& line : outcome.lines) text += line + "\n";
+  return text;
+}
+
+// The one run every case starts from, made once: each case works on a copy.
+const AttackedRun& theRun() {
+  static const AttackedRun run;
+  return run;
+}
+
+// What an undo over `journal` (and `log`, or none) did, judged by the
+// promise; empty when it was kept. `mayRemove`: a journal torn inside its
+// start, which tells of nothing, may go.
+// `padsOnly`: undone, every pad and every other byte of the database as
+// before, notes2.dat perhaps longer by free blocks of zeros.
+std::string undoJudged(const dos::Bytes& journal, const std::optional<std::string>& log, bool mayRemove = false,
+                       bool padsOnly = false) {
+  const AttackedRun& run = theRun();
+  dos::MemoryFileSystem memory = run.memory;
+  memory.setFile(kUnd, journal);
+  if (log) memory.setFile(kLog, std::string_view(*log));
+  else memory.remove(kLog);
+  const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+  std::vector<dos::Bytes> now;
+  for (const std::string& name : kFiles) now.push_back(memory.bytes(kDir + name));
+  if (outcome.status == 0) {
+    if (padsOnly && now[1].size() > run.before[1].size() &&
+        std::all_of(now[1].begin() + static_cast<std::ptrdiff_t>(run.before[1].size()), now[1].end(),
+                    [](std::uint8_t b) { return b == 0; }))
+      now[1].resize(run.before[1].size());
+    if (now != run.before) return "undone, but not as before the import: " + linesOf(outcome);
+    if (memory.exists(kUnd)) return "undone, and the journal kept";
+    if (!paftools::checkNotes(memory, kDir).empty()) return "undone into damage";
+    return "";
+  }
+  if (now != run.imported) return "not undone, but the database changed: " + linesOf(outcome);
+  if (outcome.lines.empty()) return "not undone without a word";
+  if (!memory.exists(kUnd)) return mayRemove ? "" : "not undone, and the journal removed: " + linesOf(outcome);
+  if (memory.bytes(kUnd) != journal) return "not undone, and the journal changed: " + linesOf(outcome);
+  if ((log ? std::string(memory.text(kLog)) : std::string()) != log.value_or(""))
+    return "not undone, and the log changed";
+  return "";
+}
+
+std::string logOf(const AttackedRun& run) { return std::string(run.memory.text(kLog)); }
+
+TEST(UndoAdversary, TheRunTakesSeveralBatchesWithFreshBlocks) {
+  const AttackedRun& run = theRun();
+  const journal::JournalContents contents = journal::readJournalBytes(run.journal);
+  ASSERT_EQ(contents.damage, "");
+  EXPECT_EQ(contents.batches.size(), 4u);
+  EXPECT_TRUE(contents.finished());
+  EXPECT_GT(run.imported[1].size(), run.before[1].size());
+  EXPECT_EQ(undoJudged(run.journal, logOf(run)), "");
+}
+
+// The journal cut at every length from nothing to one byte short of whole,
+// and every byte of it changed, one at a time; each beside the import's log
+// line and without it.
+TEST(UndoAdversary, AJournalCutAtEveryByteOrWithAnyByteChanged) {
+  const AttackedRun& run = theRun();
+  struct Way {
+    const char* name;
+    std::function<dos::Bytes(std::size_t)> spoil;
+  };
+  const Way ways[] = {
+      {"cut to",
+       [&](std::size_t at) {
+         return dos::Bytes(run.journal.begin(), run.journal.begin() + static_cast<std::ptrdiff_t>(at));
+       }},
+      {"changed at", [&](std::size_t at) {
+         dos::Bytes changed = run.journal;
+         changed[at] ^= at % 2 ? 0x80 : 0x01;
+         return changed;
+       }},
+  };
+  for (const Way& way : ways) {
+    for (bool withLog : {true, false}) {
+      const std::string what = std::string(way.name) + (withLog ? " byte, beside the log" : " byte, without the log");
+      FaultLoop loop = FaultLoop::over(what, 0, run.journal.size() - 1);
+      const std::optional<std::string> log = withLog ? std::optional(logOf(run)) : std::nullopt;
+      for (std::size_t at = 0; at < run.journal.size(); ++at) {
+        // A journal torn inside its start tells of nothing, and may go.
+        const bool tornStart = std::string(way.name) == "cut to" && at < kRecord;
+        EXPECT_EQ(undoJudged(way.spoil(at), log, tornStart), "")
+            << what << " " << at << " (record " << at / kRecord + 1 << ")";
+        loop.ran(at, true);
+      }
+    }
+  }
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+void putU64At(dos::Bytes& bytes, std::size_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t u64At(const dos::Bytes& bytes, std::size_t at) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+  return value;
+}
+
+void digestAgain(dos::Bytes& bytes, std::size_t record) {
+  const std::size_t at = record * kRecord;
+  putU64At(bytes, at + kRecord - 8,
+           journal::bytesDigest(std::span<const std::uint8_t>(bytes).subspan(at, kRecord - 8)));
+}
+
+// Every record sealed again as the program would seal it, each given the run
+// id of the start as it now reads: a journal forged whole, which checks.
+void forgedWhole(dos::Bytes& bytes) {
+  digestAgain(bytes, 0);
+  const std::optional<journal::DecodedRecord> start = journal::decodeRecord(
+      std::span<const std::uint8_t>(bytes).subspan(0, kRecord), 0);
+  ASSERT_TRUE(start && std::holds_alternative<journal::StartRecord>(start->record));
+  const std::uint64_t runId = journal::runIdOf(std::get<journal::StartRecord>(start->record));
+  for (std::size_t record = 0; record < bytes.size() / kRecord; ++record) {
+    putU64At(bytes, record * kRecord + 8, runId);
+    digestAgain(bytes, record);
+  }
+}
+
+// The index of the first record of `kind` ('S', 'W', 'B', 'E', 'F'), of its
+// phase when given.
+std::size_t firstOfKind(const dos::Bytes& bytes, char kind, char phase = 0) {
+  for (std::size_t record = 0; record < bytes.size() / kRecord; ++record)
+    if (bytes[record * kRecord + 4] == kind && (!phase || bytes[record * kRecord + 40] == phase)) return record;
+  ADD_FAILURE() << "no record of kind " << kind;
+  return 0;
+}
+
+// A field of one record rewritten and the journal sealed again whole: the
+// forgery checks, so only what the undo checks against the database and
+// within the journal stands between it and the files.
+TEST(UndoAdversary, EveryFieldRewrittenAndSealedAgain) {
+  struct Field {
+    const char* name;
+    char kind, phase;
+    std::size_t at;  // within the record
+    std::function<std::uint64_t(std::uint64_t)> change;
+    std::size_t width = 8;
+    bool padsOnly = false;  // see undoJudged
+  };
+  auto plus = [](std::int64_t d) { return [d](std::uint64_t v) { return v + static_cast<std::uint64_t>(d); }; };
+  auto to = [](std::uint64_t n) { return [n](std::uint64_t) { return n; }; };
+  constexpr std::uint64_t kHuge = std::uint64_t{1} << 62;
+  const Field fields[] = {
+      {"indiv2.dat's length before, one record less", 'S', 0, 24, plus(-92)},
+      {"indiv2.dat's length before, one record more", 'S', 0, 24, plus(92)},
+      {"indiv2.dat's length before, huge", 'S', 0, 24, to(kHuge)},
+      {"notes2.dat's length before, one block less", 'S', 0, 32, plus(-256)},
+      // A free block of zeros at the old end, as far as anything can tell.
+      {"notes2.dat's length before, one block more", 'S', 0, 32, plus(256), 8, true},
+      {"notes2.dat's length before, nothing", 'S', 0, 32, to(0)},
+      {"notes2.dat's length before, huge", 'S', 0, 32, to(kHuge)},
+      {"notes2.dat not there before", 'S', 0, 40, to(0), 1},
+      {"the number among imports begun alike", 'S', 0, 304, to(7)},
+      {"a linking write's record", 'W', 'L', 24, plus(1)},
+      {"a linking write's record, huge", 'W', 'L', 24, to(std::uint64_t{1} << 40)},
+      {"a linking write's digest", 'W', 'L', 32, plus(1)},
+      {"a linking write's phase", 'W', 'L', 40, to('F'), 1},
+      {"a linking write's unit", 'W', 'L', 6, to(128), 2},
+      {"a linking write's file", 'W', 'L', 5, to(1), 1},
+      {"the header write's record", 'W', 'H', 24, plus(2)},
+      {"fresh blocks' first", 'B', 0, 24, plus(1)},
+      {"fresh blocks' first, one lower", 'B', 0, 24, plus(-1)},
+      {"fresh blocks' count", 'B', 0, 32, plus(-1)},
+      {"a batch seal's notes2.dat length, one block less", 'E', 0, 32, plus(-256)},
+      {"a batch seal's notes2.dat length, huge", 'E', 0, 32, to(kHuge)},
+      {"a batch seal's indiv2.dat length, one record less", 'E', 0, 24, plus(-92)},
+      {"a batch seal's indiv2.dat length, huge", 'E', 0, 24, to(kHuge)},
+      {"a batch seal's number", 'E', 0, 48, plus(1)},
+      {"a batch seal's count of records", 'E', 0, 304, plus(-1)},
+      {"the run's seal: its batches", 'F', 0, 24, plus(-1)},
+      {"the run's seal: stopped", 'F', 0, 40, to(2), 1},
+      {"the run's seal: cut off", 'F', 0, 40, to(3), 1},
+  };
+  const AttackedRun& run = theRun();
+  for (const Field& field : fields) {
+    for (bool withLog : {true, false}) {
+      SCOPED_TRACE(std::string(field.name) + (withLog ? ", beside the log" : ", without the log"));
+      dos::Bytes forged = run.journal;
+      const std::size_t at = firstOfKind(forged, field.kind, field.phase) * kRecord + field.at;
+      std::uint64_t value = field.width == 8 ? u64At(forged, at) : field.width == 2 ? forged[at] | forged[at + 1] << 8
+                                                                                        : forged[at];
+      value = field.change(value);
+      for (std::size_t i = 0; i < field.width; ++i) forged[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+      forgedWhole(forged);
+      const std::optional<std::string> log = withLog ? std::optional(logOf(run)) : std::nullopt;
+      EXPECT_EQ(undoJudged(forged, log, false, field.padsOnly), "");
+    }
+  }
+}
+
+}  // namespace undo_adversary
