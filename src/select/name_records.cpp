@@ -21,11 +21,16 @@ namespace selection {
 namespace {
 
 // A name in capitals without its accents: an accented letter as its base
-// letter (ü as U, ß as SS); a byte without a plain form of letters as it is.
+// letter (ü as U, ß as SS), the no-break space (0xFF) as a blank; a byte
+// without a plain form of letters as it is.
 std::string withoutAccents(std::string_view text) {
   std::string plain;
   for (char c : paf::nameCapitals(text)) {
     auto byte = static_cast<unsigned char>(c);
+    if (byte == 0xFF) {
+      plain.push_back(' ');
+      continue;
+    }
     std::optional<std::string_view> form;
     if (console::cp437::isLatinLetter(byte)) form = text::plainForm(console::cp437::toUnicode(byte));
     if (form && !form->empty()) plain += paf::foldNameCase(*form);

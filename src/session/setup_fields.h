@@ -5,6 +5,8 @@
 // end of its last row and the row below (which the setup leaves empty), and a
 // label it ran over is written again, so that a shorter entry or message
 // leaves nothing of the old one.
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "console/screen.h"
@@ -44,7 +46,9 @@ inline void blankMessages(console::Console& c) {
 // again in normal white; the colour in effect stays.
 inline void blankEntry(Session& s, console::FieldSpot spot, std::size_t length) {
   console::Console& c = s.screen;
-  const int lastRow = length == 0 ? spot.row : spot.row + static_cast<int>((spot.column - 2 + length) / console::kColumns);
+  // The row of its last character; a field holds at most a few rows' worth.
+  const int shown = static_cast<int>(std::min<std::size_t>(length, console::kRows * console::kColumns));
+  const int lastRow = spot.row + std::max(0, spot.column - 2 + shown) / console::kColumns;
   blankToRowEnd(c, spot.row, spot.column);
   for (int row = spot.row + 1; row <= lastRow + 1 && row < console::kLeastRows; ++row) blankToRowEnd(c, row, 1);
   const console::Colour colour = c.colour();

@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "select/select.h"
 #include "select_fixture.h"
 
 using console::Colour;
@@ -211,6 +212,8 @@ class AccentedNameSearch : public SelectTest {
     db.add({.surname = "M\x9ALLER", .givenName = "Hans"});                // 5: the same name in capitals
     db.add({.surname = "Smith", .givenName = "Jose"});                   // 6
     db.add({.surname = "Strau\xE1", .givenName = "Karl"});               // 7: ß
+    db.add({.surname = "van Dyke", .givenName = "Anna", .sex = 'F'});     // 8
+    db.add({.surname = "de\xFFla\xFF" "Cruz", .givenName = "Rosa", .sex = 'F'});  // 9: no-break spaces
   }
 };
 
@@ -230,6 +233,9 @@ TEST_F(AccentedNameSearch, ANameIsFoundInAnyCaseAndWithoutItsAccents) {
       {"garcia", "Jos\x82", 4, "GARC\xA1" "A, Jos\x82 "},   // í has no capital in the code page
       {"oberg", "asa", 2, "\x99" "BERG, \x8Fsa "},
       {"STRAUSS", "", 7, "STRAU\xE1, Karl "},                   // ß spelled out
+      // A no-break space (Alt+255, or pasted) and a blank are the same.
+      {"van\xFF" "dyke", "", 8, "VAN DYKE, Anna "},
+      {"De La Cruz", "", 9, "DE\xFFLA\xFF" "CRUZ, Rosa "},
   };
   for (const Case& c : cases) {
     screen.clear();
@@ -275,6 +281,27 @@ TEST_F(AccentedNameSearch, TheNotFoundLineShowsTheNamesAsTyped) {
     selectUntilWaiting();
     EXPECT_EQ(screen.text(10, 24, 40), c.line + std::string(40 - c.line.size(), ' ')) << c.line;
   }
+}
+
+// A name from the command line, in the system's UTF-8, as the name fields
+// take it: the database's letters as its bytes, others in their plain form,
+// bytes that are no UTF-8 as they are; nothing when no letter of it is left.
+TEST(TypedName, IsTheNameAsTheFieldsTakeIt) {
+  struct Case {
+    const char* typed;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"M\xC3\xBCller", "M\x81ller"},
+      {"Mu\xCC\x88ller", "M\x81ller"},               // its accent apart
+      {"\xC5\x81ukasz", "Lukasz"},                    // code page 437 lacks it
+      {"O\xE2\x80\x99" "Brien", "O'Brien"},           // a typographic apostrophe
+      {"van\xC2\xA0" "Dyke", "van\xFF" "Dyke"},         // a no-break space, as Alt+255 types it
+      {"M\x81ller", "M\x81ller"},                      // code page 437 already
+      {"", ""},
+      {"\xE6\x9D\x8E", std::nullopt},
+      {"\xF0\x9F\x98\x80", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(selection::typedName(c.typed), c.name) << c.typed;
 }
 
 // A candidate whose husband's RIN is damaged (negative) fails while it is
