@@ -122,6 +122,40 @@ class CommandLineImport : public ProgramRun {
   std::map<std::string, std::string> original;
 };
 
+// A call whose standard output is a pipe nobody reads any more is not ended
+// by the pipe: it says so on standard error, and an import or an undo keeps
+// the status that says what the database holds, while --help and --version
+// fail.
+TEST_F(CommandLineImport, APipeNobodyReadsEndsNoCall) {
+  struct Call {
+    const char* what;
+    const Command* program;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Programs& programs = programsUnderTest();
+  const Call calls[] = {
+      {"the import", &programs.notein, {"--import", "PAF", "LETTER.TXT", "--rin", "25"}, 0},
+      {"its undo", &programs.notein, {"--undo", "PAF", "--yes"}, 0},
+      {"a refused import", &programs.notein, {"--import", "PAF", "LETTER.TXT", "--rin", "999"}, 1},
+      {"--help", &programs.notein, {"--help"}, 1},
+      {"--version", &programs.notein, {"--version"}, 1},
+      {"paf-notes --help", &programs.pafNotes, {"--help"}, 1},
+      {"paf-notes --check", &programs.pafNotes, {"--check", "PAF"}, 0},
+      {"paf-make --version", &programs.pafMake, {"--version"}, 1},
+  };
+  for (const Call& call : calls) {
+    SCOPED_TRACE(call.what);
+    Ran ran = runWithoutTerminal(folder.path(), call.arguments, "", 0, Output::ClosedPipe, call.program);
+    EXPECT_EQ(ran.status, call.status) << ran.err;
+    if (call.status != 0 || call.program == &programs.notein) {
+      EXPECT_NE(ran.err.find(": standard output could not be written."), std::string::npos) << ran.err;
+    }
+  }
+  EXPECT_EQ(databaseBytes(folder.file("PAF")), original);  // imported and undone
+  expectSound(folder.file("PAF"));
+}
+
 TEST_F(CommandLineImport, StoresWhatTheScreensStoreAndOneUndoTakesItBack) {
   for (const Choice& choice : choices()) {
     SCOPED_TRACE(choice.name);
