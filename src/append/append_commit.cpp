@@ -163,8 +163,11 @@ CommitPlan planCommit(const StagedAppend& append) {
   for (std::int32_t last : append.pads.lastBlocks)
     plan.linking.push_back({journal::JournalFile::Notes, blockRecord(last), kept(originalBlock(append.notes, last)),
                             kept(stagedBlock(append.notes, last))});
+  // Each individual record as it was, read first for all of them, is then
+  // pointed at where the batch keeps it (a batch of 1024 new pads, no copies).
+  for (const auto& entry : append.indiv.staged()) append.indiv.original(entry.record);
   for (const auto& [record, bytes] : append.indiv.staged())
-    plan.linking.push_back({journal::JournalFile::Individuals, record, keptCopy(append.indiv.original(record)), bytes});
+    plan.linking.push_back({journal::JournalFile::Individuals, record, append.indiv.original(record), bytes});
   return plan;
 }
 

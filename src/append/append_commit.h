@@ -45,9 +45,10 @@ struct CommitPlan {
   std::vector<journal::JournalWrite> header;   // notes2.dat record 1, when it changes
   std::vector<journal::JournalWrite> linking;  // the old last blocks, and the individual records of new pads
   // What the writes' records held before, but for fresh blocks past the end
-  // of the file, which held zeros and share one block of them; and what a
+  // of the file, which held zeros and share one block of them, and for
+  // individual records, which the batch keeps as they were; and what a
   // write puts where the batch does not hold it in one piece (an old last
-  // block's two records).
+  // block's two records). The plan lives no longer than its batch.
   std::deque<dos::Bytes> before;
 };
 // Fails, before anything is written, when the append touched a record it has

@@ -20,7 +20,8 @@ std::optional<std::vector<std::string>> nativeArguments(int argc, char** argv, c
 // From here on, standard output and standard error print their lines, which
 // hold code page 437 names and UTF-8 text alike (console::cp437::mixedToUtf8),
 // as their letters where they go to a Windows console, and in UTF-8 into a
-// file or a pipe on Windows. On POSIX systems the bytes go as they are.
+// file or a pipe on Windows. On POSIX systems the bytes go as they are, and a
+// pipe whose reader has gone fails the write instead of ending the program.
 void printLettersOnConsole();
 
 }  // namespace console

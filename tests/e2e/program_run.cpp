@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,29 +34,34 @@ std::string contentsOf(const std::string& name) {
 }  // namespace
 
 Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       const std::string& outputs, std::uint64_t addressSpace) {
+                       const std::string& outputs, std::uint64_t addressSpace, Output output,
+                       const Command* program) {
   std::string outName = directory + "/.out" + outputs, errName = directory + "/.err" + outputs;
+  int closedPipe[2] = {-1, -1};
+  if (output == Output::ClosedPipe && pipe(closedPipe) == 0) close(closedPipe[0]);
   pid_t child = fork();
   if (child == 0) {
     setsid();
+    signal(SIGPIPE, SIG_DFL);
     if (addressSpace != 0) {
       rlimit limit{static_cast<rlim_t>(addressSpace), static_cast<rlim_t>(addressSpace)};
       setrlimit(RLIMIT_AS, &limit);
     }
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = output == Output::ClosedPipe ? closedPipe[1] : open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    const Command command = withArguments(programsUnderTest().notein, arguments);
+    const Command command = withArguments(program ? *program : programsUnderTest().notein, arguments);
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv.front(), argv.data());
     _exit(127);
   }
+  if (closedPipe[1] >= 0) close(closedPipe[1]);
   int status = 0;
   waitpid(child, &status, 0);
   Ran ran;

@@ -28,14 +28,20 @@ struct Ran {
   std::string out, err;
 };
 
-// notein (the programs under test: under wine, the Windows one) with
-// `arguments` in `directory`, in a session of its own (no controlling
-// terminal), standard input from /dev/null; with an address space of
-// `addressSpace` bytes when it is not 0. `outputs` sets apart the names of
-// the files its standard output and error go to, for calls that run at once
-// in one directory.
+// Where a call's standard output goes: a file, or a pipe nobody reads any
+// more (its reader gone, as `| head -1` leaves it).
+enum class Output { File, ClosedPipe };
+
+// notein (the programs under test: under wine, the Windows one), or
+// `program` when given, with `arguments` in `directory`, in a session of its
+// own (no controlling terminal), standard input from /dev/null, SIGPIPE as a
+// shell leaves it; with an address space of `addressSpace` bytes when it is
+// not 0. `outputs` sets apart the names of the files its standard output and
+// error go to, for calls that run at once in one directory. A program ended
+// by a signal has 128 and the signal's number as its status, as a shell says.
 Ran runWithoutTerminal(const std::string& directory, const std::vector<std::string>& arguments,
-                       const std::string& outputs = "", std::uint64_t addressSpace = 0);
+                       const std::string& outputs = "", std::uint64_t addressSpace = 0, Output output = Output::File,
+                       const Command* program = nullptr);
 
 // "WHAT line 1" to "WHAT line COUNT", each ended by CR LF.
 std::string linesOfText(int count, const std::string& what);

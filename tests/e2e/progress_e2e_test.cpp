@@ -49,12 +49,13 @@ TEST_F(ProgressRun, AShortImportIntoOneRinShowsItsFrame) {
   auto t = startAtOpening();
   importInto(*t, "TEXT/letter.txt", "2");
   finishAndQuit(*t);
+  // Words only: a terminal driver may move over blanks instead of writing them.
   const std::string& shown = t->output();
-  std::size_t standby = shown.find("** STANDBY **");
+  std::size_t standby = shown.find("STANDBY");
   ASSERT_NE(standby, std::string::npos);
-  std::size_t label = shown.find("Processing line #", standby);
+  std::size_t label = shown.find("Processing", standby);
   EXPECT_NE(label, std::string::npos);
-  EXPECT_LT(label, shown.find("** FINISHED **"));
+  EXPECT_LT(label, shown.find("FINISHED"));
   std::string report;
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }

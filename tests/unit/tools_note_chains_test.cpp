@@ -186,3 +186,19 @@ TEST(NotesCheck, AFileCutBeforeItsFirstWholeBlockHoldsNone) {
               std::vector<std::string>{"RIN 1: notesRef 1 is past the end of notes2.dat (it holds no note block)"});
   }
 }
+
+// A header below 0 counts no block, however many the file holds: the import
+// refuses it, so the check names it, with notes or without.
+TEST(NotesCheck, AHeaderBelowZeroIsAFault) {
+  for (bool withNotes : {false, true}) {
+    SCOPED_TRACE(withNotes);
+    DatabaseBuilder b;
+    b.add({.surname = "Smith", .givenName = "John"});
+    if (withNotes) b.add({.surname = "Jones", .givenName = "Ann", .notes = {"Sailor."}});
+    b.setHighestBlockText("-5");
+    std::vector<std::string> faults = faultsOf(b);
+    std::vector<std::string> expected{"notes2.dat: highestBlock -5 is below 0"};
+    if (withNotes) expected.push_back("RIN 2: notesRef 1 is outside 1..-5");
+    EXPECT_EQ(faults, expected);
+  }
+}

@@ -148,6 +148,9 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
 std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& dir) {
   OpenDatabase db(files, dir);
   std::vector<std::string> faults;
+  // The import refuses a count below 0 even where no pad has notes.
+  if (db.highestBlock < 0)
+    faults.push_back("notes2.dat: highestBlock " + std::to_string(db.highestBlock) + " is below 0");
   // The individuals with notes, in RIN order: indiv2.dat is read once, through
   // a buffer, and one of millions of records without notes costs nothing.
   std::vector<std::pair<std::int32_t, std::int16_t>> refs;

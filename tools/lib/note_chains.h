@@ -33,7 +33,7 @@ struct NotePad {
 NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t rin);
 
 // One line per fault of the notes file; empty when it is sound. Faults: a
-// negative notesRef, a notesRef or link outside 1..highestBlock or past the
+// highestBlock below 0, a negative notesRef, a notesRef or link outside 1..highestBlock or past the
 // end of the file, a chain that
 // loops, a block in two chains, a text-area byte other than 0x00, 0x01 and
 // 0x20-0xFF (control bytes 0x02-0x1F), a last line without its end byte, non-zero bytes after the end of
