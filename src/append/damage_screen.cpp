@@ -79,6 +79,16 @@ void showUndercountingHeader(console::Console& c, const session::SessionSettings
   showNothingWritten(c, settings, run);
 }
 
+void showHeaderBelowZero(console::Console& c, const session::SessionSettings& settings,
+                         const session::RunRecord& run) {
+  console::ErrorBeep(c);
+  clearMessageRows(c);
+  console::writeAt(c, 10, kColumn, "The header of notes2.dat is damaged: it counts fewer than 0 blocks,",
+                   LineEnd::Ends);
+  console::writeAt(c, 11, kColumn, "so no note block can be given out after it.", LineEnd::Ends);
+  showNothingWritten(c, settings, run);
+}
+
 void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,
                       const paf::PadEnd& first, const std::vector<double>& rins) {
   console::ErrorBeep(c);

@@ -22,6 +22,9 @@ void showDamagedPad(console::Console& c, const session::SessionSettings& setting
 // hold blocks above its count, when known.
 void showUndercountingHeader(console::Console& c, const session::SessionSettings& settings,
                              const session::RunRecord& run, const std::vector<double>& rins = {});
+// "The header of notes2.dat is damaged: it counts fewer than 0 blocks,".
+void showHeaderBelowZero(console::Console& c, const session::SessionSettings& settings,
+                         const session::RunRecord& run);
 // The first of `rins` whose chain names a block past the end of notes2.dat,
 // its pad `first`, as a damaged pad; and the others.
 void showLinksPastEnd(console::Console& c, const session::SessionSettings& settings, const session::RunRecord& run,

@@ -145,6 +145,10 @@ std::optional<PassStop> refusalFirst(console::Console& c, const SessionSettings&
                                                    : " for the note pad of RIN " +
                                                          console::plainNumberText(found.aboveCount.front())));
   }
+  if (found.headerBelowZero) {
+    showHeaderBelowZero(c, settings, run);
+    return refused("the notes header counts fewer than 0 blocks");
+  }
   if (!found.linksPastEnd.empty()) {
     showLinksPastEnd(c, settings, run, found.firstPastEnd, found.linksPastEnd);
     return refused("the note chain of RIN " + console::plainNumberText(found.linksPastEnd.front()) +

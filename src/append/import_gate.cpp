@@ -62,6 +62,7 @@ GateFindings inspectImport(dos::FileSystem& files, const session::SessionSetting
   paf::NotePadScan scan = paf::scanNotePads(indiv, notesFile, ends);
 
   found.headerUndercounts = scan.headerUndercounts();
+  found.headerBelowZero = scan.highestBlock < 0;
   for (const auto& [rin, pad] : scan.withNotes)
     if (found.headerUndercounts && pad.highestHeld > scan.highestBlock)
       found.aboveCount.push_back(static_cast<double>(rin));

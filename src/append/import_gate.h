@@ -5,8 +5,9 @@
 // waiting for another copy): it sees the database as it is at that moment.
 // One scan walks every chain once and finds
 //  - damage of the database itself, which refuses every import: a notes
-//    header that counts too few blocks, or a chain that names a block past
-//    the end of notes2.dat (a fresh block would be one a chain already names);
+//    header that counts too few blocks (or fewer than 0), or a chain that
+//    names a block past the end of notes2.dat (a fresh block would be one a
+//    chain already names);
 //  - whether REPEAT.$$$ can be made (and, but for an all-individuals run,
 //    which keeps it in place for its carry-overs, removed) in the working
 //    directory, as every carry-over must (refused when not);
@@ -34,6 +35,7 @@ namespace append {
 struct GateFindings {
   // What refuses every import before any question.
   bool headerUndercounts = false;
+  bool headerBelowZero = false;            // highestBlock below 0: no fresh block follows it
   std::vector<double> aboveCount;          // RINs whose chain holds a block above highestBlock
   std::vector<double> linksPastEnd;        // RINs whose chain names a block past the end of notes2.dat
   paf::PadEnd firstPastEnd;                // the pad of the first of them
@@ -56,7 +58,7 @@ struct GateFindings {
   // the end aside), for a list's later texts (inspectListedText).
   std::map<std::int64_t, paf::PadEnd> damagedPads;
 
-  bool databaseDamaged() const { return headerUndercounts || !linksPastEnd.empty(); }
+  bool databaseDamaged() const { return headerUndercounts || headerBelowZero || !linksPastEnd.empty(); }
   bool refusedBeforeQuestions() const { return databaseDamaged() || repeatFile.has_value(); }
   // The fresh blocks of the import when the pads that already end with the
   // text are left out, or not.

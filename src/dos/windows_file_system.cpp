@@ -1,5 +1,7 @@
 #include "dos/windows_file_system.h"
 
+#include <cwctype>
+
 #include "console/cp437.h"
 #include "dos/windows_names.h"
 #include "dos/windows_open_files.h"
@@ -217,6 +219,59 @@ std::string WindowsFileSystem::workingDirectory() {
   for (wchar_t unit : path) named += static_cast<char>(console::cp437::fromUnicode(unit).value_or('?'));
   if (!currentDirectory_.empty()) named += "\\" + currentDirectory_;
   return named;
+}
+
+namespace {
+
+class WindowsMutexLock : public FileLock {
+ public:
+  explicit WindowsMutexLock(HANDLE mutex) : mutex_(mutex) {}
+  ~WindowsMutexLock() override {
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  WindowsMutexLock(const WindowsMutexLock&) = delete;
+  WindowsMutexLock& operator=(const WindowsMutexLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// "Local\\notein-folder-" and a digest of the folder's full path in capitals.
+std::wstring folderMutexName(const std::wstring& folder) {
+  std::wstring full(32768, L'\0');
+  DWORD length = ::GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) full = folder;
+  else full.resize(length);
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  for (wchar_t& unit : full) unit = static_cast<wchar_t>(std::towupper(static_cast<std::wint_t>(unit)));
+  std::uint64_t digest = 0xcbf29ce484222325ull;
+  for (wchar_t unit : full) digest = (digest ^ static_cast<std::uint16_t>(unit)) * 0x100000001b3ull;
+  wchar_t hex[17];
+  for (int i = 15; i >= 0; --i, digest >>= 4) hex[i] = L"0123456789abcdef"[digest & 15];
+  hex[16] = L'\0';
+  return std::wstring(L"Local\\notein-folder-") + hex;
+}
+
+}  // namespace
+
+std::unique_ptr<FileLock> WindowsFileSystem::tryLockWorkingDirectory() {
+  std::wstring folder = L".";
+  try {
+    std::wstring file = windowsPath(currentDirectory_, "X", FileOp::Create);  // a name in it, for its folder
+    std::size_t cut = file.find_last_of(L"\\/");
+    if (cut != std::wstring::npos) folder = file.substr(0, cut + 1);
+  } catch (const Failure&) {
+    return std::make_unique<FileLock>();
+  }
+  HANDLE mutex = ::CreateMutexW(nullptr, FALSE, folderMutexName(folder).c_str());
+  if (mutex == nullptr) return std::make_unique<FileLock>();
+  DWORD waited = ::WaitForSingleObject(mutex, 0);
+  // An abandoned mutex is one a copy that was ended held: it is ours now.
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return std::make_unique<WindowsMutexLock>(mutex);
+  ::CloseHandle(mutex);
+  if (waited == WAIT_TIMEOUT) return nullptr;
+  return std::make_unique<FileLock>();
 }
 
 std::unique_ptr<FileLock> WindowsFileSystem::tryLock(const std::string& name) {

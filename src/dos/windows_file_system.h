@@ -33,6 +33,9 @@ class WindowsFileSystem : public FileSystem {
   // only other locks, never reading or writing the file.
   std::unique_ptr<FileLock> tryLock(const std::string& name) override;
   std::string workingDirectory() override;
+  // A folder cannot be locked on Windows: a mutex named after the folder's
+  // full path (as Windows matches it, whatever the case) stands for it.
+  std::unique_ptr<FileLock> tryLockWorkingDirectory() override;
 
  private:
   void* openExisting(const std::string& name, Access access);

@@ -1,6 +1,7 @@
 #include "text/text_lines.h"
 
 #include <cstring>
+#include <utility>
 
 #include "text/note_limits.h"
 #include "text/plain_forms.h"
@@ -52,12 +53,6 @@ bool appendStoredForm(std::string& out, char32_t character, Letters letters, std
   return isCapitalOfSeveralLetters(form);
 }
 
-void storeComposedLetter(std::string& out, std::size_t at, char32_t letter, Letters letters, ReadingTally& tally) {
-  out.resize(at);
-  --tally.characters;
-  appendStoredForm(out, letter, letters, at, tally);
-}
-
 void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after) {
   if (!spelledInCapitals(before, after)) return;
   for (std::size_t i = at; i < out.size(); ++i)
@@ -76,6 +71,7 @@ void TextLineGatherer::startLine() {
   lineHasCharacters_ = false;
   previous_ = 0;
   previousAt_ = std::string::npos;
+  composed_ = {};
   holding_ = lines_.held.size() < static_cast<std::size_t>(kNoteLineLimit) && heldCharacters_ < kHeldCharacters;
   if (holding_) lines_.held.emplace_back();
 }
@@ -89,22 +85,39 @@ void TextLineGatherer::lineEnd(char32_t character) {
   startLine();
 }
 
-void TextLineGatherer::addToLine(char32_t character) {
-  TextLine& line = lines_.held.back();
-  line.hasCharacters = lineHasCharacters_ = true;
+bool TextLineGatherer::takeMark(TextLine& line, char32_t character) {
   if (previousAt_ != std::string::npos)
     if (char32_t letter = composedLetter(previous_, character)) {
       // The letter was stored before its mark came: it is stored afresh.
-      std::size_t before = line.stored.size();
-      storeComposedLetter(line.stored, previousAt_, letter, letters_, line.tally);
-      heldCharacters_ += line.stored.size();
-      heldCharacters_ -= before;
+      composed_ = {previousAt_, previous_, character, line.tally};
+      line.stored.resize(previousAt_);
+      --line.tally.characters;
+      appendStoredForm(line.stored, letter, letters_, previousAt_, line.tally);
       previous_ = letter;
       previousAt_ = std::string::npos;
-      return;
+      return true;
     }
   previousAt_ = std::string::npos;
-  if (heldCharacters_ >= kHeldCharacters) return;
+  if (composed_.at == std::string::npos) return false;
+  Composed was = std::exchange(composed_, {});
+  if (!isCombiningMark(character)) return false;
+  // A second mark: the letter and the first are stored as written.
+  line.stored.resize(was.at);
+  line.tally = was.tally;
+  line.stored.push_back(static_cast<char>(was.letter));
+  appendStoredForm(line.stored, was.mark, letters_, was.at + 1, line.tally);
+  previous_ = was.mark;
+  return false;
+}
+
+void TextLineGatherer::addToLine(char32_t character) {
+  TextLine& line = lines_.held.back();
+  line.hasCharacters = lineHasCharacters_ = true;
+  const std::size_t sizeBefore = line.stored.size();
+  const bool taken = takeMark(line, character);
+  heldCharacters_ += line.stored.size();
+  heldCharacters_ -= sizeBefore;
+  if (taken || heldCharacters_ >= kHeldCharacters) return;
   settleCapital(character);
   std::size_t before = line.stored.size();
   if (appendStoredForm(line.stored, character, letters_, before, line.tally)) {
@@ -121,6 +134,7 @@ void TextLineGatherer::addPlainRun(std::string_view run) {
   line.hasCharacters = lineHasCharacters_ = true;
   afterCr_ = false;
   previousAt_ = std::string::npos;
+  composed_ = {};
   if (heldCharacters_ >= kHeldCharacters) return;
   settleCapital(static_cast<unsigned char>(run.front()));
   previous_ = static_cast<unsigned char>(run.back());

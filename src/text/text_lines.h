@@ -45,11 +45,6 @@ class LineEndFinder {
 // (settleCapitals).
 bool appendStoredForm(std::string& out, char32_t character, Letters letters, std::size_t column, ReadingTally& tally);
 
-// Stores `letter` (code page 437's, composedLetter) over the ASCII letter it
-// was spelled from, the stored byte at `at` of `out`, which was the last
-// character appended; the two characters count as the one.
-void storeComposedLetter(std::string& out, std::size_t at, char32_t letter, Letters letters, ReadingTally& tally);
-
 // Spells the capital of several letters stored from `at` of `out` to its end
 // in capitals when the characters `before` and `after` it (0 for none) say so.
 void settleCapitals(std::string& out, std::size_t at, char32_t before, char32_t after);
@@ -81,6 +76,9 @@ class TextLineGatherer {
  private:
   void lineEnd(char32_t character);
   void addToLine(char32_t character);
+  // A combining mark taken with the letter before it (composedLetter), or
+  // a second one undoing that; true when `character` needs storing no more.
+  bool takeMark(TextLine& line, char32_t character);
   void addPlainRun(std::string_view run);
   void startLine();
   void settleCapital(char32_t after);
@@ -93,6 +91,15 @@ class TextLineGatherer {
   std::size_t heldCharacters_ = 0;
   char32_t previous_ = 0;                        // the line's last character
   std::size_t previousAt_ = std::string::npos;  // where it is stored, when as one ASCII byte
+  // A letter stored with the mark after it as one letter of the code page
+  // (composedLetter), until the next character shows whether a second mark
+  // follows: then the two are stored as written, the line as it was before.
+  struct Composed {
+    std::size_t at = std::string::npos;
+    char32_t letter = 0, mark = 0;
+    ReadingTally tally;  // the line's, with the letter alone
+  };
+  Composed composed_;
   std::size_t capitalAt_ = std::string::npos;   // a capital of several letters the next character settles
   char32_t capitalBefore_ = 0;
 };

@@ -49,11 +49,21 @@ bool TextReader::readCharacter() {
   std::optional<char32_t> read = characterOfLine();
   if (!read) return false;
   char32_t c = *read;
-  // A letter and the combining mark after it may spell one letter.
+  // A letter and the combining mark after it may spell one letter of the
+  // code page; with a second mark after them they spell one it lacks, and
+  // each is stored as written.
+  char32_t apart = 0;
   if (char32_t letter = c < 0x80 ? composedLetter(c, nextOfLine()) : 0) {
-    ++next_;
-    c = letter;
+    char32_t mark = decoded_[next_++];
+    if (isCombiningMark(nextOfLine())) apart = mark;
+    else c = letter;
   }
+  storeCharacter(c);
+  if (apart) storeCharacter(apart);
+  return true;
+}
+
+void TextReader::storeCharacter(char32_t c) {
   ++characters_;
   std::size_t before = stored_.size();
   std::uint64_t leftOut = tally_.leftOut;
@@ -61,7 +71,6 @@ bool TextReader::readCharacter() {
   previous_ = c;
   if (tally_.leftOut > leftOut && firstLeftOut_ == 0) firstLeftOut_ = c;
   column_ += stored_.size() - before;
-  return true;
 }
 
 char32_t TextReader::nextOfLine() {

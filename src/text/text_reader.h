@@ -51,6 +51,8 @@ class TextReader : public LineSource {
   std::optional<char32_t> characterOfLine();
   // Reads one character of the line into its stored form; false at the line's end.
   bool readCharacter();
+  // Stores one character read.
+  void storeCharacter(char32_t c);
   // Reads up to `most` characters that store as they stand; false when the
   // next is none of them (or not yet decoded).
   bool readPlainRun(std::size_t most);

@@ -520,11 +520,10 @@ TEST_F(CommandLineImport, WaitsForAnotherCopyOrRefusesWithNoWait) {
 // and each reads back its own record, so both runs finish, every pad of
 // both databases gets the text once, and no REPEAT.$$$ is left.
 TEST_F(CommandLineImport, TwoRunsFromOneFolderOnTwoDatabasesBothFinish) {
-  if (programsUnderTest().underWine)
-    GTEST_SKIP() << "the Windows build guards REPEAT.$$$ by its reading back alone, and wine runs its copies too "
-                    "slowly to meet as often";
+  // Wine starts and runs its programs more slowly: fewer individuals meet as often.
+  const int kPeople = programsUnderTest().underWine ? 400 : 2000;
   std::string people;
-  for (int rin = 1; rin <= 2000; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
+  for (int rin = 1; rin <= kPeople; ++rin) people += "individual " + std::to_string(rin) + " Family / Person\n";
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
     for (const char* name : {"ONE", "TWO"}) {
@@ -537,11 +536,11 @@ TEST_F(CommandLineImport, TwoRunsFromOneFolderOnTwoDatabasesBothFinish) {
     first.join();
     for (const Ran* ran : {&one, &two}) {
       EXPECT_EQ(ran->status, 0) << ran->out << ran->err;
-      EXPECT_NE(ran->out.find("to RIN 1 to 2000"), std::string::npos) << ran->out;
+      EXPECT_NE(ran->out.find("to RIN 1 to " + std::to_string(kPeople)), std::string::npos) << ran->out;
     }
     for (const char* name : {"ONE", "TWO"}) {
       expectSound(folder.file(name));
-      for (const char* rin : {"1", "1000", "2000"}) {
+      for (const std::string& rin : {std::string("1"), std::to_string(kPeople / 2), std::to_string(kPeople)}) {
         std::string pad;
         EXPECT_EQ(runTool(nativePrograms().pafNotes, {folder.file(name), rin}, folder.path(), &pad), 0);
         EXPECT_EQ(pad.find("Lower Slaughter"), pad.rfind("Lower Slaughter")) << name << " RIN " << rin << pad;

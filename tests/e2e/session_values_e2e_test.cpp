@@ -198,5 +198,32 @@ TEST_F(SessionValuesRun, TheSetupAsksAgainAsEachAnswerSays) {
   EXPECT_EQ(bytesOf("PAF/notes2.dat"), raw::headerRecord(256, "0"));
 }
 
+// A data directory typed long enough to run on over the text directory's
+// label, and its message over three rows: after R the screen is as it was
+// before anything was typed, the label written again in normal white.
+TEST_F(SessionValuesRun, ALongEntryAskedAgainLeavesTheLabelsWhole) {
+  const std::string missing = "NOSUCH/" + std::string(130, 'd');
+  auto t = startAtOpening();
+  t->send("C" + missing + "\r");
+  ASSERT_TRUE(t->waitForText(12, 26, "<R>e-enter or <Q>uit ?")) << t->dump();
+  EXPECT_NE(t->rowTrimmed(5), std::string(13, ' ') + "Drive\\Path\\ of input Text File :");
+  t->press("r");
+  EXPECT_TRUE(t->waitUntil([&] { return t->rowTrimmed(12).empty() && t->cursor() == console::FieldSpot{3, 47}; }))
+      << t->dump();
+  t->settle();
+  for (int row = 1; row < console::kRows; ++row) {
+    std::string expected;
+    if (row == 3) expected = std::string(13, ' ') + "Drive:\\path\\ of PAF Data Files :";
+    if (row == 5) expected = std::string(13, ' ') + "Drive\\Path\\ of input Text File :";
+    if (row == 7) expected = std::string(13, ' ') + "Name.ext of input Text File    :";
+    EXPECT_EQ(t->rowTrimmed(row), expected) << "row " << row;
+  }
+  EXPECT_TRUE(t->allNormal(5, 14, 32));
+  t->send("\r");  // the current directory holds no database either
+  ASSERT_TRUE(t->waitForText(10, 22, "PAF DATA not found at ")) << t->dump();
+  t->press("q");
+  ASSERT_TRUE(t->waitForText(2, 34, "* TERMINATED *")) << t->dump();
+}
+
 }  // namespace
 }  // namespace e2e

@@ -14,6 +14,7 @@
 #include "fault_loop.h"
 #include "note_chains.h"
 #include "power_loss.h"
+#include "undo_faults.h"
 
 namespace appendtest {
 namespace {
@@ -209,36 +210,13 @@ TEST_P(AppendFaultTest, UndoAfterAPowerLossAnywhereInTheImport) {
 TEST_P(AppendFaultTest, UndoCutOffAnywhereIsFinishedByTheNextUndo) {
   FaultRun clean(GetParam());
   ASSERT_TRUE(clean.run());
-  std::uint64_t undoOperations = 0;
-  {
-    dos::MemoryFileSystem copy = clean.memory;
-    dos::FaultFileSystem counting(copy);
-    ASSERT_EQ(journal::undoLastImport(counting, kDataDir, "later").status, 0);
-    undoOperations = counting.operationCount();
-  }
-  // Failing once: operations 1 to the last; a power loss: when operation k + 1
-  // is attempted, so from k = 0 on. One past the last, neither happens.
-  FaultLoop failing = FaultLoop::toTheEnd("failing once", 1, undoOperations);
-  FaultLoop allLost = FaultLoop::toTheEnd("power loss losing every unflushed write", 0, undoOperations - 1);
-  FaultLoop noneLost = FaultLoop::toTheEnd("power loss losing no write", 0, undoOperations - 1);
-  for (std::uint64_t k = 0; k <= undoOperations + 1; ++k) {
-    for (int way = 0; way < 3; ++way) {
-      if (way == 0 && k == 0) continue;  // there is no operation 0 to fail
-      dos::MemoryFileSystem disk = clean.memory;
-      dos::FaultFileSystem faults(disk);
-      if (way == 0) faults.failOnce(k);
-      if (way == 1) faults.crashAfter(k, dos::CrashLoss::all());
-      if (way == 2) faults.crashAfter(k, dos::CrashLoss::none());
-      journal::undoLastImport(faults, kDataDir, "later");
-      if (way == 0) failing.ran(k, faults.injectedFailures() > 0);
-      if (way > 0) (way == 1 ? allLost : noneLost).ran(k, faults.crashed());
-      if (way > 0 && !faults.crashed()) faults.crashNow();
-      EXPECT_EQ(judge(disk, false), "") << "way " << way << " at " << faults.describe(k);
-      journal::UndoOutcome finished = journal::undoLastImport(disk, kDataDir, "later");
-      EXPECT_EQ(imageOf(disk), before_) << "way " << way << " at " << faults.describe(k) << ": "
-                                        << finished.lines.back();
-    }
-  }
+  forEachUndoCutOff(
+      clean.memory, kDataDir, [](std::uint64_t) { return dos::CrashLoss::none(); },
+      [&](dos::MemoryFileSystem& disk, const std::string& where) {
+        EXPECT_EQ(judge(disk, false), "") << where;
+        journal::UndoOutcome finished = journal::undoLastImport(disk, kDataDir, "later");
+        EXPECT_EQ(imageOf(disk), before_) << where << ": " << finished.lines.back();
+      });
 }
 
 // A record the import wrote and something else changed since: the undo

@@ -36,6 +36,9 @@ const std::vector<std::string> kLoop = {"its chain of note blocks comes back to 
 const std::vector<std::string> kUndercount = {
     "The header of notes2.dat is damaged: it counts fewer note blocks",
     "than the note pads use, and a new note would overwrite one of them."};
+const std::vector<std::string> kBelowZero = {
+    "The header of notes2.dat is damaged: it counts fewer than 0 blocks,",
+    "so no note block can be given out after it."};
 const std::string kNegative = "its chain of note blocks has a link below 0.";
 const std::string kPastEnd = "its chain of note blocks links past the end of notes2.dat.";
 
@@ -84,6 +87,9 @@ std::vector<RefusalCase> refusalCases() {
       {"NewPadGivenABlockAnotherPadHolds", {1, 0}, notesHeader("1"),
        {{1, noteBlock(2, dos::Bytes(254, 'a'))}, {2, noteBlock(0, storedText({"b"}))}}, lines({"x"}), 2,
        Operation::Other, kUndercount},
+      // A count below 0 gives out no block, with notes or without.
+      {"HeaderBelowZeroWithoutNotes", {0, 0}, notesHeader("-5"), {}, lines({"x"}), 1, Operation::Other, kBelowZero},
+      {"HeaderBelowZeroOfAFileWithoutBlocks", {0}, notesHeader("-1"), {}, "", 1, Operation::Other, kBelowZero},
       // The text tried first: the blocks it needs against those left.
       {"NewPadPastTheBlockLimit", {0}, notesHeader(32767), kPad, "", 1, Operation::Other, blockLimit("1 note block", 0)},
       {"GrowingPastTheBlockLimit", {0}, notesHeader(32766), kPad, twoBlocksOfText(), 1, Operation::Other,

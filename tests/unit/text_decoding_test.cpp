@@ -148,14 +148,16 @@ const Case kUnicodeCases[] = {
      {"John Baker      1846    1910", "        x", "abcdefgh        y"}},
     {"TabCountedInStoredCharacters", U"\u2026\tx", {"...     x"}},
     {"ControlCharactersRemoved", U"a\u0001b\u001bc\u007f", {"abc\x7f"}},
-    // A letter written with its accent apart (as some editors save it) is the
-    // letter written whole: kept where code page 437 has it, a plain form
-    // where it has not; a second mark on it stores as nothing.
     // A word of another script beside a Latin one is UTF-8 still.
     {"HebrewBesideLatin", U"Cohen \u05db\u05d4\u05df, M\u00fcller", {"Cohen , M\x81ller"}},
+    // A letter written with its accent apart (as some editors save it) is the
+    // letter written whole: kept where code page 437 has it, a plain form
+    // where it has not. With two marks it is a letter code page 437 lacks
+    // (\u1ec5 of Nguy\u1ec5n, \u01d8), whose plain form it takes however written.
     {"DecomposedAccent", U"Jose\u0301", {"Jos\x82"}},
     {"DecomposedLetters", U"Mu\u0308ller, A\u030ase N\u0303un\u0303ez, s\u030covinec u\u0308\u0301 \u0301",
-     {"M\x81ller, \x8fse \xa5u\xa4" "ez, sovinec \x81 "}},
+     {"M\x81ller, \x8fse \xa5u\xa4" "ez, sovinec u "}},
+    {"TwoMarksWrittenWholeOrApart", U"Nguy\u1ec5n Nguye\u0302\u0303n \u01d8", {"Nguyen Nguyen u"}},
 };
 
 // Every letter a name may hold, kept as code page 437 has it or in its plain

@@ -78,7 +78,7 @@ TEST(TextPaths, EveryReadingOfARandomTextAgrees) {
   const char* const pieces[] = {
       "a", "Z", " ", "\t", "\r", "\n", "\r\n", "word ", "\x01", "\x1A",
       "\xC3\xA9", "\xC3", "\xA9", "\x80", "\x93", "\xFF",                      // é, broken, Windows-1252
-      "\xEF\xBB\xBF", "\xCC\x88", "u\xCC\x88", "A\xCC\x8A", "n\xCC\x83\xCC\x81",  // a mark in the middle; letters apart
+      "\xEF\xBB\xBF", "\xCC\x88", "u\xCC\x88", "A\xCC\x8A", "n\xCC\x83\xCC\x81", "e\xCC\x82",  // marks; letters apart
       "\xF0\x9F\x98\x80", "\xED\xA0\x80", "\xC0\xAF", "\xE2\x80\x9C",           // emoji, surrogate, overlong, quote
       "\xD0\x96", "\xD0\xA3", "\xC3\x9F", "Spa\xDF\x85",                       // Ж У ß; ß and the ellipsis of 1252
   };

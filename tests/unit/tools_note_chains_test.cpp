@@ -166,6 +166,9 @@ TEST(NoteChains, ADatabaseWithoutANotesFileHasNoPads) {
   dos::Bytes indiv = fs.bytes("PAF/INDIV2.DAT");
   indiv[92 * 2 + 90] = 3;  // RIN 2's notesRef: block 3
   fs.setFile("PAF/INDIV2.DAT", indiv);
+  EXPECT_EQ(checkNotes(fs, "PAF/"), std::vector<std::string>{"RIN 2: notesRef 3 names a block, but there is no notes2.dat"});
+  EXPECT_EQ(readNotePad(fs, "PAF/", 2).fault, "notesRef 3 names a block, but there is no notes2.dat");
+  fs.setFile("PAF/NOTES2.DAT", dos::Bytes{});
   EXPECT_EQ(checkNotes(fs, "PAF/"), std::vector<std::string>{"RIN 2: notesRef 3 is outside 1..0"});
 }
 

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "database_builder.h"
 #include "dos/memory_file_system.h"
@@ -18,6 +21,7 @@
 #include "journal/undo_restore.h"
 #include "note_chains.h"
 #include "screen_test.h"
+#include "undo_faults.h"
 
 namespace undo_adversary {
 
@@ -29,48 +33,66 @@ const std::string kUnd = "PAF\\NOTEIN.UND";
 const std::string kLog = "PAF\\NOTEIN.LOG";
 const std::vector<std::string> kFiles = {"INDIV2.DAT", "NOTES2.DAT", "NAME2.DAT", "MARR2.DAT"};
 
-// Eight individuals: RIN 2 with a pad its text fills up to the end of a
+// Eight individuals: RIN 2 (or `longPad`) with a pad its text fills up to the end of a
 // block, RIN 5 with a short one, the others none; so every batch of two
 // takes fresh blocks, links old last blocks and gives pads their first.
-paftools::Database eightPeople() {
+paftools::Database eightPeople(int longPad = 2) {
   paftools::DatabaseBuilder builder;
   for (int rin = 1; rin <= 8; ++rin) {
     paftools::Person p;
     p.surname = "Smith";
     p.givenName = "Ann";
-    if (rin == 2) p.notes = {std::string(250, 'p')};
+    if (rin == longPad) p.notes = {std::string(250, 'p')};
     if (rin == 5) p.notes = {"Kept from before."};
     builder.add(p);
   }
   return builder.build();
 }
 
+std::vector<dos::Bytes> databaseIn(const dos::MemoryFileSystem& memory) {
+  std::vector<dos::Bytes> files;
+  for (const std::string& name : kFiles) files.push_back(memory.bytes(kDir + name));
+  return files;
+}
+
+// The text `textFile` imported into RIN `rin` of the database in PAF, or
+// into all individuals (0) in batches of two, begun at `stamp`.
+void importText(dos::MemoryFileSystem& memory, const std::string& textFile, double rin,
+                const std::string& stamp = "2026-12-23 17:05:02") {
+  console::VirtualConsole screen;
+  session::Session s(screen, memory);
+  append::ImportRun importRun;
+  importRun.batchIndividuals = 2;
+  chooseFiles(s.settings, kDir, textFile);
+  s.clock = [stamp] { return stamp; };
+  s.settings.importMode = rin == 0 ? "A" : "S";
+  s.settings.currentRin = rin;
+  screen.press(rin == 0 ? std::initializer_list<console::Key>{"Y", "N"} : std::initializer_list<console::Key>{"N"});
+  runUntilWaiting(s, importRun, rin == 0 ? Step::AllConfirm : Step::Append);
+}
+
 struct AttackedRun {
-  AttackedRun() {
+  explicit AttackedRun(const paftools::Database& people = eightPeople()) {
     memory.addDirectory("PAF");
-    paftools::DatabaseBuilder::write(eightPeople(), memory, kDir);
+    paftools::DatabaseBuilder::write(people, memory, kDir);
     memory.setFile("LETTER.TXT", "Dear cousin,\r\n\r\nthe letter of 1892 was found.\r\nAnn\r\n");
     before = database();
-    console::VirtualConsole screen;
-    session::Session s(screen, memory);
-    append::ImportRun importRun;
-    importRun.batchIndividuals = 2;
-    chooseFiles(s.settings, kDir, "LETTER.TXT");
-    s.clock = [] { return std::string("2026-12-23 17:05:02"); };
-    s.settings.importMode = "A";
-    screen.press({"Y", "N"});
-    runUntilWaiting(s, importRun, Step::AllConfirm);
+    padsBefore = pads();
+    importText(memory, "LETTER.TXT", 0);
     imported = database();
+    padsAfter = pads();
     journal = memory.bytes(kUnd);
   }
-  std::vector<dos::Bytes> database() const {
-    std::vector<dos::Bytes> files;
-    for (const std::string& name : kFiles) files.push_back(memory.bytes(kDir + name));
-    return files;
+  std::vector<std::vector<std::string>> pads() {
+    std::vector<std::vector<std::string>> lines;
+    for (int rin = 1; rin <= 8; ++rin) lines.push_back(paftools::readNotePad(memory, kDir, rin).lines);
+    return lines;
   }
+  std::vector<dos::Bytes> database() const { return databaseIn(memory); }
 
   dos::MemoryFileSystem memory;
   std::vector<dos::Bytes> before, imported;
+  std::vector<std::vector<std::string>> padsBefore, padsAfter;
   dos::Bytes journal;
 };
 
@@ -99,8 +121,7 @@ std::string undoJudged(const dos::Bytes& journal, const std::optional<std::strin
   if (log) memory.setFile(kLog, std::string_view(*log));
   else memory.remove(kLog);
   const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
-  std::vector<dos::Bytes> now;
-  for (const std::string& name : kFiles) now.push_back(memory.bytes(kDir + name));
+  std::vector<dos::Bytes> now = databaseIn(memory);
   if (outcome.status == 0) {
     if (padsOnly && now[1].size() > run.before[1].size() &&
         std::all_of(now[1].begin() + static_cast<std::ptrdiff_t>(run.before[1].size()), now[1].end(),
@@ -271,6 +292,257 @@ TEST(UndoAdversary, EveryFieldRewrittenAndSealedAgain) {
       const std::optional<std::string> log = withLog ? std::optional(logOf(run)) : std::nullopt;
       EXPECT_EQ(undoJudged(forged, log, false, field.padsOnly), "");
     }
+  }
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+void changeByte(dos::MemoryFileSystem& memory, const std::string& file, std::size_t at, std::uint8_t value) {
+  dos::Bytes bytes = memory.bytes(kDir + file);
+  bytes[at] = value;
+  memory.setFile(kDir + file, bytes);
+}
+
+// Something else wrote the database after the import and before its undo:
+// the undo refuses, changing nothing, or (a change to what the import never
+// wrote) takes back exactly what the import wrote and keeps the change.
+TEST(UndoAdversary, ADatabaseChangedSinceTheImport) {
+  const AttackedRun& run = theRun();
+  const std::size_t oldBlocks = run.before[1].size() / 256, newBlocks = run.imported[1].size() / 256;
+  struct Change {
+    const char* name;
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool refused;
+  };
+  const Change changes[] = {
+      {"a letter of a block the import filled",
+       [&](auto& m) { changeByte(m, "NOTES2.DAT", (newBlocks - 1) * 256 + 20, 'X'); }, true},
+      {"notes2.dat's header count", [](auto& m) { changeByte(m, "NOTES2.DAT", 2, '9'); }, true},
+      {"a block added at the end",
+       [](auto& m) {
+         dos::Bytes notes = m.bytes(kDir + "NOTES2.DAT");
+         notes.resize(notes.size() + 256, 0);
+         notes[notes.size() - 200] = 'Y';
+         m.setFile(kDir + "NOTES2.DAT", notes);
+       },
+       true},
+      {"notes2.dat cut by a block",
+       [](auto& m) {
+         dos::Bytes notes = m.bytes(kDir + "NOTES2.DAT");
+         notes.resize(notes.size() - 256);
+         m.setFile(kDir + "NOTES2.DAT", notes);
+       },
+       true},
+      {"an individual added",
+       [](auto& m) {
+         dos::Bytes indiv = m.bytes(kDir + "INDIV2.DAT");
+         indiv.resize(indiv.size() + 92, 0);
+         m.setFile(kDir + "INDIV2.DAT", indiv);
+       },
+       true},
+      {"RIN 8's notes pointed at RIN 2's old block",
+       [](auto& m) { changeByte(m, "INDIV2.DAT", 9 * 92 - 2, 1); changeByte(m, "INDIV2.DAT", 9 * 92 - 1, 0); }, true},
+      // RIN 5's record keeps its notesRef: the import wrote only its pad's end.
+      {"RIN 5 pointed at a fresh block",
+       [&](auto& m) { changeByte(m, "INDIV2.DAT", 6 * 92 - 2, static_cast<std::uint8_t>(oldBlocks + 1)); }, true},
+      {"RIN 5's surname", [](auto& m) { changeByte(m, "INDIV2.DAT", 5 * 92, 3); }, false},
+      {"a name", [](auto& m) { changeByte(m, "NAME2.DAT", 2 * 21 + 2, 'Q'); }, false},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    dos::MemoryFileSystem memory = run.memory;
+    change.make(memory);
+    const std::vector<dos::Bytes> changed = databaseIn(memory);
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    if (change.refused) {
+      EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+      EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
+      EXPECT_EQ(databaseIn(memory), changed);
+      EXPECT_EQ(memory.bytes(kUnd), run.journal);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+    // As before the import, with the change made since.
+    dos::MemoryFileSystem expected = run.memory;
+    for (std::size_t i = 0; i < kFiles.size(); ++i) expected.setFile(kDir + kFiles[i], run.before[i]);
+    change.make(expected);
+    EXPECT_EQ(databaseIn(memory), databaseIn(expected));
+    EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
+  }
+}
+
+// A file of the undo's that it cannot use as it needs (read-only, or a
+// directory in its place): the undo stops or refuses and changes nothing,
+// or, where only the log is wanting, is done and says the log missed its line.
+TEST(UndoAdversary, AFileTheUndoCannotUse) {
+  const AttackedRun& run = theRun();
+  struct Case {
+    const char* name;
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool undone;
+  };
+  auto readOnly = [](const std::string& file) {
+    return [file](dos::MemoryFileSystem& m) { m.setReadOnly(kDir + file); };
+  };
+  auto directory = [](const std::string& file) {
+    return [file](dos::MemoryFileSystem& m) {
+      m.remove(kDir + file);
+      m.addDirectory(kDir + file);
+    };
+  };
+  const Case cases[] = {
+      {"NOTEIN.UND read-only", readOnly("NOTEIN.UND"), false},
+      {"NOTEIN.LOG read-only", readOnly("NOTEIN.LOG"), true},
+      {"notes2.dat read-only", readOnly("NOTES2.DAT"), false},
+      {"indiv2.dat read-only", readOnly("INDIV2.DAT"), false},
+      {"NOTEIN.UND a directory", directory("NOTEIN.UND"), false},
+      {"NOTEIN.LOG a directory", directory("NOTEIN.LOG"), true},
+      {"notes2.dat a directory", directory("NOTES2.DAT"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem memory = run.memory;
+    c.make(memory);
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    ASSERT_FALSE(outcome.lines.empty());
+    const std::vector<dos::Bytes> now = databaseIn(memory);
+    if (c.undone) {
+      EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+      EXPECT_EQ(now, run.before);
+      EXPECT_NE(linesOf(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << linesOf(outcome);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+    EXPECT_NE(outcome.lines.back().find("Nothing was changed"), std::string::npos) << linesOf(outcome);
+    for (std::size_t i = 0; i < kFiles.size(); ++i) {
+      if (memory.exists(kDir + kFiles[i])) {
+        EXPECT_EQ(now[i], run.imported[i]) << kFiles[i];
+      }
+    }
+    if (memory.exists(kUnd)) {
+      EXPECT_EQ(memory.bytes(kUnd), run.journal);
+    }
+  }
+}
+
+// The undo run twice: the second finds nothing to undo and changes nothing.
+TEST(UndoAdversary, AnUndoRunTwice) {
+  const AttackedRun& run = theRun();
+  dos::MemoryFileSystem memory = run.memory;
+  ASSERT_EQ(journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00").status, 0);
+  const std::string log(memory.text(kLog));
+  const journal::UndoOutcome again = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:01");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(linesOf(again).find("Nothing to undo: "), std::string::npos) << linesOf(again);
+  EXPECT_EQ(databaseIn(memory), run.before);
+  EXPECT_EQ(std::string(memory.text(kLog)), log);
+}
+
+// The undo of the run in batches failing, or losing the power, at each of
+// its operations: every pad as before or after the import, the notes sound,
+// and the undo run again puts back the files exactly.
+TEST(UndoAdversary, AnUndoCutOffAtEveryOperationIsFinishedByTheNext) {
+  const AttackedRun& run = theRun();
+  forEachUndoCutOff(
+      run.memory, kDir, [](std::uint64_t k) { return dos::CrashLoss::seeded(k + 1); },
+      [&](dos::MemoryFileSystem& disk, const std::string& where) {
+        EXPECT_EQ(paftools::checkNotes(disk, kDir), std::vector<std::string>{}) << where;
+        for (int rin = 1; rin <= 8; ++rin) {
+          const std::vector<std::string> pad = paftools::readNotePad(disk, kDir, rin).lines;
+          EXPECT_TRUE(pad == run.padsBefore[rin - 1] || pad == run.padsAfter[rin - 1]) << where << ", RIN " << rin;
+        }
+        const journal::UndoOutcome finished = journal::undoLastImport(disk, kDir, "later");
+        EXPECT_EQ(databaseIn(disk), run.before) << where << ": " << linesOf(finished);
+      });
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+dos::Bytes fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return dos::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A journal that is not this database's last import's, put beside it with
+// the log as it stands or as it stood when that journal was written (a copy
+// of the folder): refused with every file unchanged, or, over a database
+// already as it was before the journal's import, nothing to undo.
+TEST(UndoAdversary, AForeignJournal) {
+  const AttackedRun& run = theRun();
+  struct Case {
+    const char* name;
+    // The database folder's files made as the case has them: its journal
+    // and log last.
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool nothingToUndo = false;
+  };
+  const auto fixture = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "import-1.0.0";
+  const Case cases[] = {
+      {"version 1.0.0's journal of another database",
+       [&](auto& m) {
+         m.setFile(kUnd, fileBytes(fixture / "after" / "NOTEIN.UND"));
+         m.setFile(kLog, fileBytes(fixture / "after" / "NOTEIN.LOG"));
+       }},
+      {"the same run over another database",
+       [](auto& m) {
+         AttackedRun elsewhere(eightPeople(3));
+         m.setFile(kUnd, elsewhere.journal);
+       }},
+      {"the journal of the import before, from a copy of the folder made before the last",
+       [](auto& m) {
+         const dos::Bytes journal = m.bytes(kUnd);
+         const std::string log(m.text(kLog));
+         m.setFile("NOTE.TXT", "One more line.\r\n");
+         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
+         m.setFile(kUnd, journal);
+         m.setFile(kLog, std::string_view(log));
+       }},
+      {"the journal of the import before, beside the log of the last",
+       [](auto& m) {
+         const dos::Bytes journal = m.bytes(kUnd);
+         m.setFile("NOTE.TXT", "One more line.\r\n");
+         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
+         m.setFile(kUnd, journal);
+       }},
+      {"the journal of an import undone since, and another import after",
+       [](auto& m) {
+         const dos::Bytes journal = m.bytes(kUnd);
+         ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
+         m.setFile("NOTE.TXT", "One more line.\r\n");
+         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
+         m.setFile(kUnd, journal);
+       }},
+      {"the journal of an import undone since",
+       [](auto& m) {
+         const dos::Bytes journal = m.bytes(kUnd);
+         ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
+         m.setFile(kUnd, journal);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem memory = run.memory;
+    c.make(memory);
+    const std::vector<dos::Bytes> files = databaseIn(memory);
+    const dos::Bytes journal = memory.bytes(kUnd);
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+    EXPECT_EQ(databaseIn(memory), files);
+    EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
+    if (c.nothingToUndo) {
+      EXPECT_NE(linesOf(outcome).find("Nothing to undo: the database is as it was before that import."),
+                std::string::npos)
+          << linesOf(outcome);
+      continue;
+    }
+    EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
+    EXPECT_EQ(memory.bytes(kUnd), journal);
   }
 }
 

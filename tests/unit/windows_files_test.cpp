@@ -7,7 +7,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <cctype>
 #include <functional>
+#include <thread>
 
 #include "dos/windows_file_system.h"
 #include "failure_of.h"
@@ -144,4 +146,29 @@ TEST(WindowsFiles, AFileWrittenIsSharedWithReadersOnlyAndAHolderIsInUse) {
   EXPECT_EQ(files.probeLength("PAF\\INDIV2.DAT", Access::ReadWrite), 184u);
   ::WaitForSingleObject(letGo, INFINITE);
   ::CloseHandle(letGo);
+}
+
+// The working directory's lock, which a carry-over holds while it writes
+// REPEAT.$$$ and reads it back: another thread (as another copy would) finds
+// it taken until it is let go; a lock on another folder is another lock, and
+// the folder's name is matched whatever its case.
+TEST(WindowsFiles, TheWorkingDirectorysLockIsAnotherCopysToWaitFor) {
+  ScratchFolder folder("windows-files");
+  folder.put("PAF/INDIV2.DAT", "x");
+  WindowsFileSystem files(folder.root().string());
+  auto lock = files.tryLockWorkingDirectory();
+  ASSERT_NE(lock, nullptr);
+  auto elsewhereFinds = [](const std::string& workingDirectory) {
+    bool free = false;
+    std::thread other([&] { free = WindowsFileSystem(workingDirectory).tryLockWorkingDirectory() != nullptr; });
+    other.join();
+    return free;
+  };
+  std::string upper = folder.root().string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_FALSE(elsewhereFinds(folder.root().string()));
+  EXPECT_FALSE(elsewhereFinds(upper));
+  EXPECT_TRUE(elsewhereFinds(folder.root().string() + "\\PAF"));
+  lock.reset();
+  EXPECT_TRUE(elsewhereFinds(folder.root().string()));
 }

@@ -51,10 +51,12 @@ std::string pastTheEnd(std::int32_t lastInFile) {
   return "past the end of notes2.dat (it holds blocks " + range(lastInFile) + ")";
 }
 
-// The fault of a chain's start, if any.
-std::optional<std::string> startFault(std::int16_t notesRef, std::int32_t highestBlock, std::int32_t lastInFile) {
+// The fault of a chain's start, if any, in `db`.
+std::optional<std::string> startFault(std::int16_t notesRef, const OpenDatabase& db) {
+  const std::int32_t highestBlock = db.highestBlock, lastInFile = db.lastInFile;
   if (notesRef == 0) return std::nullopt;  // no notes
   if (notesRef < 0) return "notesRef " + std::to_string(notesRef) + " is negative";
+  if (!db.notes) return "notesRef " + std::to_string(notesRef) + " names a block, but there is no notes2.dat";
   if (notesRef > highestBlock) return "notesRef " + std::to_string(notesRef) + " is outside " + range(highestBlock);
   if (notesRef > lastInFile) return "notesRef " + std::to_string(notesRef) + " is " + pastTheEnd(lastInFile);
   return std::nullopt;
@@ -138,7 +140,7 @@ NotePad readNotePad(dos::FileSystem& files, const std::string& dir, std::int32_t
   }
   std::int16_t ref = db.notesRef(rin);
   if (ref == 0) return pad;
-  if ((pad.fault = startFault(ref, db.highestBlock, db.lastInFile))) return pad;
+  if ((pad.fault = startFault(ref, db))) return pad;
   ChainWalk walk = walkChain(*db.notes, ref, db.highestBlock, db.lastInFile);
   pad.lines = decodeNoteText(walk.text).lines;
   pad.fault = walk.fault;
@@ -163,7 +165,7 @@ std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& d
   std::map<std::int32_t, std::int32_t> ownerOf;  // block -> first RIN whose chain holds it
   std::map<std::int32_t, std::size_t> users;   // block -> number of chains that hold it
   for (const auto& [rin, ref] : refs) {
-    if (startFault(ref, db.highestBlock, db.lastInFile)) continue;
+    if (startFault(ref, db)) continue;
     ChainWalk& walk = walks[rin] = walkChain(*db.notes, ref, db.highestBlock, db.lastInFile);
     for (std::int32_t block : walk.blocks) {
       ownerOf.emplace(block, rin);
@@ -172,7 +174,7 @@ std::vector<std::string> checkNotes(dos::FileSystem& files, const std::string& d
   }
   for (const auto& [rin, ref] : refs) {
     std::string who = "RIN " + std::to_string(rin) + ": ";
-    if (auto fault = startFault(ref, db.highestBlock, db.lastInFile)) faults.push_back(who + *fault);
+    if (auto fault = startFault(ref, db)) faults.push_back(who + *fault);
     auto found = walks.find(rin);
     if (found == walks.end()) continue;
     const ChainWalk& walk = found->second;
