@@ -191,6 +191,9 @@ UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const 
                     " of notes2.dat lies past the length that import found, and holds what no batch of it wrote";
     return check;
   }
+  // A record put back as it was before the import, by something else, is
+  // a change too, unless the whole database is back as it was.
+  std::string putBackSince;
   for (const RecordHistory& history : histories) {
     const std::uint64_t before = lengthBefore(journal, history.file);
     if (!db.present(history.file) || history.offset() >= db.length(history.file)) {
@@ -199,11 +202,14 @@ UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const 
     }
     dos::Bytes now = db.open(history.file, history.unit).read(history.record);
     if (now != history.original) check.asBefore = false;
-    if (!knownState(journal, history, now)) {
+    if (knownState(journal, history, now)) continue;
+    if (now != history.original) {
       check.changed = recordWords(history) + " has changed since that import";
       return check;
     }
+    if (putBackSince.empty()) putBackSince = recordWords(history) + " has changed since that import";
   }
+  if (!check.asBefore) check.changed = putBackSince;
   return check;
 }
 
