@@ -127,9 +127,9 @@ class TerminalConsole final : public Console {
   }
 
   // An Escape that curses gives alone, but that begins the sequence of a key
-  // its terminal type does not list, is taken with the whole sequence as one
-  // key DOS has no code for: none of its characters is typed into a field.
-  // Whatever follows that is not part of it is left for the next read.
+  // its terminal type does not list or of Alt with a character, is taken with
+  // the whole sequence as one key DOS has no code for: none of its characters
+  // is typed. Whatever follows that is not part of it is left for the next read.
   bool tookUnlistedSequence() {
     std::u32string begun;
     while (true) {

@@ -31,7 +31,11 @@ std::optional<Key> keyFromCursesCode(int code) {
 
 SequencePart partOfSequence(std::u32string_view begun, char32_t next) {
   const bool last = next >= 0x40 && next <= 0x7E;
-  if (begun.empty()) return next == '[' || next == 'O' ? SequencePart::Inside : SequencePart::Outside;
+  if (begun.empty()) {
+    if (next == '[' || next == 'O') return SequencePart::Inside;
+    // Alt with a letter, digit or sign: a key without a character, as on DOS.
+    return next >= 0x20 && next <= 0x7E ? SequencePart::Last : SequencePart::Outside;
+  }
   if (begun == U"[" && next == '[') return SequencePart::Inside;
   if (begun == U"[[") return last ? SequencePart::Last : SequencePart::Outside;
   if (last) return SequencePart::Last;

@@ -14,7 +14,8 @@ std::optional<Key> keyFromCursesCode(int code);
 
 // A key the terminal's type does not list comes as an Escape and the rest of
 // its sequence: "[" or "O", parameters, and a final character ("\x1b[1;5D",
-// Ctrl with Left), or "[[" and a letter on the Linux console. Read after the
+// Ctrl with Left), or "[[" and a letter on the Linux console; Alt with a
+// letter, digit or sign comes as an Escape and that character. Read after the
 // Escape a character at a time, `next` after those `begun` is inside the
 // sequence, its last character, or none of it.
 enum class SequencePart { Inside, Last, Outside };

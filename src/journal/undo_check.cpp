@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
@@ -190,6 +191,9 @@ UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const 
                     " of notes2.dat lies past the length that import found, and holds what no batch of it wrote";
     return check;
   }
+  // A record put back as it was before the import, by something else, is
+  // a change too, unless the whole database is back as it was.
+  std::string putBackSince;
   for (const RecordHistory& history : histories) {
     const std::uint64_t before = lengthBefore(journal, history.file);
     if (!db.present(history.file) || history.offset() >= db.length(history.file)) {
@@ -198,11 +202,14 @@ UndoCheck checkDatabase(UndoDatabase& db, const JournalContents& journal, const 
     }
     dos::Bytes now = db.open(history.file, history.unit).read(history.record);
     if (now != history.original) check.asBefore = false;
-    if (!knownState(journal, history, now)) {
+    if (knownState(journal, history, now)) continue;
+    if (now != history.original) {
       check.changed = recordWords(history) + " has changed since that import";
       return check;
     }
+    if (putBackSince.empty()) putBackSince = recordWords(history) + " has changed since that import";
   }
+  if (!check.asBefore) check.changed = putBackSince;
   return check;
 }
 
@@ -251,9 +258,11 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
       std::min<std::int64_t>(highest, static_cast<std::int64_t>(journal.start.notesLength / 256) - 1);
   const std::string past =
       ", past the " + std::to_string(std::max<std::int64_t>(held, 0)) + " blocks notes2.dat held before that import";
+  std::vector<std::int16_t> notesRefs;  // the starts of the note pads, to follow their chains
   if (auto words = scan(JournalFile::Individuals, paf::kIndividualRecordLength, 2, individuals,
                         [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
                           std::int16_t ref = paf::readInt16(bytes + paf::kNotesRefOffset);
+                          if (ref > 0) notesRefs.push_back(ref);
                           if (ref <= highest && fitsOldFile(ref)) return std::nullopt;
                           return "the notes of RIN " + std::to_string(record - 1) + " begin at block " +
                                  std::to_string(ref) + past;
@@ -262,12 +271,26 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
   if (!notesBefore) return std::nullopt;
   const std::int64_t blocks =
       std::min<std::int64_t>(highest, static_cast<std::int64_t>(journal.start.notesLength / 256) - 1);
-  return scan(JournalFile::Notes, 2 * paf::kNotesRecordLength, 2, blocks + 1,
-              [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
-                std::int16_t next = paf::readInt16(bytes);
-                if (next <= highest && fitsOldFile(next)) return std::nullopt;
-                return "note block " + std::to_string(record - 1) + " leads to block " + std::to_string(next) + past;
-              });
+  std::vector<std::int16_t> nextOf(static_cast<std::size_t>(std::max<std::int64_t>(blocks, 0)) + 1, 0);
+  scan(JournalFile::Notes, 2 * paf::kNotesRecordLength, 2, blocks + 1,
+       [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
+         nextOf[static_cast<std::size_t>(record - 1)] = paf::readInt16(bytes);
+         return std::nullopt;
+       });
+  // Only the links of the chains count, as for the import that looked at
+  // them: a block no note pad reaches (left over by an import that did not
+  // finish) may name any block.
+  std::vector<bool> followed(nextOf.size(), false);
+  for (std::int16_t block : notesRefs) {
+    while (block >= 1 && static_cast<std::size_t>(block) < nextOf.size() && !followed[static_cast<std::size_t>(block)]) {
+      followed[static_cast<std::size_t>(block)] = true;
+      std::int16_t next = nextOf[static_cast<std::size_t>(block)];
+      if (next > highest || !fitsOldFile(next))
+        return "note block " + std::to_string(block) + " leads to block " + std::to_string(next) + past;
+      block = next;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace journal

@@ -21,6 +21,10 @@ bool heldOnlyZeros(std::span<const std::uint8_t> before) {
 // this program, and is not read into memory.
 constexpr std::uint64_t kMostRecords = std::uint64_t{1} << 20;
 
+// Of a journal longer than any this program writes only the start is read,
+// to name the import: the rest is not read through.
+std::uint64_t recordsToRead(std::uint64_t count) { return count > kMostRecords ? 1 : count; }
+
 // Reads the records one after another and keeps what they say. A record that
 // does not check ends what the journal says; the rest is read only to tell a
 // tail cut off while it was written (nothing after it but its own batch)
@@ -309,8 +313,9 @@ std::optional<JournalContents> readJournal(dos::FileSystem& files, const std::st
   JournalScanner scanner;
   constexpr std::size_t kRecordsPerRead = 256;
   dos::Bytes run;
-  for (std::uint64_t index = 0; index < std::min(count, kMostRecords) && !scanner.done(); index += kRecordsPerRead) {
-    const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, count - index));
+  const std::uint64_t read = recordsToRead(count);
+  for (std::uint64_t index = 0; index < read && !scanner.done(); index += kRecordsPerRead) {
+    const std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(kRecordsPerRead, read - index));
     file->readRunInto(static_cast<std::int64_t>(index + 1), records, run);
     for (std::size_t i = 0; i < records; ++i)
       scanner.take(index + i, std::span<const std::uint8_t>(run).subspan(i * kJournalRecordLength, kJournalRecordLength));
@@ -323,7 +328,7 @@ JournalContents readJournalBytes(const dos::Bytes& bytes) {
   const std::uint64_t count = (bytes.size() + kJournalRecordLength - 1) / kJournalRecordLength;
   JournalScanner scanner;
   dos::Bytes record(kJournalRecordLength);
-  for (std::uint64_t index = 0; index < std::min(count, kMostRecords) && !scanner.done(); ++index) {
+  for (std::uint64_t index = 0; index < recordsToRead(count) && !scanner.done(); ++index) {
     const std::size_t at = static_cast<std::size_t>(index) * kJournalRecordLength;
     std::fill(record.begin(), record.end(), 0);
     std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),

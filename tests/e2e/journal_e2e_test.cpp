@@ -170,6 +170,34 @@ TEST_F(JournalRun, ASecondImportInTheSameSecondCutOffAfterItsBatchIsTakenBack) {
   EXPECT_NE(printed.find("letter.txt  RIN 4  (not in NOTEIN.LOG"), std::string::npos) << printed;
 }
 
+// A journal grown past any this program writes (3 GB, sparse, so that the
+// test stays small on disk): refused as no journal of this program's, the
+// import named from its start, and every file as it was.
+TEST_F(JournalRun, AJournalLongerThanAnyThisProgramWritesIsRefused) {
+  makeDatabase("PAF", people(30));
+  writeFile("letter.txt", linesOfText(3, "Letter"));
+  importWhole("PAF", "letter.txt", "4");
+  const auto files = databaseFiles("PAF");
+  const auto path = folder.file("PAF/NOTEIN.UND");
+  const std::string start = bytesOf("PAF/NOTEIN.UND").substr(0, kRecord);
+  std::filesystem::resize_file(path, std::uintmax_t{3} << 30);
+  std::string printed;
+  EXPECT_EQ(notein({"--undo", "PAF", "--yes"}, &printed), 1) << printed;
+  EXPECT_NE(printed.find("The last import: "), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Not undone: the undo journal (NOTEIN.UND) is damaged: it is longer than any journal"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(databaseFiles("PAF"), files);
+  EXPECT_EQ(std::filesystem::file_size(path), std::uintmax_t{3} << 30);
+  std::ifstream in(path, std::ios::binary);
+  std::string first(kRecord, '\0');
+  in.read(first.data(), static_cast<std::streamsize>(first.size()));
+  EXPECT_EQ(first, start);
+  in.close();
+  std::filesystem::remove(path);
+  expectSound("PAF");
+}
+
 // A log whose last line was torn (a crash, a full disk): the next import's
 // line starts a line of its own, and the undo finds it.
 TEST_F(JournalRun, ALineAfterATornOneStartsALineOfItsOwn) {

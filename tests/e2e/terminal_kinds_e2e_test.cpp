@@ -197,12 +197,13 @@ namespace {
 
 // A key the terminal sends as an escape sequence that its type does not
 // list (a cursor or function key with Shift or Ctrl, Shift-Tab, a key past
-// F12, a focus report) is one key without a character: a field takes none of
+// F12, a focus report, Alt with a letter) is one key without a character: a field takes none of
 // its bytes as typed letters, on every terminal type, also when they come in
 // two reads.
 TEST_F(LineEnds, UnlistedEscapeSequencesTypeNothing) {
   const char* const sequences[] = {"\x1b[1;5D", "\x1b[1;2A", "\x1b[15;2~", "\x1b[Z",   "\x1b[25~", "\x1b[I",
-                                   "\x1b[O",    "\x1bO2P",  "\x1b[3;5~",  "\x1b[[A", "\x1b[E",   "\x1bOE"};
+                                   "\x1b[O",    "\x1bO2P",  "\x1b[3;5~",  "\x1b[[A", "\x1b[E",   "\x1bOE",
+                                   "\x1b" "c",   "\x1b" "C",  "\x1b" "5"};
   for (const char* term : {"xterm-256color", "screen", "vt100", "linux"}) {
     SCOPED_TRACE(term);
     auto t = atDataDirectoryField(term);
@@ -224,6 +225,29 @@ TEST_F(LineEnds, UnlistedEscapeSequencesTypeNothing) {
     t->settle();
     EXPECT_EQ(t->rowTrimmed(3), std::string(13, ' ') + "Drive:\\path\\ of PAF Data Files : " + typed) << t->dump();
   }
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Alt with C, which the terminal sends as an Escape and the letter, is not C
+// at the opening screen, nor an Escape that ends the program there: it types
+// nothing, as on the Windows console.
+TEST_F(LineEnds, AltWithCNeitherContinuesNorEndsTheOpening) {
+  auto t = startAtOpening();
+  t->send("\x1b" "c");
+  t->send("\x1b" "C");
+  t->settle(300ms);
+  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt, 0ms)) << t->dump();
+  EXPECT_FALSE(t->waitForExit(200ms));
+  t->press("x");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
 }
 
 }  // namespace

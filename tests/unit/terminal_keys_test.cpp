@@ -30,8 +30,9 @@ TEST(TerminalKeys, CursesCodesWithoutADosKeyAreNone) {
     EXPECT_FALSE(keyFromCursesCode(code)) << code;
 }
 
-// Read after its Escape, an escape sequence ends at its final character, and
-// a character that cannot be part of one is left out of it.
+// Read after its Escape, an escape sequence ends at its final character (Alt
+// with a letter at the letter), and a character that cannot be part of one is
+// left out of it.
 TEST(TerminalKeys, AnEscapeSequenceEndsAtItsFinalCharacter) {
   using console::partOfSequence;
   using console::SequencePart;
@@ -42,7 +43,7 @@ TEST(TerminalKeys, AnEscapeSequenceEndsAtItsFinalCharacter) {
   };
   const Case kCases[] = {
       {U"[1;5D", 5, true}, {U"[15;2~", 6, true}, {U"[Z", 2, true},  {U"[[A", 3, true},  {U"O2P", 3, true},
-      {U"OE", 2, true},    {U"[200~x", 5, true}, {U"x", 0, false},  {U"\x1b[A", 0, false}, {U"[1;", 3, false},
+      {U"OE", 2, true},    {U"[200~x", 5, true}, {U"x", 1, true},    {U"\r", 0, false},  {U"\x1b[A", 0, false}, {U"[1;", 3, false},
       {U"O;P", 3, true}, {U"O P", 1, false},  {U"[\x7f", 1, false}, {U"[ q", 3, true}, {U"[[1", 2, false},
   };
   for (const Case& c : kCases) {

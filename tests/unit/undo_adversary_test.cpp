@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "database_builder.h"
 #include "dos/memory_file_system.h"
@@ -30,16 +33,16 @@ const std::string kUnd = "PAF\\NOTEIN.UND";
 const std::string kLog = "PAF\\NOTEIN.LOG";
 const std::vector<std::string> kFiles = {"INDIV2.DAT", "NOTES2.DAT", "NAME2.DAT", "MARR2.DAT"};
 
-// Eight individuals: RIN 2 with a pad its text fills up to the end of a
+// Eight individuals: RIN 2 (or `longPad`) with a pad its text fills up to the end of a
 // block, RIN 5 with a short one, the others none; so every batch of two
 // takes fresh blocks, links old last blocks and gives pads their first.
-paftools::Database eightPeople() {
+paftools::Database eightPeople(int longPad = 2) {
   paftools::DatabaseBuilder builder;
   for (int rin = 1; rin <= 8; ++rin) {
     paftools::Person p;
     p.surname = "Smith";
     p.givenName = "Ann";
-    if (rin == 2) p.notes = {std::string(250, 'p')};
+    if (rin == longPad) p.notes = {std::string(250, 'p')};
     if (rin == 5) p.notes = {"Kept from before."};
     builder.add(p);
   }
@@ -52,22 +55,30 @@ std::vector<dos::Bytes> databaseIn(const dos::MemoryFileSystem& memory) {
   return files;
 }
 
+// The text `textFile` imported into RIN `rin` of the database in PAF, or
+// into all individuals (0) in batches of two, begun at `stamp`.
+void importText(dos::MemoryFileSystem& memory, const std::string& textFile, double rin,
+                const std::string& stamp = "2026-12-23 17:05:02") {
+  console::VirtualConsole screen;
+  session::Session s(screen, memory);
+  append::ImportRun importRun;
+  importRun.batchIndividuals = 2;
+  chooseFiles(s.settings, kDir, textFile);
+  s.clock = [stamp] { return stamp; };
+  s.settings.importMode = rin == 0 ? "A" : "S";
+  s.settings.currentRin = rin;
+  screen.press(rin == 0 ? std::initializer_list<console::Key>{"Y", "N"} : std::initializer_list<console::Key>{"N"});
+  runUntilWaiting(s, importRun, rin == 0 ? Step::AllConfirm : Step::Append);
+}
+
 struct AttackedRun {
-  AttackedRun() {
+  explicit AttackedRun(const paftools::Database& people = eightPeople()) {
     memory.addDirectory("PAF");
-    paftools::DatabaseBuilder::write(eightPeople(), memory, kDir);
+    paftools::DatabaseBuilder::write(people, memory, kDir);
     memory.setFile("LETTER.TXT", "Dear cousin,\r\n\r\nthe letter of 1892 was found.\r\nAnn\r\n");
     before = database();
     padsBefore = pads();
-    console::VirtualConsole screen;
-    session::Session s(screen, memory);
-    append::ImportRun importRun;
-    importRun.batchIndividuals = 2;
-    chooseFiles(s.settings, kDir, "LETTER.TXT");
-    s.clock = [] { return std::string("2026-12-23 17:05:02"); };
-    s.settings.importMode = "A";
-    screen.press({"Y", "N"});
-    runUntilWaiting(s, importRun, Step::AllConfirm);
+    importText(memory, "LETTER.TXT", 0);
     imported = database();
     padsAfter = pads();
     journal = memory.bytes(kUnd);
@@ -445,6 +456,124 @@ TEST(UndoAdversary, AnUndoCutOffAtEveryOperationIsFinishedByTheNext) {
         const journal::UndoOutcome finished = journal::undoLastImport(disk, kDir, "later");
         EXPECT_EQ(databaseIn(disk), run.before) << where << ": " << linesOf(finished);
       });
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+dos::Bytes fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return dos::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A journal that is not this database's last import's, put beside it with
+// the log as it stands or as it stood when that journal was written (a copy
+// of the folder): refused with every file unchanged, or, over a database
+// already as it was before the journal's import, nothing to undo.
+TEST(UndoAdversary, AForeignJournal) {
+  const AttackedRun& run = theRun();
+  struct Case {
+    const char* name;
+    // The database folder's files made as the case has them: its journal
+    // and log last.
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool nothingToUndo = false;
+  };
+  const auto fixture = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "import-1.0.0";
+  // The run's journal put back after what came later: its undo, an import
+  // into RIN 3, with the log of then or as it was when the journal was made.
+  auto later = [](bool undone, bool imported, bool oldLog) {
+    return [=](dos::MemoryFileSystem& m) {
+      const dos::Bytes journal = m.bytes(kUnd);
+      const std::string log(m.text(kLog));
+      if (undone) {
+        ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
+      }
+      m.setFile("NOTE.TXT", "One more line.\r\n");
+      if (imported) importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
+      m.setFile(kUnd, journal);
+      if (oldLog) m.setFile(kLog, std::string_view(log));
+    };
+  };
+  const Case cases[] = {
+      {"version 1.0.0's journal of another database",
+       [&](auto& m) {
+         m.setFile(kUnd, fileBytes(fixture / "after" / "NOTEIN.UND"));
+         m.setFile(kLog, fileBytes(fixture / "after" / "NOTEIN.LOG"));
+       }},
+      {"the same run over another database",
+       [](auto& m) {
+         AttackedRun elsewhere(eightPeople(3));
+         m.setFile(kUnd, elsewhere.journal);
+       }},
+      {"the journal of the import before, from a copy of the folder made before the last", later(false, true, true)},
+      {"the journal of the import before, beside the log of the last", later(false, true, false)},
+      {"the journal of an import undone since, and another import after", later(true, true, false)},
+      {"the journal of an import undone since", later(true, false, false), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem memory = run.memory;
+    c.make(memory);
+    const std::vector<dos::Bytes> files = databaseIn(memory);
+    const dos::Bytes journal = memory.bytes(kUnd);
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+    EXPECT_EQ(databaseIn(memory), files);
+    EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
+    if (c.nothingToUndo) {
+      EXPECT_NE(linesOf(outcome).find("Nothing to undo: the database is as it was before that import."),
+                std::string::npos)
+          << linesOf(outcome);
+      continue;
+    }
+    EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
+    EXPECT_EQ(memory.bytes(kUnd), journal);
+  }
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+// An import whose journal cannot be made (a directory, or a read-only file
+// in its place), or whose log cannot be read when it begins: it writes
+// nothing it cannot undo. Without a journal nothing is written at all; with
+// the log unreadable the import goes on, and its undo works from the journal.
+TEST(UndoAdversary, AnImportBesideAJournalOrLogItCannotUse) {
+  struct Case {
+    const char* name;
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool written;
+  };
+  const Case cases[] = {
+      {"NOTEIN.UND a directory", [](auto& m) { m.addDirectory(kUnd); }, false},
+      {"NOTEIN.UND read-only",
+       [](auto& m) {
+         m.setFile(kUnd, std::string_view("old"));
+         m.setReadOnly(kUnd);
+       },
+       true},
+      {"NOTEIN.LOG a directory", [](auto& m) { m.addDirectory(kLog); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem memory;
+    memory.addDirectory("PAF");
+    paftools::DatabaseBuilder::write(eightPeople(), memory, kDir);
+    memory.setFile("LETTER.TXT", "Dear cousin,\r\n");
+    c.make(memory);
+    const std::vector<dos::Bytes> before = databaseIn(memory);
+    importText(memory, "LETTER.TXT", 4);
+    EXPECT_EQ(databaseIn(memory) != before, c.written);
+    EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
+    if (!c.written) continue;
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+    EXPECT_EQ(databaseIn(memory), before);
+  }
 }
 
 }  // namespace undo_adversary
