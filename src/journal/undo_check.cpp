@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "dos/record_files.h"
 #include "paf/individual_file.h"
@@ -257,9 +258,11 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
       std::min<std::int64_t>(highest, static_cast<std::int64_t>(journal.start.notesLength / 256) - 1);
   const std::string past =
       ", past the " + std::to_string(std::max<std::int64_t>(held, 0)) + " blocks notes2.dat held before that import";
+  std::vector<std::int16_t> notesRefs;  // the starts of the note pads, to follow their chains
   if (auto words = scan(JournalFile::Individuals, paf::kIndividualRecordLength, 2, individuals,
                         [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
                           std::int16_t ref = paf::readInt16(bytes + paf::kNotesRefOffset);
+                          if (ref > 0) notesRefs.push_back(ref);
                           if (ref <= highest && fitsOldFile(ref)) return std::nullopt;
                           return "the notes of RIN " + std::to_string(record - 1) + " begin at block " +
                                  std::to_string(ref) + past;
@@ -268,12 +271,26 @@ std::optional<std::string> referencePastOldEnd(UndoDatabase& db, const JournalCo
   if (!notesBefore) return std::nullopt;
   const std::int64_t blocks =
       std::min<std::int64_t>(highest, static_cast<std::int64_t>(journal.start.notesLength / 256) - 1);
-  return scan(JournalFile::Notes, 2 * paf::kNotesRecordLength, 2, blocks + 1,
-              [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
-                std::int16_t next = paf::readInt16(bytes);
-                if (next <= highest && fitsOldFile(next)) return std::nullopt;
-                return "note block " + std::to_string(record - 1) + " leads to block " + std::to_string(next) + past;
-              });
+  std::vector<std::int16_t> nextOf(static_cast<std::size_t>(std::max<std::int64_t>(blocks, 0)) + 1, 0);
+  scan(JournalFile::Notes, 2 * paf::kNotesRecordLength, 2, blocks + 1,
+       [&](std::int64_t record, const std::uint8_t* bytes) -> std::optional<std::string> {
+         nextOf[static_cast<std::size_t>(record - 1)] = paf::readInt16(bytes);
+         return std::nullopt;
+       });
+  // Only the links of the chains count, as for the import that looked at
+  // them: a block no note pad reaches (left over by an import that did not
+  // finish) may name any block.
+  std::vector<bool> followed(nextOf.size(), false);
+  for (std::int16_t block : notesRefs) {
+    while (block >= 1 && static_cast<std::size_t>(block) < nextOf.size() && !followed[static_cast<std::size_t>(block)]) {
+      followed[static_cast<std::size_t>(block)] = true;
+      std::int16_t next = nextOf[static_cast<std::size_t>(block)];
+      if (next > highest || !fitsOldFile(next))
+        return "note block " + std::to_string(block) + " leads to block " + std::to_string(next) + past;
+      block = next;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace journal

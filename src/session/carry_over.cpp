@@ -47,10 +47,12 @@ bool runCarriesOn(const Session& s) { return allIndividuals(s.settings) || s.imp
 // How many times a carry-over writes its record again when another copy of
 // the program at work in the same directory (on another database) wrote its
 // own record there, or removed the file at its run's end, before this copy
-// read it back. Each copy writes and reads back within moments, so a few
-// tries at random moments see each copy read its own.
-constexpr int kReadBackTries = 20;
-constexpr int kMostPauseMicroseconds = 1000;
+// read it back. From the first such time on, this copy takes turns with the
+// other (holdWorkingDirectory); the other takes turns too once one of these
+// writings falls between its own writing and reading, which a few hundred
+// writings at random moments make sure of.
+constexpr int kReadBackTries = 500;
+constexpr int kMostPauseMicroseconds = 200;
 
 // Reads the record back into the session values when it is the one
 // `written`. Nothing then; otherwise why not, when another program may be
@@ -78,48 +80,6 @@ std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written, S
   return std::nullopt;
 }
 
-void pauseAMoment() {
-  static std::minstd_rand random(std::random_device{}());
-  std::uniform_int_distribution<int> moment(0, kMostPauseMicroseconds);
-  std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-}
-
-// Taken for ours, another copy's record would send this run on into that
-// copy's database, with this database's note pads in mind: only the record
-// written is read back, written again as often as another copy came between.
-// Its values, `carried`, are then taken as they were written, which is what
-// reading the record would give.
-void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried) {
-  for (int tries = 1;; ++tries) {
-    std::optional<dos::Failure> notOurs = readBackOnce(s, written, carried);
-    if (!notOurs) return;
-    if (tries == kReadBackTries) throw *notOurs;
-    pauseAMoment();
-    s.files.rewriteFile(kRepeatFile, written);
-  }
-}
-
-// Reads the values back. The file stays in place while the run goes on (its
-// end removes it) and is deleted otherwise. Should that fail inside an
-// all-individuals run, the run's place is put back so that the error route
-// can tell which individuals were done.
-void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record,
-                           SessionSettings& carried) {
-  try {
-    readRepeatFile(s, record, carried);
-    if (runCarriesOn(s)) s.repeatFileKept = true;
-    else s.files.remove(kRepeatFile);
-  } catch (const dos::Failure&) {
-    removeRepeatFileQuietly(s.files);
-    s.repeatFileKept = false;
-    if (allIndividuals(written)) {
-      s.settings.importMode = written.importMode;
-      s.settings.currentRin = written.currentRin;
-    }
-    throw;
-  }
-}
-
 // How long a carry-over waits for another copy of the program at work in the
 // same directory to write and read back its own record: a moment, many times
 // over. A copy that never lets go (one stopped in a debugger) is waited for
@@ -136,6 +96,53 @@ std::unique_ptr<dos::FileLock> holdWorkingDirectory(dos::FileSystem& files) {
   }
   return nullptr;
 }
+
+void pauseAMoment() {
+  static std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<int> moment(0, kMostPauseMicroseconds);
+  std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+}
+
+// Taken for ours, another copy's record would send this run on into that
+// copy's database, with this database's note pads in mind: only the record
+// written is read back, written again as often as another copy came between.
+// Its values, `carried`, are then taken as they were written, which is what
+// reading the record would give. Once another copy came between, this one
+// takes turns with it (`held`), from then on for every carry-over.
+void readRepeatFile(Session& s, std::string_view written, SessionSettings& carried,
+                    std::unique_ptr<dos::FileLock>& held) {
+  for (int tries = 1;; ++tries) {
+    std::optional<dos::Failure> notOurs = readBackOnce(s, written, carried);
+    if (!notOurs) return;
+    if (tries == kReadBackTries) throw *notOurs;
+    s.repeatFileShared = true;
+    if (!held) held = holdWorkingDirectory(s.files);
+    pauseAMoment();
+    s.files.rewriteFile(kRepeatFile, written);
+  }
+}
+
+// Reads the values back. The file stays in place while the run goes on (its
+// end removes it) and is deleted otherwise. Should that fail inside an
+// all-individuals run, the run's place is put back so that the error route
+// can tell which individuals were done.
+void restoreFromRepeatFile(Session& s, const SessionSettings& written, std::string_view record,
+                           SessionSettings& carried, std::unique_ptr<dos::FileLock>& held) {
+  try {
+    readRepeatFile(s, record, carried, held);
+    if (runCarriesOn(s)) s.repeatFileKept = true;
+    else s.files.remove(kRepeatFile);
+  } catch (const dos::Failure&) {
+    removeRepeatFileQuietly(s.files);
+    s.repeatFileKept = false;
+    if (allIndividuals(written)) {
+      s.settings.importMode = written.importMode;
+      s.settings.currentRin = written.currentRin;
+    }
+    throw;
+  }
+}
+
 
 }  // namespace
 
@@ -198,12 +205,14 @@ Step CarryOver(Session& s) {
   written.importMode = s.settings.importMode;
   written.currentRin = s.settings.currentRin;
   {
-    const auto held = holdWorkingDirectory(s.files);
+    // Alone in this folder, a carry-over takes no turns: a lock per
+    // individual would cost a run over many of them time for nothing.
+    std::unique_ptr<dos::FileLock> held = s.repeatFileShared ? holdWorkingDirectory(s.files) : nullptr;
     const std::string record = writeRepeatFile(s);
     SessionSettings carried;
     takeCarriedValues(s.settings, carried);
     FullReset(s);
-    restoreFromRepeatFile(s, written, record, carried);
+    restoreFromRepeatFile(s, written, record, carried, held);
   }
   SessionSettings& v = s.settings;
   if (runCarriesOn(s)) return Step::Append;  // the next individual, on the same screen

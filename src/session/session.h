@@ -187,6 +187,9 @@ struct Session {
   // over all individuals or over a list), each of which writes it anew; the
   // run's end removes it (releaseRepeatFile, repeat_file.h).
   bool repeatFileKept = false;
+  // Another copy of the program was found writing REPEAT.$$$ in this
+  // directory: every carry-over from then on takes turns with it.
+  bool repeatFileShared = false;
 };
 
 // An import into every individual, one after another.

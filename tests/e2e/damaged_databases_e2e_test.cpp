@@ -73,5 +73,30 @@ TEST_F(OvergrownIndividualFile, ARunOverAllIsRefusedByTheBlockLimitWithNothingWr
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
+// A block no note pad reaches, left over and linking past the end of the
+// file (within the header's count), is no damage to an import: the import
+// goes ahead, and its undo puts every file back as it was.
+class LeftOverBlock : public ProgramRun {};
+
+TEST_F(LeftOverBlock, AnImportOverABlockNoPadReachesIsUndoneExactly) {
+  if (programsUnderTest().underWine) GTEST_SKIP() << "the same code, with no platform part, runs natively";
+  makeDatabase("PAF",
+               "individual 1 Baker / William\n  note A first line.\n"
+               "individual 2 Hughes / Sarah\n"
+               "damage orphan\n"
+               "damage nextblock 2 3\n"
+               "damage highestblock 3\n");
+  writeFile("letter.txt", "A letter.\r\n");
+  std::string report;
+  ASSERT_EQ(checkNotes("PAF", &report), 0) << report;
+  const auto before = databaseFiles("PAF");
+  Ran imported = runWithoutTerminal(folder.path(), {"--import", "PAF", "letter.txt", "--rin", "2"});
+  ASSERT_EQ(imported.status, 0) << imported.out;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  Ran undone = runWithoutTerminal(folder.path(), {"--undo", "PAF", "--yes"});
+  EXPECT_EQ(undone.status, 0) << undone.out;
+  EXPECT_TRUE(databaseFiles("PAF") == before) << "the undo left the database changed";
+}
+
 }  // namespace
 }  // namespace e2e
