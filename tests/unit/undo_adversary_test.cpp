@@ -179,8 +179,9 @@ TEST(UndoAdversary, AJournalCutAtEveryByteOrWithAnyByteChanged) {
       FaultLoop loop = FaultLoop::over(what, 0, run.journal.size() - 1);
       const std::optional<std::string> log = withLog ? std::optional(logOf(run)) : std::nullopt;
       for (std::size_t at = 0; at < run.journal.size(); ++at) {
-        // A journal torn inside its start tells of nothing, and may go.
-        const bool tornStart = std::string(way.name) == "cut to" && at < kRecord;
+        // A journal torn inside its start tells of nothing, and without a
+        // log that says the import wrote, may go.
+        const bool tornStart = std::string(way.name) == "cut to" && at < kRecord && !withLog;
         EXPECT_EQ(undoJudged(way.spoil(at), log, tornStart), "")
             << what << " " << at << " (record " << at / kRecord + 1 << ")";
         loop.ran(at, true);
