@@ -406,6 +406,24 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
   expectSound(folder.file("NAMES"));
 }
 
+// A list saved as "Unicode text" (UTF-16 with its mark, as Notepad and a
+// spreadsheet save it) is read as the same list in UTF-8 is.
+TEST_F(CommandLineImport, AListInUtf16IsTheListInUtf8) {
+  writeFile("TEXT/A.TXT", "First letter.\r\n");
+  writeFile("TEXT/B.TXT", "Second letter.\r\n");
+  const std::string list = "3\tTEXT/A.TXT\r\n4\tTEXT/B.TXT\r\n";
+  for (bool littleEndian : {true, false}) {
+    SCOPED_TRACE(littleEndian);
+    std::string unicode = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : list) unicode += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    writeFile("LIST.TXT", unicode);
+    Ran ran = import({"PAF", "--list", "LIST.TXT", "--again"});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_NE(ran.out.find("2 texts"), std::string::npos) << ran.out;
+  }
+  expectSound(folder.file("PAF"));
+}
+
 // A list is checked whole: a bad text near its end writes nothing of it.
 TEST_F(CommandLineImport, AListWithOneBadEntryWritesNothing) {
   writeFile("TEXT/A.TXT", "First letter.\r\n");
