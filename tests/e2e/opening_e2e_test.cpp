@@ -249,6 +249,25 @@ TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
   }
 }
 
+// On every common terminal type the opening screen stands whole, its key
+// letter bright and the rest not, and C goes on to the first field.
+TEST_F(TerminalRun, EveryCommonTerminalTypeShowsTheScreen) {
+  for (const char* term : {"xterm", "xterm-color", "linux", "vt100", "vt220", "screen", "screen-256color",
+                           "tmux-256color", "rxvt", "rxvt-unicode", "ansi"}) {
+    SCOPED_TRACE(term);
+    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->settle();
+    for (const Placed& line : kWarning) EXPECT_EQ(t->text(line.row, line.column, static_cast<int>(std::strlen(line.text))), line.text);
+    EXPECT_TRUE(t->look(23, 22).bright());
+    EXPECT_FALSE(t->look(23, 15).bold);
+    EXPECT_FALSE(t->look(8, 10).bold);
+    t->press("C");
+    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
+  }
+}
+
 // A signal ends the program as it would any other, but the terminal gets its
 // line settings back first.
 TEST_F(TerminalRun, SignalsPutTheTerminalBack) {
