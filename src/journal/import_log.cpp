@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "journal/log_reader.h"
 
@@ -125,14 +126,42 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
   return false;
 }
 
+// Hands every line of the log in `dataDir` to `onLine`; nothing when there
+// is no log.
+void readLogLines(dos::FileSystem& files, const std::string& dataDir,
+                  const std::function<void(std::string_view)>& onLine) {
+  const std::string name = dataDir + kLogFileName;
+  if (!files.probeLength(name, dos::Access::Read)) return;
+  auto log = files.openText(name);
+  LogLineReader reader(onLine);
+  // Pieces of up to 1 MB: a log of any length goes through in few reads.
+  const std::uint64_t length = log->length();
+  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, std::uint64_t{1} << 20)), '\0');
+  while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
+  reader.finish();
+  log->close();
+}
+
 }  // namespace
+
+std::optional<std::string> lastImportThatWrote(dos::FileSystem& files, const std::string& dataDir) {
+  std::optional<std::string> last;
+  readLogLines(files, dataDir, [&](std::string_view line) {
+    constexpr std::size_t kStamp = 19;  // "2026-12-23 17:05:02"
+    if (line.size() <= kStamp || line.substr(kStamp, 2) != "  ") return;  // blank, torn or foreign
+    const bool undo = line.substr(kStamp, std::strlen(kUndoLogMark)) == kUndoLogMark;
+    const std::size_t stored = line.find("  lines stored ");
+    if (!undo && stored == std::string_view::npos) return;
+    last.reset();
+    if (!undo && !endedBeforeItsFirstWrite(line) && storedSome(line.substr(stored + 15))) last = std::string(line);
+  });
+  return last;
+}
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile, bool nameCut, std::string_view rins,
                                   std::uint64_t sameStartNumber) {
-  const std::string name = dataDir + kLogFileName;
-  if (stamp.empty() || !files.probeLength(name, dos::Access::Read)) return {};
-  auto log = files.openText(name);
+  if (stamp.empty()) return {};
   ImportLogLines found;
   const std::string ownStart = lineStart(stamp, textFile, nameCut);
   // A run that stopped logs the RINs it reached: only its first is sure.
@@ -147,7 +176,7 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
   const std::string undone = kUndoLogMark + ownStart + (rins.empty() ? "" : std::string(rins) + "  ");
-  LogLineReader reader([&](std::string_view line) {
+  readLogLines(files, dataDir, [&](std::string_view line) {
     const bool alike = isOwn(line) && !endedBeforeItsFirstWrite(line);
     if (alike) ++found.alike;
     if (alike && (sameStartNumber == 0 || found.alike == sameStartNumber)) {
@@ -164,12 +193,6 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
       found.newer.reset();  // taken back: the database is as that import found it
     }
   });
-  // Pieces of up to 1 MB: a log of any length goes through in few reads.
-  const std::uint64_t length = log->length();
-  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, std::uint64_t{1} << 20)), '\0');
-  while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
-  reader.finish();
-  log->close();
   return found;
 }
 

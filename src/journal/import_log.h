@@ -91,6 +91,11 @@ struct ImportLogLines {
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile, bool nameCut = false, std::string_view rins = {},
                                   std::uint64_t sameStartNumber = 0);
+// The log's last line of an import or an undo, when it is of an import that
+// stored lines (it wrote, and left a journal); nothing otherwise, and when
+// there is no such line.
+std::optional<std::string> lastImportThatWrote(dos::FileSystem& files, const std::string& dataDir);
+
 // The lines of the import a journal's start names, as its record keeps it.
 ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start);
 

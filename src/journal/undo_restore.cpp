@@ -122,6 +122,14 @@ bool tornAtItsStart(dos::FileSystem& files, const std::string& dataDir, const Jo
   return length && *length <= kJournalRecordLength;
 }
 
+std::optional<std::string> lastImportThatWroteIfReadable(dos::FileSystem& files, const std::string& dataDir) {
+  try {
+    return lastImportThatWrote(files, dataDir);
+  } catch (const dos::Failure&) {
+    return std::nullopt;  // without the log the journal alone speaks
+  }
+}
+
 class Undo {
  public:
   Undo(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp, const UndoCalls& calls)
@@ -168,6 +176,13 @@ class Undo {
                  folderWords(dataDir_) + ".");
     }
     if (tornAtItsStart(files_, dataDir_, *journal)) {
+      // Unless the log says the last import wrote: then its journal was cut.
+      if (auto wrote = lastImportThatWroteIfReadable(files_, dataDir_)) {
+        say("The last import: " + *wrote);
+        return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage +
+                      "; NOTEIN.LOG says that import wrote, so its journal was cut, or a later import was "
+                      "cut off as it began its journal");
+      }
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: the last import was cut off before its first write.");
     }

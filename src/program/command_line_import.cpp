@@ -16,6 +16,7 @@
 #include "session/error_route.h"
 #include "session/run_report.h"
 #include "session/setup_checks.h"
+#include "text/list_text.h"
 
 namespace program {
 
@@ -205,22 +206,24 @@ class CommandLineImport {
         return Outcome{kWrongCall, call_.listFile + " is larger than any list of texts (" +
                                        std::to_string(kLargestList >> 20) + " MB)"};
       }
-      for (std::size_t line = 1; !text->atEnd(); ++line) {
-        std::string entry = text->readLine();
-        if (!entry.empty() && entry.back() == '\r') entry.pop_back();
-        // Notepad may begin a list saved as UTF-8 with a byte-order mark.
-        if (line == 1 && entry.starts_with("\xEF\xBB\xBF")) entry.erase(0, 3);
+      std::string bytes(static_cast<std::size_t>(text->length()), '\0');
+      std::size_t read = 0;
+      while (std::size_t more = read < bytes.size() ? text->readBytes(bytes.data() + read, bytes.size() - read) : 0)
+        read += more;
+      text->close();
+      bytes.resize(read);
+      // Saved by Notepad or a spreadsheet: with a byte-order mark, maybe in UTF-16.
+      const std::vector<std::string> lines = text::linesOfList(bytes);
+      for (std::size_t line = 1; line <= lines.size(); ++line) {
+        const std::string& entry = lines[line - 1];
         if (entry.empty()) continue;
         std::size_t tab = entry.find('\t');
         std::string rin = entry.substr(0, tab);
-        if (tab == std::string::npos || !isRin(rin) || tab + 1 == entry.size()) {
-          text->close();
+        if (tab == std::string::npos || !isRin(rin) || tab + 1 == entry.size())
           return Outcome{kWrongCall, call_.listFile + " line " + std::to_string(line) +
                                          " is not a RIN, a tab and a text file"};
-        }
         listed.push_back({line, std::stod(rin), entry.substr(tab + 1)});
       }
-      text->close();
       return std::nullopt;
     } catch (const dos::Failure& failure) {
       return refused(dos::failureWords(failure));

@@ -211,9 +211,10 @@ TEST_F(TerminalRun, TooSmallTerminalGetsAMessageAndNothingElse) {
   }
 }
 
-// A pseudo-terminal that was never given a size, or an environment that names
-// no terminal type or one that cannot place the cursor, still gets the whole
-// DOS screen, in its colours, and takes keys.
+// A pseudo-terminal that was never given a size, an environment that names
+// no terminal type or one that cannot place the cursor, or LINES and COLUMNS
+// that disagree with the terminal's own size, still gets the whole DOS
+// screen, in its colours, and takes keys.
 TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
   struct Case {
     const char* what;
@@ -228,6 +229,8 @@ TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
       {"dumb", true, {{"TERM", "dumb"}}, {}},
       {"unknown type", true, {{"TERM", "no-such-terminal"}}, {}},
       {"no size and no TERM", false, {}, {"TERM"}},
+      {"LINES and COLUMNS that say less than the terminal", true, {{"LINES", "10"}, {"COLUMNS", "40"}}, {}},
+      {"LINES and COLUMNS that say more", true, {{"LINES", "60"}, {"COLUMNS", "200"}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "dos/fault_file_system.h"
 #include "dos/memory_file_system.h"
 #include "console/cp437.h"
+#include "text/list_text.h"
 #include "text/text_profile.h"
 #include "text/text_reader.h"
 #include "text/text_summary.h"
@@ -340,6 +341,20 @@ TEST(TextDecoding, Utf8WithALatinOneLine) {
   }
   // Bytes of no character throughout: a single-byte set.
   EXPECT_NE(text::profileText("w\xe4hlen und M\xfcller\r\n").characterSet, CharacterSet::Utf8);
+}
+
+// A list of texts as a user saves it: in UTF-8 with or without its mark, in
+// UTF-16 (Notepad's and a spreadsheet's "Unicode text"), or in bytes of code
+// page 437 that go on as they are; its lines end as a text's do.
+TEST(TextDecoding, ListsInEveryCharacterSetGiveTheirLinesInUtf8) {
+  const std::u32string list = U"3\tTEXT/M\u00fcller.txt\r\n\r\n25\tBrief \u0141\u00f3d\u017a.txt\n";
+  const std::vector<std::string> lines = {"3\tTEXT/M\xC3\xBCller.txt", "", "25\tBrief \xC5\x81\xC3\xB3" "d\xC5\xBA.txt"};
+  for (const std::string& bytes : {utf8(list), "\xEF\xBB\xBF" + utf8(list), utf16(list, true), utf16(list, false)})
+    EXPECT_EQ(text::linesOfList(bytes), lines) << bytes;
+  EXPECT_EQ(text::linesOfList("3\tM\x81ller.txt\r4\tA.TXT\x1A" "5\tB.TXT"),
+            (std::vector<std::string>{"3\tM\x81ller.txt", "4\tA.TXT"}));
+  EXPECT_EQ(text::linesOfList(utf16(U"1\tA.TXT\r\n\u001a2\tB.TXT", true)), std::vector<std::string>{"1\tA.TXT"});
+  EXPECT_TRUE(text::linesOfList("").empty());
 }
 
 // The character-set screen's summary of a text file reads it in one opening,

@@ -85,6 +85,8 @@ TEST(TextLines, HeldLinesAreTheLinesAReaderGives) {
       {"UTF-8 with a byte of Windows-1252", repeated("caf\xC3\xA9 au lait\r\n", 2000) + "caf\xE9\r\n"},
       // A letter and its combining mark, in one piece and in two.
       {"decomposed letters", "Mu\xCC\x88ller A\xCC\x8A\r\n"},
+      {"decomposed letter where the held characters end", std::string(kHeld - 1, 'x') + "u\xCC\x88\xCC\x81\r\n"},
+      {"decomposed letter past the held characters", std::string(kHeld, 'x') + "u\xCC\x88\r\nnext\r\n"},
       {"decomposed letter across pieces", repeated("x", 16383) + "u\xCC\x88" + "\r\n" + repeated("y", 16382) + "\r\nE\xCC\x81"},
       {"Cyrillic", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2\r\n"},
       // ЖУКОВ, ГРАЧ and Ж. over many pieces: a capital of several letters

@@ -179,8 +179,9 @@ TEST(UndoAdversary, AJournalCutAtEveryByteOrWithAnyByteChanged) {
       FaultLoop loop = FaultLoop::over(what, 0, run.journal.size() - 1);
       const std::optional<std::string> log = withLog ? std::optional(logOf(run)) : std::nullopt;
       for (std::size_t at = 0; at < run.journal.size(); ++at) {
-        // A journal torn inside its start tells of nothing, and may go.
-        const bool tornStart = std::string(way.name) == "cut to" && at < kRecord;
+        // A journal torn inside its start tells of nothing, and without a
+        // log that says the import wrote, may go.
+        const bool tornStart = std::string(way.name) == "cut to" && at < kRecord && !withLog;
         EXPECT_EQ(undoJudged(way.spoil(at), log, tornStart), "")
             << what << " " << at << " (record " << at / kRecord + 1 << ")";
         loop.ran(at, true);
@@ -482,6 +483,21 @@ TEST(UndoAdversary, AForeignJournal) {
     bool nothingToUndo = false;
   };
   const auto fixture = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "import-1.0.0";
+  // The run's journal put back after what came later: its undo, an import
+  // into RIN 3, with the log of then or as it was when the journal was made.
+  auto later = [](bool undone, bool imported, bool oldLog) {
+    return [=](dos::MemoryFileSystem& m) {
+      const dos::Bytes journal = m.bytes(kUnd);
+      const std::string log(m.text(kLog));
+      if (undone) {
+        ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
+      }
+      m.setFile("NOTE.TXT", "One more line.\r\n");
+      if (imported) importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
+      m.setFile(kUnd, journal);
+      if (oldLog) m.setFile(kLog, std::string_view(log));
+    };
+  };
   const Case cases[] = {
       {"version 1.0.0's journal of another database",
        [&](auto& m) {
@@ -493,37 +509,10 @@ TEST(UndoAdversary, AForeignJournal) {
          AttackedRun elsewhere(eightPeople(3));
          m.setFile(kUnd, elsewhere.journal);
        }},
-      {"the journal of the import before, from a copy of the folder made before the last",
-       [](auto& m) {
-         const dos::Bytes journal = m.bytes(kUnd);
-         const std::string log(m.text(kLog));
-         m.setFile("NOTE.TXT", "One more line.\r\n");
-         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
-         m.setFile(kUnd, journal);
-         m.setFile(kLog, std::string_view(log));
-       }},
-      {"the journal of the import before, beside the log of the last",
-       [](auto& m) {
-         const dos::Bytes journal = m.bytes(kUnd);
-         m.setFile("NOTE.TXT", "One more line.\r\n");
-         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
-         m.setFile(kUnd, journal);
-       }},
-      {"the journal of an import undone since, and another import after",
-       [](auto& m) {
-         const dos::Bytes journal = m.bytes(kUnd);
-         ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
-         m.setFile("NOTE.TXT", "One more line.\r\n");
-         importText(m, "NOTE.TXT", 3, "2026-12-23 17:06:00");
-         m.setFile(kUnd, journal);
-       }},
-      {"the journal of an import undone since",
-       [](auto& m) {
-         const dos::Bytes journal = m.bytes(kUnd);
-         ASSERT_EQ(journal::undoLastImport(m, kDir, "2026-12-23 17:05:30").status, 0);
-         m.setFile(kUnd, journal);
-       },
-       true},
+      {"the journal of the import before, from a copy of the folder made before the last", later(false, true, true)},
+      {"the journal of the import before, beside the log of the last", later(false, true, false)},
+      {"the journal of an import undone since, and another import after", later(true, true, false)},
+      {"the journal of an import undone since", later(true, false, false), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -543,6 +532,91 @@ TEST(UndoAdversary, AForeignJournal) {
     }
     EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
     EXPECT_EQ(memory.bytes(kUnd), journal);
+  }
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+// An import whose journal cannot be made (a directory, or a read-only file
+// in its place), or whose log cannot be read when it begins: it writes
+// nothing it cannot undo. Without a journal nothing is written at all; with
+// the log unreadable the import goes on, and its undo works from the journal.
+TEST(UndoAdversary, AnImportBesideAJournalOrLogItCannotUse) {
+  struct Case {
+    const char* name;
+    std::function<void(dos::MemoryFileSystem&)> make;
+    bool written;
+  };
+  const Case cases[] = {
+      {"NOTEIN.UND a directory", [](auto& m) { m.addDirectory(kUnd); }, false},
+      {"NOTEIN.UND read-only",
+       [](auto& m) {
+         m.setFile(kUnd, std::string_view("old"));
+         m.setReadOnly(kUnd);
+       },
+       true},
+      {"NOTEIN.LOG a directory", [](auto& m) { m.addDirectory(kLog); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem memory;
+    memory.addDirectory("PAF");
+    paftools::DatabaseBuilder::write(eightPeople(), memory, kDir);
+    memory.setFile("LETTER.TXT", "Dear cousin,\r\n");
+    c.make(memory);
+    const std::vector<dos::Bytes> before = databaseIn(memory);
+    importText(memory, "LETTER.TXT", 4);
+    EXPECT_EQ(databaseIn(memory) != before, c.written);
+    EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
+    if (!c.written) continue;
+    const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+    EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+    EXPECT_EQ(databaseIn(memory), before);
+  }
+}
+
+}  // namespace undo_adversary
+
+namespace undo_adversary {
+
+// A database without notes2.dat: the run makes it, and the undo removes it,
+// for one individual and for all in batches; cut off after its first batch,
+// the run is taken back as far as that reaches.
+TEST(UndoAdversary, ARunThatMadeNotes2DatIsTakenBack) {
+  for (double rin : {1.0, 0.0}) {
+    for (bool cut : {false, true}) {
+      SCOPED_TRACE(std::to_string(rin) + (cut ? ", cut off after its first batch" : ""));
+      if (rin != 0 && cut) continue;
+      dos::MemoryFileSystem memory;
+      memory.addDirectory("PAF");
+      paftools::DatabaseBuilder builder;
+      for (int person = 1; person <= 6; ++person) builder.add(paftools::Person{"Smith", "Ann"});
+      paftools::DatabaseBuilder::write(builder.build(), memory, kDir);
+      memory.remove(kDir + "NOTES2.DAT");
+      const dos::Bytes indiv = memory.bytes(kDir + "INDIV2.DAT");
+      memory.setFile("LETTER.TXT", "Dear cousin,\r\n");
+      importText(memory, "LETTER.TXT", rin);
+      ASSERT_TRUE(memory.exists(kDir + "NOTES2.DAT"));
+      if (cut) {
+        dos::Bytes journal = memory.bytes(kUnd);
+        const journal::JournalContents contents = journal::readJournalBytes(journal);
+        ASSERT_GT(contents.batches.size(), 1u);
+        journal.resize((2 + contents.batches[0].writes.size()) * kRecord);
+        memory.setFile(kUnd, journal);
+        memory.remove(kLog);
+      }
+      const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+      if (cut) {
+        // The second batch's pads link into blocks the cut-back file would not hold.
+        EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+        continue;
+      }
+      EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+      EXPECT_FALSE(memory.exists(kDir + "NOTES2.DAT"));
+      EXPECT_EQ(memory.bytes(kDir + "INDIV2.DAT"), indiv);
+    }
   }
 }
 
