@@ -157,25 +157,28 @@ std::vector<RecordHistory> historiesOf(const JournalContents& journal) {
 
 namespace {
 
-// The first note block past notes2.dat's old end, up to its end now, that no
-// batch wrote and that holds anything: the restore would cut it off, so the
-// journal's old length is not this file's. Blocks the import's fresh blocks
-// passed over (past a header that counts more blocks than the file held)
-// hold zeros.
+// The first note block past notes2.dat's old end, up to its end now, with
+// bytes that no batch wrote and that hold anything: the restore would cut
+// them off, so the journal's old length is not this file's. What the
+// import's fresh blocks passed over (past a header that counts more blocks
+// than the file held, or the unused second record of a header it made)
+// holds zeros.
 std::optional<std::int64_t> unwrittenBlockPastOldEnd(UndoDatabase& db, const JournalContents& journal,
                                                      const std::vector<RecordHistory>& histories) {
-  constexpr std::uint64_t kBlock = 2 * paf::kNotesRecordLength;
+  constexpr std::uint64_t kPiece = paf::kNotesRecordLength;  // every unit is a whole number of records
   if (!db.present(JournalFile::Notes)) return std::nullopt;
   const std::uint64_t before = lengthBefore(journal, JournalFile::Notes), now = db.length(JournalFile::Notes);
-  std::set<std::uint64_t> written;  // the blocks, by number, some batch wrote whole
+  std::set<std::uint64_t> written;  // the 128-byte records, numbered from 0, some batch wrote
   for (const RecordHistory& history : histories)
-    if (history.file == JournalFile::Notes && history.unit == kBlock) written.insert(history.offset() / kBlock);
-  for (std::uint64_t block = before / kBlock; block * kBlock < now; ++block) {
-    if (block * kBlock < before || written.count(block)) continue;
+    if (history.file == JournalFile::Notes)
+      for (std::uint64_t at = history.offset(); at < history.offset() + history.unit; at += kPiece)
+        written.insert(at / kPiece);
+  for (std::uint64_t piece = before / kPiece; piece * kPiece < now; ++piece) {
+    if (piece * kPiece < before || written.count(piece)) continue;
     const dos::Bytes bytes = db.open(JournalFile::Notes, 1)
-                                 .readRun(static_cast<std::int64_t>(block * kBlock + 1),
-                                          static_cast<std::size_t>(std::min(kBlock, now - block * kBlock)));
-    if (!allZero(bytes)) return static_cast<std::int64_t>(block);
+                                 .readRun(static_cast<std::int64_t>(piece * kPiece + 1),
+                                          static_cast<std::size_t>(std::min(kPiece, now - piece * kPiece)));
+    if (!allZero(bytes)) return static_cast<std::int64_t>(piece / 2);
   }
   return std::nullopt;
 }

@@ -180,7 +180,8 @@ class Undo {
       if (auto wrote = lastImportThatWroteIfReadable(files_, dataDir_)) {
         say("The last import: " + *wrote);
         return refuse("the undo journal (NOTEIN.UND) is damaged: " + journal->damage +
-                      ", and NOTEIN.LOG says that import wrote");
+                      "; NOTEIN.LOG says that import wrote, so its journal was cut, or a later import was "
+                      "cut off as it began its journal");
       }
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: the last import was cut off before its first write.");

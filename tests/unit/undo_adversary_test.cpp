@@ -578,3 +578,46 @@ TEST(UndoAdversary, AnImportBesideAJournalOrLogItCannotUse) {
 }
 
 }  // namespace undo_adversary
+
+namespace undo_adversary {
+
+// A database without notes2.dat: the run makes it, and the undo removes it,
+// for one individual and for all in batches; cut off after its first batch,
+// the run is taken back as far as that reaches.
+TEST(UndoAdversary, ARunThatMadeNotes2DatIsTakenBack) {
+  for (double rin : {1.0, 0.0}) {
+    for (bool cut : {false, true}) {
+      SCOPED_TRACE(std::to_string(rin) + (cut ? ", cut off after its first batch" : ""));
+      if (rin != 0 && cut) continue;
+      dos::MemoryFileSystem memory;
+      memory.addDirectory("PAF");
+      paftools::DatabaseBuilder builder;
+      for (int person = 1; person <= 6; ++person) builder.add(paftools::Person{"Smith", "Ann"});
+      paftools::DatabaseBuilder::write(builder.build(), memory, kDir);
+      memory.remove(kDir + "NOTES2.DAT");
+      const dos::Bytes indiv = memory.bytes(kDir + "INDIV2.DAT");
+      memory.setFile("LETTER.TXT", "Dear cousin,\r\n");
+      importText(memory, "LETTER.TXT", rin);
+      ASSERT_TRUE(memory.exists(kDir + "NOTES2.DAT"));
+      if (cut) {
+        dos::Bytes journal = memory.bytes(kUnd);
+        const journal::JournalContents contents = journal::readJournalBytes(journal);
+        ASSERT_GT(contents.batches.size(), 1u);
+        journal.resize((2 + contents.batches[0].writes.size()) * kRecord);
+        memory.setFile(kUnd, journal);
+        memory.remove(kLog);
+      }
+      const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+      if (cut) {
+        // The second batch's pads link into blocks the cut-back file would not hold.
+        EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+        continue;
+      }
+      EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+      EXPECT_FALSE(memory.exists(kDir + "NOTES2.DAT"));
+      EXPECT_EQ(memory.bytes(kDir + "INDIV2.DAT"), indiv);
+    }
+  }
+}
+
+}  // namespace undo_adversary
