@@ -23,7 +23,17 @@ std::string fileBytes(const std::string& path) {
   return bytes.str();
 }
 
-class WindowSize : public ProgramRun {};
+class WindowSize : public ProgramRun {
+ protected:
+  // At "** FINISHED **" after the demo letter's import into RIN 25: N, the
+  // end, and the letter in a sound database.
+  void finishWithTheLetterIn25(PtyTerminal& t) {
+    finishAndQuit(t);
+    EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
+    std::string report;
+    EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  }
+};
 
 // The whole demo session shows the same screens at 80x24 as at 80x25 (rows 1
 // to 24; row 25 holds nothing), and in a larger window the screen keeps to
@@ -121,14 +131,7 @@ TEST_F(WindowSize, TooSmallDuringARunWaitsAndComesBack) {
   t->typeLine("25");
   ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
   t->press("Y");
-  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
-  t->press("N");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
-  EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
-  std::string report;
-  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  finishWithTheLetterIn25(*t);
 }
 
 // A window made too small while an all-individuals run writes goes on with
@@ -198,14 +201,7 @@ TEST_F(WindowSize, TheWaitForAnotherCopyComesBackAndGoesOn) {
   ASSERT_TRUE(t->waitUntil([&] { return screenOf(*t) == waiting; })) << t->dump();
   flock(other, LOCK_UN);
   close(other);
-  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
-  t->press("N");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
-  EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
-  std::string report;
-  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  finishWithTheLetterIn25(*t);
 }
 
 }  // namespace
