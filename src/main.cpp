@@ -1,6 +1,7 @@
 // notein: adds the lines of a text file to the notes of individuals in a PAF
 // database. Without arguments everything comes from its screens; the command
-// line offers --help, --version and --undo DIR.
+// line offers --help, --version, --undo DIR and --import DIR ... (see
+// program/command_line.h).
 #include <iostream>
 
 #include "console/native_command_line.h"

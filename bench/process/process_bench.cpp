@@ -343,6 +343,9 @@ int main() {
         RunResult result = kind == 0 ? programRun(launchIn(work, programBinary()))
                                      : floorRun(floorCommand(kind == 1 ? "noflush" : "group"), work);
         walls[kind].push_back(result.wall);
+        // PROCESS_BENCH_EACH=1: every run's time on standard error as it ends.
+        if (const char* each = std::getenv("PROCESS_BENCH_EACH"); each && std::atoi(each) != 0)
+          std::fprintf(stderr, "run %d %s: %.3f s\n", repeat + 1, rows[kind].name.c_str(), result.wall);
         rows[kind].result.peakKb = std::max(rows[kind].result.peakKb, result.peakKb);
         rows[kind].result.terminalBytes = result.terminalBytes;
       }

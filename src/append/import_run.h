@@ -15,6 +15,7 @@
 
 #include "append/append_commit.h"
 #include "append/group_commit.h"
+#include "append/progress_screen.h"
 #include "append/run_journal.h"
 #include "paf/note_pad_check.h"
 #include "session/session.h"
@@ -70,6 +71,9 @@ class ImportRun {
   const std::vector<std::int32_t>& padEnds() const { return padEnds_; }
   const std::map<std::int64_t, paf::PadEnd>& damagedPads() const { return damagedPads_; }
 
+  // The progress frame the run's imports draw (progress_screen.h).
+  ProgressFrame& progressFrame() { return frame_; }
+
   // The batch under way, begun with `settings` when there is none.
   Batch& batch(const session::SessionSettings& settings);
   bool batchFull() const { return batch_ && append::batchFull(*batch_, batchIndividuals); }
@@ -117,6 +121,7 @@ class ImportRun {
   std::uint64_t holds_ = 0;
   std::uint64_t passHold_ = 0;  // the hold the first pass looked under; 0 before it has
   std::vector<std::int32_t> padEnds_;
+  ProgressFrame frame_;
   std::map<std::int64_t, paf::PadEnd> damagedPads_;
   std::optional<Batch> batch_;
   RunJournal journal_;

@@ -155,7 +155,7 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   const text::ImportText& text = *record.text;
   record.readAs = readingText(text.reading);
   HeldLines lines(text.lines);
-  ProgressCount progress(user.screen, set);
+  ProgressCount progress(user.screen, set, &run.progressFrame());
   PackedText packed = packText(lines, packer, set.noteLineCount, std::ref(progress));
   record.linesStored = packed.linesStored;
   record.plainForms = static_cast<double>(lines.tally().plainForms);
@@ -164,7 +164,7 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
   record.storedInPads.add(record.linesStored);
   record.droppedInPads.add(record.linesDropped);
   if (packed.limitReached) showLineLimit(user, set);
-  showFinishingProgress(user.screen, set);
+  progress.finishing(packed.limitReached);
   packer.finish();
   addToBatch(batch, ownIndiv.written, ownNotes, lastBlock, set.currentRin, highestBlock);
 }
@@ -174,7 +174,7 @@ void importIntoNotePad(const session::Answerer& user, const RunState& state, Imp
 Step NoteAppender(Session& s, ImportRun& run) {
   SessionSettings& set = s.settings;
   if (!run.begin(s.files, set.indivFile)) return Step::DatabaseBusy;
-  showProgressFrame(s.screen, set);
+  run.progressFrame().show(s.screen, set);
   const RunState state = runStateOf(s);
   run.start(state, s.clock);
   ImportFiles files = openImportFiles(s.files, set);
@@ -192,7 +192,7 @@ Step NoteAppender(Session& s, ImportRun& run) {
     }
     if (taken.asked) {
       console::ClearScreen(s.screen);
-      showProgressFrame(s.screen, set);
+      run.progressFrame().show(s.screen, set);
     }
     s.run.text = std::move(taken.text);
   }

@@ -43,6 +43,15 @@ void showProgressFrame(console::Console& c, const session::SessionSettings& sett
   if (beginsRun(settings)) c.refresh();
 }
 
+void ProgressFrame::show(console::Console& c, const session::SessionSettings& settings) {
+  const bool standing = allIndividuals(settings) && !beginsRun(settings) && standing_ &&
+                        c.drawCount() == standing_ && settings.textName == textName_;
+  if (standing) return;
+  showProgressFrame(c, settings);
+  standing_ = allIndividuals(settings) ? c.drawCount() : std::nullopt;
+  textName_ = settings.textName;
+}
+
 void showProgress(console::Console& c, const session::SessionSettings& settings) {
   if (allIndividuals(settings))
     console::writeAt(c, 13, kCountColumn, console::numberText(settings.currentRin), LineEnd::Keeps);
@@ -50,15 +59,24 @@ void showProgress(console::Console& c, const session::SessionSettings& settings)
     console::writeAt(c, 12, kCountColumn, console::numberText(settings.noteLineCount), LineEnd::Keeps);
 }
 
+void ProgressCount::draw() {
+  const std::optional<unsigned long long> before = c_.drawCount();
+  showProgress(c_, settings_);
+  if (frame_) frame_->countDrawn(c_, before);
+}
+
 void ProgressCount::operator()() {
   const double count = allIndividuals(settings_) ? settings_.currentRin : settings_.noteLineCount;
   if (count == shown_) return;
   shown_ = count;
-  showProgress(c_, settings_);
+  draw();
 }
 
-void showFinishingProgress(console::Console& c, const session::SessionSettings& settings) {
-  if (allIndividuals(settings)) showProgress(c, settings);
+void ProgressCount::finishing(bool over) {
+  if (!allIndividuals(settings_)) return;
+  if (!over && shown_ == settings_.currentRin) return;
+  shown_ = settings_.currentRin;
+  draw();
 }
 
 void showLineLimit(const session::Answerer& user, const session::SessionSettings& settings) {

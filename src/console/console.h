@@ -49,6 +49,11 @@ class Console {
   virtual void tone(int hertz, int milliseconds) = 0;
   // Lets the screen catch up during long work without a key wait.
   virtual void refresh() {}
+  // A count that moves on with every change to what the screen holds (a
+  // clear, a write), where the console keeps one: a screen that draws the
+  // same frame again and again (a run, once per individual) may leave it as
+  // it is while the count says nothing was drawn since. None: draw it.
+  virtual std::optional<unsigned long long> drawCount() const { return std::nullopt; }
 };
 
 namespace keys {

@@ -43,6 +43,7 @@ class TerminalConsole final : public Console {
   }
 
   void clear() override {
+    ++drawCount_;
     werase(screen_.window);  // every cell the window's background: a blank in the normal look
     written_.fill(kBlank);
     drawn_.fill(kBlank);
@@ -54,6 +55,7 @@ class TerminalConsole final : public Console {
   // The text goes into the console's own cells; curses gets them when the
   // screen is shown, and only those that changed since.
   void write(std::string_view text) override {
+    ++drawCount_;
     while (!text.empty()) {
       const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(cursor_.roomOnRow()));
       std::uint16_t* cell = &written_[cellIndex(cursor_.row(), cursor_.column())];
@@ -162,6 +164,7 @@ class TerminalConsole final : public Console {
   }
 
   void refresh() override { show(); }
+  std::optional<unsigned long long> drawCount() const override { return drawCount_; }
 
  private:
   // Every byte's cell in one colour, made once: the looks never change while
@@ -251,6 +254,7 @@ class TerminalConsole final : public Console {
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
   bool fits_ = true;  // the terminal is large enough to show the screen
+  unsigned long long drawCount_ = 0;  // see Console::drawCount
   CellSet normalCells_{}, brightCells_{};
   Cells written_ = filledWith(kBlank);       // what the program wrote
   Cells drawn_ = filledWith(kUnknownCell);   // what curses was given

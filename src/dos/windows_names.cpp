@@ -1,5 +1,8 @@
 #include "dos/windows_names.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "console/cp437.h"
 #include "dos/dos_name.h"
 
@@ -17,11 +20,29 @@ void appendUtf16(std::wstring& text, char32_t character) {
   text.push_back(static_cast<wchar_t>(0xDC00 + (character & 0x3FF)));
 }
 
+// One part of a name: in UTF-8 when it is UTF-8 with letters above ASCII (a
+// name from a list of texts, in the system's spelling), which the bytes of
+// code page 437 as a name types them hardly ever are; in those bytes otherwise.
+void appendPart(std::wstring& text, std::string_view part) {
+  const bool upperHalf = std::any_of(part.begin(), part.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (upperHalf && console::cp437::isWellFormedUtf8(part)) {
+    const int units = MultiByteToWideChar(CP_UTF8, 0, part.data(), static_cast<int>(part.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, part.data(), static_cast<int>(part.size()), wide.data(), units);
+    text += wide;
+    return;
+  }
+  for (char byte : part) appendUtf16(text, console::cp437::toUnicode(static_cast<unsigned char>(byte)));
+}
+
 std::wstring fromCodePage437(const std::string& bytes) {
   std::wstring text;
-  for (char byte : bytes) {
-    if (byte == '/') text.push_back(L'\\');
-    else appendUtf16(text, console::cp437::toUnicode(static_cast<unsigned char>(byte)));
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= bytes.size(); ++at) {
+    if (at < bytes.size() && bytes[at] != '/' && bytes[at] != '\\') continue;
+    appendPart(text, std::string_view(bytes).substr(start, at - start));
+    if (at < bytes.size()) text.push_back(L'\\');
+    start = at + 1;
   }
   return text;
 }

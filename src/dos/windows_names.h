@@ -1,7 +1,8 @@
 #pragma once
 // Win32 paths for DOS names. Windows matches names case-insensitively itself,
 // so a name goes to it as typed: its bytes taken as code page 437 and turned
-// into UTF-16, "/" as "\", a drive letter kept (it is real here). A name the
+// into UTF-16 (a part in UTF-8, as a list of texts spells it, as UTF-8), "/"
+// as "\", a drive letter kept (it is real here). A name the
 // DOS rules refuse, or one that names a DOS device (NUL, CON, COM1...), is
 // refused before Windows sees it.
 #include <windows.h>

@@ -407,15 +407,20 @@ TEST_F(CommandLineImport, AnAccentedNameFindsTheIndividualAsTheScreensDo) {
 }
 
 // A list saved as "Unicode text" (UTF-16 with its mark, as Notepad and a
-// spreadsheet save it) is read as the same list in UTF-8 is.
+// spreadsheet save it) is read as the same list in UTF-8 is, a text's name
+// with accented letters (as the system spells it) included.
 TEST_F(CommandLineImport, AListInUtf16IsTheListInUtf8) {
   writeFile("TEXT/A.TXT", "First letter.\r\n");
-  writeFile("TEXT/B.TXT", "Second letter.\r\n");
-  const std::string list = "3\tTEXT/A.TXT\r\n4\tTEXT/B.TXT\r\n";
-  for (bool littleEndian : {true, false}) {
-    SCOPED_TRACE(littleEndian);
-    std::string unicode = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : list) unicode += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  writeFile("TEXT/Brief an M\xC3\xBCller.txt", "Second letter.\r\n");
+  const std::u16string list = u"3\tTEXT/A.TXT\r\n4\tTEXT/Brief an M\u00fcller.txt\r\n";
+  std::string utf8List = "3\tTEXT/A.TXT\r\n4\tTEXT/Brief an M\xC3\xBCller.txt\r\n";
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    std::string unicode = kind == 0 ? utf8List : kind == 1 ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : list) {
+      char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+      if (kind > 0) unicode += kind == 1 ? std::string{low, high} : std::string{high, low};
+    }
     writeFile("LIST.TXT", unicode);
     Ran ran = import({"PAF", "--list", "LIST.TXT", "--again"});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;

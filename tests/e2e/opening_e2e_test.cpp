@@ -1,8 +1,12 @@
 // The program in a real terminal: the opening screen, the way on with C, the
 // way out with any other key, and a terminal too small for the screen.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -246,6 +250,77 @@ TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
     t->type("PAF");
     ASSERT_TRUE(t->waitForText(3, 47, "PAF")) << t->dump();
     EXPECT_TRUE(t->allBright(3, 47, 3));
+  }
+}
+
+// The screens without a terminal on both sides (input from /dev/null or a
+// pipe, or output into a file while input is a terminal) are refused with one
+// line on standard error and status 1, and nothing drawn.
+TEST_F(TerminalRun, TheScreensWithoutATerminalAreRefused) {
+  enum class Input { DevNull, Pipe, Terminal };
+  for (Input input : {Input::DevNull, Input::Pipe, Input::Terminal}) {
+    SCOPED_TRACE(static_cast<int>(input));
+    const std::string outName = folder.file("out.txt"), errName = folder.file("err.txt");
+    int terminal = -1, side = -1, pipeEnds[2] = {-1, -1};
+    if (input == Input::Terminal) {
+      ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    }
+    if (input == Input::Pipe) {
+      ASSERT_EQ(pipe(pipeEnds), 0);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+      setsid();
+      int in = input == Input::Terminal ? side : input == Input::Pipe ? pipeEnds[0] : open("/dev/null", O_RDONLY);
+      dup2(in, STDIN_FILENO);
+      dup2(open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+      dup2(open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+      if (chdir(folder.path().c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      const Command& notein = programsUnderTest().notein;
+      std::vector<char*> argv;
+      for (const std::string& word : notein) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      execv(argv.front(), argv.data());
+      _exit(127);
+    }
+    if (pipeEnds[1] >= 0) {
+      ssize_t sent = write(pipeEnds[1], "C\r", 2);  // keys that find no screen
+      EXPECT_EQ(sent, 2);
+      close(pipeEnds[0]);
+      close(pipeEnds[1]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (terminal >= 0) {
+      close(terminal);
+      close(side);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(bytesOf("out.txt"), "");
+    std::string err = bytesOf("err.txt");
+    for (std::size_t at; (at = err.find("\r\n")) != std::string::npos;) err.erase(at, 1);
+    EXPECT_EQ(err, "notein: needs a terminal for its screen and keyboard.\n");
+  }
+}
+
+// On every common terminal type the opening screen stands whole, its key
+// letter bright and the rest not, and C goes on to the first field.
+TEST_F(TerminalRun, EveryCommonTerminalTypeShowsTheScreen) {
+  for (const char* term : {"xterm", "xterm-color", "linux", "vt100", "vt220", "screen", "screen-256color",
+                           "tmux-256color", "rxvt", "rxvt-unicode", "ansi"}) {
+    SCOPED_TRACE(term);
+    auto t = start(console::kRows, console::kColumns, {{"TERM", term}});
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->settle();
+    for (const Placed& line : kWarning) EXPECT_EQ(t->text(line.row, line.column, static_cast<int>(std::strlen(line.text))), line.text);
+    EXPECT_TRUE(t->look(23, 22).bright());
+    EXPECT_FALSE(t->look(23, 15).bold);
+    EXPECT_FALSE(t->look(8, 10).bold);
+    t->press("C");
+    ASSERT_TRUE(t->waitForText(3, 14, "Drive:\\path\\ of PAF Data Files : ")) << t->dump();
+    EXPECT_TRUE(t->waitUntil([&] { return t->cursor() == console::FieldSpot{3, 47}; })) << t->dump();
   }
 }
 
