@@ -126,20 +126,40 @@ bool endedBeforeItsFirstWrite(std::string_view line) {
   return false;
 }
 
-// Hands every line of the log in `dataDir` to `onLine`; nothing when there
-// is no log.
-void readLogLines(dos::FileSystem& files, const std::string& dataDir,
-                  const std::function<void(std::string_view)>& onLine) {
+// Hands every line of the log in `dataDir` to `onLine`, or with `tail` only
+// those in its last `tail` bytes (the first of them, cut, passed over);
+// nothing when there is no log. Whether the lines began at the log's start.
+bool readLogLines(dos::FileSystem& files, const std::string& dataDir,
+                  const std::function<void(std::string_view)>& onLine, std::uint64_t tail = 0) {
   const std::string name = dataDir + kLogFileName;
-  if (!files.probeLength(name, dos::Access::Read)) return;
-  auto log = files.openText(name);
+  const std::optional<std::uint64_t> length = files.probeLength(name, dos::Access::Read);
+  if (!length) return true;
   LogLineReader reader(onLine);
+  if (tail && *length > tail) {
+    auto log = files.openRecords(name, 1, dos::Access::Read);
+    const dos::Bytes bytes =
+        log->readRun(static_cast<std::int64_t>(*length - tail + 1), static_cast<std::size_t>(tail));
+    log->close();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string_view::npos) reader.feed(text.substr(end));
+    reader.finish();
+    return false;
+  }
+  auto log = files.openText(name);
   // Pieces of up to 1 MB: a log of any length goes through in few reads.
-  const std::uint64_t length = log->length();
-  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(length, 1, std::uint64_t{1} << 20)), '\0');
+  std::string buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(*length, 1, std::uint64_t{1} << 20)), '\0');
   while (std::size_t got = log->readBytes(buffer.data(), buffer.size())) reader.feed({buffer.data(), got});
   reader.finish();
   log->close();
+  return true;
+}
+
+// Whether `line` is an import's or an undo's that began before `stamp`.
+bool begunBefore(std::string_view line, std::string_view stamp) {
+  constexpr std::size_t kStamp = 19;  // "2026-12-23 17:05:02"
+  return stamp.size() == kStamp && line.size() > kStamp + 2 && line.substr(kStamp, 2) == "  " && line[4] == '-' &&
+         line[13] == ':' && line.substr(0, kStamp) < stamp;
 }
 
 }  // namespace
@@ -160,7 +180,7 @@ std::optional<std::string> lastImportThatWrote(dos::FileSystem& files, const std
 
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile, bool nameCut, std::string_view rins,
-                                  std::uint64_t sameStartNumber) {
+                                  std::uint64_t sameStartNumber, std::uint64_t tail) {
   if (stamp.empty()) return {};
   ImportLogLines found;
   const std::string ownStart = lineStart(stamp, textFile, nameCut);
@@ -176,7 +196,9 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
   // imports of one text begun within one second share their date and time,
   // and only the one after the undo is the journal's.
   const std::string undone = kUndoLogMark + ownStart + (rins.empty() ? "" : std::string(rins) + "  ");
-  readLogLines(files, dataDir, [&](std::string_view line) {
+  bool earlierSeen = false;
+  const bool fromStart = readLogLines(files, dataDir, [&](std::string_view line) {
+    earlierSeen = earlierSeen || begunBefore(line, stamp);
     const bool alike = isOwn(line) && !endedBeforeItsFirstWrite(line);
     if (alike) ++found.alike;
     if (alike && (sameStartNumber == 0 || found.alike == sameStartNumber)) {
@@ -192,11 +214,15 @@ ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dat
                                   std::string_view::npos) {
       found.newer.reset();  // taken back: the database is as that import found it
     }
-  });
+  }, tail);
+  // Lines are added as runs end, one run at a time, so those of the imports
+  // begun at `stamp` all follow any line of one begun before.
+  found.allAlike = fromStart || earlierSeen;
   return found;
 }
 
-ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start,
+                                 std::uint64_t tail) {
   // A text's name too long for the start record leaves only its beginning
   // there, and may leave its RINs cut short.
   const std::size_t rins = start.what.rfind("  RIN ");
@@ -204,7 +230,7 @@ ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& data
   return findImportLogLines(files, dataDir, start.stamp, start.what.substr(0, rins), rins == std::string::npos,
                             whole && rins != std::string::npos ? std::string_view(start.what).substr(rins + 2)
                                                                : std::string_view(),
-                            start.sameStartNumber);
+                            start.sameStartNumber, tail);
 }
 
 std::optional<std::string> findLogLine(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,

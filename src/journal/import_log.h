@@ -78,6 +78,9 @@ struct ImportLogLines {
   // The lines of imports begun alike (the same date and time, text and first
   // RIN) that may have written, since the last undo's line naming them.
   std::uint64_t alike = 0;
+  // Whether `alike` counts them all: the log was read from its start, or the
+  // part read holds a line of an import or undo begun before them.
+  bool allAlike = true;
   std::string unreadable;  // why the log could not be read, in words; empty when it could
 };
 // `nameCut`: `textFile` is only the beginning of the name, as a journal's
@@ -87,16 +90,18 @@ struct ImportLogLines {
 // one second into other RINs are told apart. `sameStartNumber`, when known
 // (not 0), which of the imports begun alike the journal's is: its line is
 // that one of theirs, and a later one of them that wrote is a newer import.
-// Unknown, the last of them is taken for the journal's.
+// Unknown, the last of them is taken for the journal's. `tail`, when not 0:
+// only the lines in the log's last `tail` bytes are read.
 ImportLogLines findImportLogLines(dos::FileSystem& files, const std::string& dataDir, const std::string& stamp,
                                   const std::string& textFile, bool nameCut = false, std::string_view rins = {},
-                                  std::uint64_t sameStartNumber = 0);
+                                  std::uint64_t sameStartNumber = 0, std::uint64_t tail = 0);
 // The log's last line of an import or an undo, when it is of an import that
 // stored lines (it wrote, and left a journal); nothing otherwise, and when
 // there is no such line.
 std::optional<std::string> lastImportThatWrote(dos::FileSystem& files, const std::string& dataDir);
 
 // The lines of the import a journal's start names, as its record keeps it.
-ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start);
+ImportLogLines findStartLogLines(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start,
+                                 std::uint64_t tail = 0);
 
 }  // namespace journal

@@ -181,10 +181,14 @@ class JournalScanner {
 namespace {
 
 // Which of the imports begun alike this one is (journal_records.h): one
-// after those NOTEIN.LOG holds. 0, unknown, when the log cannot be read.
+// after those NOTEIN.LOG holds. They were all logged within moments, so the
+// log's end holds them (a log of any length costs the import one short
+// read); 0, unknown, when it cannot tell, or the log cannot be read.
 std::uint64_t sameStartNumber(dos::FileSystem& files, const std::string& dataDir, const StartRecord& start) {
+  constexpr std::uint64_t kLogTail = std::uint64_t{4} << 20;  // thousands of lines
   try {
-    return findStartLogLines(files, dataDir, keptStart(start)).alike + 1;
+    const ImportLogLines lines = findStartLogLines(files, dataDir, keptStart(start), kLogTail);
+    return lines.allAlike ? lines.alike + 1 : 0;
   } catch (const dos::Failure&) {
     return 0;
   }

@@ -221,6 +221,8 @@ class Undo {
     UndoCheck check = checkDatabase(db, journal, histories);
     if (check.changed.empty() && check.asBefore) {
       db.close();
+      // An undo cut off after its restore, before its end: this one ends it.
+      if (journal.undoBegun) return undone(journal);
       removeJournal(files_, dataDir_);
       return say("Nothing to undo: the database is as it was before that import.");
     }
@@ -257,6 +259,11 @@ class Undo {
     marked.markUndo(journal.wholeRecords);
     marked.close();
     restore(db, journal, histories);
+    undone(journal);
+  }
+
+  // The database is back on the disk: the journal goes, and the log says so.
+  void undone(const JournalContents& journal) {
     removeJournal(files_, dataDir_);
     const std::string unlogged = logUndo(files_, dataDir_, calls_.clock ? calls_.clock() : stamp_, journal.start);
     say("Undone: indiv2.dat and notes2.dat are as they were before that import.");

@@ -178,3 +178,40 @@ TEST(LogReader, ImportsBegunAlikeAreToldApartByTheJournalsNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read from its end only (as an import counts the imports begun alike before
+// it), the log tells whether the part read holds them all: it does when a
+// line of an import or undo begun earlier stands in it, or it is the whole.
+TEST(LogReader, TheEndOfTheLogHoldsTheImportsBegunAlike) {
+  const std::string earlier = "2026-12-23 17:04:59  B.TXT  RIN 2  lines stored 2  finished\r\n";
+  const std::string alike = "2026-12-23 17:05:02  LETTER.TXT  RIN 4  lines stored 2  finished\r\n";
+  const std::string log = earlier + earlier + alike + alike;
+  struct Case {
+    const char* name;
+    std::string log;
+    std::uint64_t tail;
+    std::uint64_t alike;
+    bool all;
+  };
+  const Case cases[] = {
+      {"the whole log", log, 0, 2, true},
+      {"a tail longer than the log", log, 10 * log.size(), 2, true},
+      {"a tail holding an earlier line whole", log, 2 * alike.size() + earlier.size() + 5, 2, true},
+      {"a tail cut inside the first of them", log, alike.size() + 5, 1, false},
+      {"a tail of bytes without a line end", alike + std::string(500, 'x'), 400, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::MemoryFileSystem files;
+    files.addDirectory("PAF");
+    files.setFile("PAF\\NOTEIN.LOG", c.log);
+    const journal::ImportLogLines found = journal::findImportLogLines(
+        files, "PAF\\", "2026-12-23 17:05:02", "LETTER.TXT", false, "RIN 4", 0, c.tail);
+    EXPECT_EQ(found.alike, c.alike);
+    EXPECT_EQ(found.allAlike, c.all);
+  }
+}
+
+}  // namespace

@@ -621,3 +621,32 @@ TEST(UndoAdversary, ARunThatMadeNotes2DatIsTakenBack) {
 }
 
 }  // namespace undo_adversary
+
+namespace undo_adversary {
+
+// An undo cut off after its restore reached the disk, before it removed the
+// journal and logged its line: run again, it finds the database as it was
+// before the import, and finishes: the journal goes, the log gets the undo's
+// line, and it says the import is undone.
+TEST(UndoAdversary, AnUndoCutOffAfterItsRestoreIsFinishedAndLogged) {
+  const AttackedRun& run = theRun();
+  dos::MemoryFileSystem memory = run.memory;
+  dos::Bytes journal = run.journal;
+  const journal::JournalContents contents = journal::readJournalBytes(journal);
+  journal::encodeRecord(journal::UndoMark{}, contents.runId, contents.wholeRecords, journal);
+  for (std::size_t i = 0; i < kFiles.size(); ++i) memory.setFile(kDir + kFiles[i], run.before[i]);
+  memory.setFile(kUnd, journal);
+  const std::string log(memory.text(kLog));
+  const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
+  EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+  EXPECT_NE(linesOf(outcome).find("Undone: indiv2.dat and notes2.dat are as they were before that import."),
+            std::string::npos)
+      << linesOf(outcome);
+  EXPECT_FALSE(memory.exists(kUnd));
+  EXPECT_EQ(std::string(memory.text(kLog)),
+            log + "2026-12-23 18:00:00  undo of the import of 2026-12-23 17:05:02  LETTER.TXT  RIN 1 to 8  the "
+                  "database is as it was before it\r\n");
+  EXPECT_EQ(databaseIn(memory), run.before);
+}
+
+}  // namespace undo_adversary
