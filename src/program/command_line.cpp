@@ -47,7 +47,8 @@ constexpr const char* kHelp =
     "individuals.\n"
     "\n"
     "Exit status: 0 done; 1 an import refused (nothing written), an undo refused,\n"
-    "nothing to undo, answered N, or --help or --version that could not be written;\n"
+    "nothing to undo, answered N, --help or --version that could not be written,\n"
+    "or the screens without a terminal or in one smaller than 80 by 24;\n"
     "2 a wrong call, or an undo without a terminal to ask on and without --yes;\n"
     "3 an import stopped by a failure after part of it was written (notein --undo\n"
     "takes that part back), or stopped on an unexpected fault.\n";

@@ -1,6 +1,9 @@
 // The program in terminal windows of every size it runs in, from 80x24 up,
 // and in a window that is made too small and large again while it runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +23,17 @@ std::string fileBytes(const std::string& path) {
   return bytes.str();
 }
 
-class WindowSize : public ProgramRun {};
+class WindowSize : public ProgramRun {
+ protected:
+  // At "** FINISHED **" after the demo letter's import into RIN 25: N, the
+  // end, and the letter in a sound database.
+  void finishWithTheLetterIn25(PtyTerminal& t) {
+    finishAndQuit(t);
+    EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
+    std::string report;
+    EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  }
+};
 
 // The whole demo session shows the same screens at 80x24 as at 80x25 (rows 1
 // to 24; row 25 holds nothing), and in a larger window the screen keeps to
@@ -118,14 +131,7 @@ TEST_F(WindowSize, TooSmallDuringARunWaitsAndComesBack) {
   t->typeLine("25");
   ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
   t->press("Y");
-  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
-  t->press("N");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
-  EXPECT_NE(notesOf("PAF", 25).find("Lower Slaughter"), std::string::npos);
-  std::string report;
-  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+  finishWithTheLetterIn25(*t);
 }
 
 // A window made too small while an all-individuals run writes goes on with
@@ -170,6 +176,32 @@ TEST_F(WindowSize, ARunGoesOnBehindATooSmallWindow) {
   EXPECT_NE(notesOf("PAF", 1).find("A letter for everyone."), std::string::npos);
   std::string report;
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
+}
+
+// At the screen that waits for another copy, which looks at the lock while
+// it waits for a key, a window made too small shows its one line; made large
+// again it shows the waiting screen, and the import goes on by itself once
+// the other copy is done.
+TEST_F(WindowSize, TheWaitForAnotherCopyComesBackAndGoesOn) {
+  makeDemoFolder(folder);
+  const int other = open(folder.file("PAF/indiv2.dat").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);  // another copy writing
+  auto t = startAtOpening();
+  importInto(*t, "LETTER.TXT", "25");
+  const std::string busy = "Another copy of the program is writing to this database.";
+  ASSERT_TRUE(t->waitUntil([&] { return t->dump().find(busy) != std::string::npos; })) << t->dump();
+  t->settle();
+  const std::string waiting = screenOf(*t);
+  t->resize(20, 70);
+  ASSERT_TRUE(t->waitUntil([&] { return t->rowTrimmed(1) == console::tooSmallNow().substr(0, 69); })) << t->dump();
+  t->settle(400ms);  // several looks at the lock meanwhile
+  EXPECT_EQ(t->dump().find(busy), std::string::npos) << t->dump();
+  t->resize(console::kRows, console::kColumns);
+  ASSERT_TRUE(t->waitUntil([&] { return screenOf(*t) == waiting; })) << t->dump();
+  flock(other, LOCK_UN);
+  close(other);
+  finishWithTheLetterIn25(*t);
 }
 
 }  // namespace
