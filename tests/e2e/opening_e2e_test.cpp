@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "program_run.h"
 
@@ -153,6 +154,24 @@ TEST_F(TerminalRun, TypedFieldEchoesBrightWithBackspaceAndCodePage437) {
   EXPECT_EQ(t->text(3, 47, 6), "ab\x82\x9a\xb3 ");
   EXPECT_TRUE(t->allBright(3, 47, 5));
   EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 52}));
+}
+
+// A locale that names no character set of its own (C, POSIX, or one not
+// installed here) or UTF-8 reads and shows the terminal as UTF-8: accented
+// letters and box lines typed come back as themselves.
+TEST_F(TerminalRun, UnsetPlainAndUtf8LocalesTreatTheTerminalAsUtf8) {
+  const std::map<std::string, std::string> locales[] = {
+      {}, {{"LC_ALL", "C"}}, {{"LC_ALL", "POSIX"}}, {{"LANG", "C.UTF-8"}}, {{"LC_ALL", "xx_NONE.UTF-8"}},
+      {{"LANG", "xx_NONE.ISO-8859-1"}},  // no such locale: as C
+  };
+  for (const auto& locale : locales) {
+    SCOPED_TRACE(locale.empty() ? "none" : locale.begin()->first + "=" + locale.begin()->second);
+    auto t = start(console::kRows, console::kColumns, locale);
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->press("C");
+    t->type("M\x81ller \x9a\xb3");  // Müller Ü and a box line, typed as Unicode
+    ASSERT_TRUE(t->waitForText(3, 47, "M\x81ller \x9a\xb3")) << t->dump();
+  }
 }
 
 // Cursor and function keys do nothing in a field, in whichever form the
