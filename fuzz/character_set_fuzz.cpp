@@ -1,13 +1,15 @@
 // The character-set decoding and the stored form of every character, on any
 // bytes: the character set is found without any failure but the not-a-text
 // one; decoding gives the same characters however the bytes are cut into
-// pieces; every stored character lies within 0x20 to 0x7F.
+// pieces; every stored character lies within 0x20 to 0xFE (0x7F in plain
+// ASCII only); the import's one reading holds the lines the reader gives.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "text/character_set.h"
 #include "text/text_character_set.h"
+#include "text/text_lines.h"
 #include "text/text_reader.h"
 #include "dos/memory_file_system.h"
 
@@ -30,13 +32,17 @@ std::u32string decodeInPieces(text::CharacterSet set, std::string_view text, std
 void readStoredLines(text::TextReading reading, std::string_view text) {
   text::TextBytes bytes(text);
   text::TextReader reader(bytes, reading, "LETTER.TXT");
+  text::TextBytes again(text);
+  const text::TextLines held = text::readImportText(again, reading, "LETTER.TXT").lines;
   std::size_t lines = 0;
   while (reader.nextLine()) {
     if (++lines > text.size() + 1) finding("more lines than bytes");
-    reader.lineHasCharacters();
+    const bool hasCharacters = reader.lineHasCharacters();
+    std::string line;
     while (true) {
       std::string_view stored = reader.peek(97);
       if (stored.empty()) break;
+      line.append(stored);
       for (char c : stored) {
         auto code = static_cast<unsigned char>(c);
         if (code < 0x20 || code == 0xFF) finding("a stored character outside 0x20 to 0xFE");
@@ -45,7 +51,11 @@ void readStoredLines(text::TextReading reading, std::string_view text) {
       }
       reader.take(stored.size());
     }
+    if (lines <= held.held.size() &&
+        (held.held[lines - 1].stored != line || held.held[lines - 1].hasCharacters != hasCharacters))
+      finding("the import holds a line other than the reader gives");
   }
+  if (lines != held.lineCount) finding("the import counts other lines than the reader gives");
 }
 
 }  // namespace

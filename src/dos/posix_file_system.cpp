@@ -255,8 +255,20 @@ std::unique_ptr<FileLock> PosixFileSystem::tryLockWorkingDirectory() {
   return std::make_unique<PosixDirectoryLock>(folder);
 }
 
+// Opened for writing where it may be written: on NFS a whole-file lock is a
+// byte-range write lock, which a descriptor open only to read cannot take. A
+// file nobody may write here is locked through a descriptor to read it.
+int PosixFileSystem::openToLock(const std::string& name) {
+  try {
+    return openExisting(name, Access::ReadWrite).descriptor;
+  } catch (const Failure& failure) {
+    if (failure.cause != Cause::AccessDenied) throw;
+  }
+  return openExisting(name, Access::Read).descriptor;
+}
+
 std::unique_ptr<FileLock> PosixFileSystem::tryLock(const std::string& name) {
-  int descriptor = openExisting(name, Access::Read).descriptor;
+  int descriptor = openToLock(name);
   while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     if (error == EINTR) continue;

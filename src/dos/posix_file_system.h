@@ -57,6 +57,7 @@ class PosixFileSystem : public FileSystem {
   // The file a fresh lookup of `name` finds; its place is kept. Nothing when
   // there is no such file (a link to nothing included).
   std::optional<OpenedFile> openLookedUp(const std::string& name, int flags);
+  int openToLock(const std::string& name);
   Created createReplacing(const std::string& name);
   // The file of `name` opened for writing, as long as it was, when it can be
   // written in place (see rewriteFile).

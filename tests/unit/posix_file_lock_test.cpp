@@ -1,10 +1,13 @@
 // The database lock across processes (what every file system promises of it
 // is in the file system contract).
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "dos/posix_file_system.h"
@@ -50,6 +53,35 @@ TEST(PosixFileLock, AnotherProcessFindsItTaken) {
   EXPECT_TRUE(childFinds());
 }
 
+
+// The flags of this process's descriptors open on `path`.
+std::vector<int> openFlagsOnFile(const fs::path& path) {
+  std::vector<int> flags;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != fs::canonical(path)) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    for (std::string key; info >> key;) {
+      if (key != "flags:") continue;
+      std::string octal;
+      info >> octal;
+      flags.push_back(std::stoi(octal, nullptr, 8));
+    }
+  }
+  return flags;
+}
+
+// On NFS a whole-file lock is a byte-range write lock, which only a
+// descriptor open for writing can take: the lock of a writable file is held
+// through one.
+TEST(PosixFileLock, IsHeldThroughADescriptorOpenForWriting) {
+  PosixFiles under;
+  auto lock = under.files.tryLock(kIndiv);
+  ASSERT_NE(lock, nullptr);
+  std::vector<int> flags = openFlagsOnFile(under.root / "paf" / "indiv2.dat");
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_EQ(flags[0] & O_ACCMODE, O_RDWR);
+}
 
 // The working directory's lock, which a carry-over holds while it writes
 // REPEAT.$$$ and reads it back: another copy of the program there finds it
