@@ -587,3 +587,69 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
         }
       }
 }
+
+namespace {
+
+// The working directory of SharedWorkingDirectory with its lock held by a copy
+// that is stopped (Ctrl+Z, a debugger) and never lets go, until `resumeAfter`
+// waits for it have begun. A wait is a second try for the lock with no writing
+// or removal of REPEAT.$$$ since the first.
+class StoppedCopysDirectory : public SharedWorkingDirectory {
+ public:
+  StoppedCopysDirectory(bool always, std::string otherRecord, int resumeAfter)
+      : SharedWorkingDirectory(2, always, Meddling::WritesItsRecord, std::move(otherRecord)), resumeAfter_(resumeAfter) {}
+  std::unique_ptr<dos::FileLock> tryLockWorkingDirectory() override {
+    if (triedSinceWriting_ == 1) waits += 1;
+    triedSinceWriting_ += 1;
+    if (waits >= resumeAfter_) return std::make_unique<dos::FileLock>();
+    return nullptr;
+  }
+  void rewriteFile(const std::string& name, std::string_view content) override {
+    triedSinceWriting_ = 0;
+    SharedWorkingDirectory::rewriteFile(name, content);
+  }
+  void remove(const std::string& name) override {
+    triedSinceWriting_ = 0;
+    SharedWorkingDirectory::remove(name);
+  }
+  int waits = 0;
+
+ private:
+  int resumeAfter_;
+  int triedSinceWriting_ = 0;
+};
+
+}  // namespace
+
+// Another copy stopped while it holds the working directory's lock: a run
+// that meets another record in REPEAT.$$$ waits for that copy once, not again
+// at every individual nor at every writing again, and so ends in moments: a
+// whole run when the other record came once, stopped with the reason when
+// another program writes over the file every time.
+TEST_F(AllIndividualsTest, ACopyStoppedWhileHoldingTheFolderHoldsARunUpOnlyOnce) {
+  for (bool always : {false, true}) {
+    SCOPED_TRACE(always ? "written over every time" : "written over once");
+    session::SessionSettings other;
+    chooseFiles(other, "OTHER\\", "OTHER.TXT");
+    other.importMode = "A";
+    other.currentRin = 2;
+    other.lastRin = 5;
+    StoppedCopysDirectory files(always, session::repeatRecord(other), 8);
+    makeDatabase(files, 5, 0);
+    screen.clear();
+    session::Session s(screen, files);
+    append::ImportRun run1;
+    run1.batchIndividuals = 1;
+    chooseAll(s);
+    screen.press({"Y", "n"});
+    const Step stoppedAt = runUntilWaiting(s, run1, Step::AllConfirm);
+    EXPECT_GE(files.meddled, 1);
+    // The first pass's trial, the carry-over that met the other record, the run's end.
+    EXPECT_LE(files.waits, 3);
+    EXPECT_EQ(paftools::checkNotes(files, "PAF\\"), std::vector<std::string>{});
+    int padsWithText = 0;
+    for (int rin = 1; rin <= 5; ++rin) padsWithText += paftools::readNotePad(files, "PAF\\", rin).lines.empty() ? 0 : 1;
+    EXPECT_EQ(padsWithText, always ? 1 : 5);
+    EXPECT_EQ(stoppedAt, always ? Step::RestartWait : Step::End) << screen.dump();
+  }
+}
