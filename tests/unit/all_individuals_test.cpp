@@ -66,6 +66,15 @@ class AllIndividualsTest : public ::testing::Test {
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "A";
   }
+  // An all-individuals run of `s` in batches of one individual, confirmed
+  // without a stop after each, to where it waits.
+  Step runAllOneByOne(session::Session& s) {
+    append::ImportRun oneByOne;
+    oneByOne.batchIndividuals = 1;
+    chooseAll(s);
+    screen.press({"Y", "n"});
+    return runUntilWaiting(s, oneByOne, Step::AllConfirm);
+  }
   // A run over `individuals` without notes, in batches of `batch`, whose k-th
   // record write fails; it stops at the R/Q wait. Whether the write failed.
   bool runFailingWrite(std::uint64_t k, int individuals, std::size_t batch) {
@@ -531,6 +540,16 @@ class SharedWorkingDirectory : public dos::MemoryFileSystem {
   std::string otherRecord_;
 };
 
+// The record of another copy's run over all individuals of OTHER\\, at RIN 2.
+std::string otherCopysRecord() {
+  session::SessionSettings other;
+  chooseFiles(other, "OTHER\\", "OTHER.TXT");
+  other.importMode = "A";
+  other.currentRin = 2;
+  other.lastRin = 5;
+  return session::repeatRecord(other);
+}
+
 }  // namespace
 
 // A second copy in the same working directory writes REPEAT.$$$ (or removes
@@ -549,12 +568,7 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
       for (int nth = 2; nth <= 4; ++nth) {
         SCOPED_TRACE(std::to_string(nth) + (always ? " and every later writing" : "") +
                      (meddling == Meddling::RemovesIt ? ", removed" : ", written over"));
-        session::SessionSettings other;
-        chooseFiles(other, "OTHER\\", "OTHER.TXT");
-        other.importMode = "A";
-        other.currentRin = 2;
-        other.lastRin = 5;
-        SharedWorkingDirectory files(nth, always, meddling, session::repeatRecord(other));
+        SharedWorkingDirectory files(nth, always, meddling, otherCopysRecord());
         makeDatabase(files, 5, 0);
         files.addDirectory("OTHER");
         files.setFile("OTHER\\INDIV2.DAT", files.bytes("PAF\\INDIV2.DAT"));
@@ -563,11 +577,7 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
         const dos::Bytes otherIndiv = files.bytes("OTHER\\INDIV2.DAT"), otherNotes = files.bytes("OTHER\\NOTES2.DAT");
         screen.clear();
         session::Session s(screen, files);
-        append::ImportRun run1;
-        run1.batchIndividuals = 1;
-        chooseAll(s);
-        screen.press({"Y", "n"});
-        const Step stoppedAt = runUntilWaiting(s, run1, Step::AllConfirm);
+        const Step stoppedAt = runAllOneByOne(s);
         EXPECT_GE(files.meddled, 1);
         EXPECT_EQ(files.bytes("OTHER\\INDIV2.DAT"), otherIndiv);
         EXPECT_EQ(files.bytes("OTHER\\NOTES2.DAT"), otherNotes);
@@ -629,20 +639,11 @@ class StoppedCopysDirectory : public SharedWorkingDirectory {
 TEST_F(AllIndividualsTest, ACopyStoppedWhileHoldingTheFolderHoldsARunUpOnlyOnce) {
   for (bool always : {false, true}) {
     SCOPED_TRACE(always ? "written over every time" : "written over once");
-    session::SessionSettings other;
-    chooseFiles(other, "OTHER\\", "OTHER.TXT");
-    other.importMode = "A";
-    other.currentRin = 2;
-    other.lastRin = 5;
-    StoppedCopysDirectory files(always, session::repeatRecord(other), 8);
+    StoppedCopysDirectory files(always, otherCopysRecord(), 8);
     makeDatabase(files, 5, 0);
     screen.clear();
     session::Session s(screen, files);
-    append::ImportRun run1;
-    run1.batchIndividuals = 1;
-    chooseAll(s);
-    screen.press({"Y", "n"});
-    const Step stoppedAt = runUntilWaiting(s, run1, Step::AllConfirm);
+    const Step stoppedAt = runAllOneByOne(s);
     EXPECT_GE(files.meddled, 1);
     // The first pass's trial, the carry-over that met the other record, the run's end.
     EXPECT_LE(files.waits, 3);
