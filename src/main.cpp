@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const auto args = console::nativeArguments(argc, argv, "notein", std::cerr);
     if (!args) return 2;
     auto files = dos::nativeFileSystem();
-    const program::Answering answering{&std::cin, console::inputIsTerminal()};
+    const program::Answering answering{&std::cin, console::terminalToAskOn()};
     if (auto status = program::runCommandLine(*args, *files, std::cout, std::cerr, answering))
       return *status;
     return console::runOnConsole([&files](console::Console& screen) { return program::runProgram(screen, *files); });

@@ -11,8 +11,10 @@ namespace console {
 // and restores the console on every way out. Returns the program's status.
 int runOnConsole(const std::function<int(Console&)>& program);
 
-// Whether standard input is a terminal (or the Windows console) a question
-// can be asked on.
-bool inputIsTerminal();
+// Whether a question can be asked on a terminal (or the Windows console):
+// standard input one to type the answer on, and standard output one that
+// shows the question and what it is about (into a file the user would answer
+// blind).
+bool terminalToAskOn();
 
 }  // namespace console

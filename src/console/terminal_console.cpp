@@ -262,7 +262,7 @@ class TerminalConsole final : public Console {
 
 }  // namespace
 
-bool inputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool terminalToAskOn() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 int runOnConsole(const std::function<int(Console&)>& program) {
   terminal_setup::chooseLocale();

@@ -188,9 +188,10 @@ class WindowsConsole final : public Console {
 
 }  // namespace
 
-bool inputIsTerminal() {
+bool terminalToAskOn() {
   DWORD mode = 0;
-  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  return ::GetConsoleMode(::GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+         ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
 int runOnConsole(const std::function<int(Console&)>& program) {

@@ -10,7 +10,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
+#include <map>
 
+#include "demo_session.h"
 #include "program_run.h"
 
 namespace e2e {
@@ -155,6 +159,24 @@ TEST_F(TerminalRun, TypedFieldEchoesBrightWithBackspaceAndCodePage437) {
   EXPECT_EQ(t->cursor(), (console::FieldSpot{3, 52}));
 }
 
+// A locale that names no character set of its own (C, POSIX, or one not
+// installed here) or UTF-8 reads and shows the terminal as UTF-8: accented
+// letters and box lines typed come back as themselves.
+TEST_F(TerminalRun, UnsetPlainAndUtf8LocalesTreatTheTerminalAsUtf8) {
+  const std::map<std::string, std::string> locales[] = {
+      {}, {{"LC_ALL", "C"}}, {{"LC_ALL", "POSIX"}}, {{"LANG", "C.UTF-8"}}, {{"LC_ALL", "xx_NONE.UTF-8"}},
+      {{"LANG", "xx_NONE.ISO-8859-1"}},  // no such locale: as C
+  };
+  for (const auto& locale : locales) {
+    SCOPED_TRACE(locale.empty() ? "none" : locale.begin()->first + "=" + locale.begin()->second);
+    auto t = start(console::kRows, console::kColumns, locale);
+    ASSERT_TRUE(t->waitForText(23, 15, kPrompt)) << t->dump();
+    t->press("C");
+    t->type("M\x81ller \x9a\xb3");  // Müller Ü and a box line, typed as Unicode
+    ASSERT_TRUE(t->waitForText(3, 47, "M\x81ller \x9a\xb3")) << t->dump();
+  }
+}
+
 // Cursor and function keys do nothing in a field, in whichever form the
 // terminal sends them; none may leak into the field as Escape and letters.
 TEST_F(TerminalRun, CursorKeysInEitherFormDoNothingInAField) {
@@ -253,55 +275,89 @@ TEST_F(TerminalRun, ScreenWithoutATerminalSizeOrType) {
   }
 }
 
+// Where a call's standard input comes from.
+enum class Input { DevNull, Pipe, Terminal };
+
+// notein with `arguments` in `directory`, in a session of its own, with
+// standard input from `input` (a pipe given `typed`, a terminal of its own)
+// and standard output and error into files.
+Ran runWithInput(const std::string& directory, Input input, const std::vector<std::string>& arguments,
+                 const std::string& typed = "") {
+  const std::string outName = directory + "/.out", errName = directory + "/.err";
+  int terminal = -1, side = -1, pipeEnds[2] = {-1, -1};
+  if (input == Input::Terminal && openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return {};
+  if (input == Input::Pipe && pipe(pipeEnds) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    int in = input == Input::Terminal ? side : input == Input::Pipe ? pipeEnds[0] : open("/dev/null", O_RDONLY);
+    dup2(in, STDIN_FILENO);
+    dup2(open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+    dup2(open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    const Command command = withArguments(programsUnderTest().notein, arguments);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execv(argv.front(), argv.data());
+    _exit(127);
+  }
+  int typedInto = input == Input::Terminal ? terminal : pipeEnds[1];
+  if (typedInto >= 0 && !typed.empty()) {
+    ssize_t sent = write(typedInto, typed.data(), typed.size());
+    (void)sent;  // a program that has gone takes none of it
+  }
+  if (pipeEnds[0] >= 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (terminal >= 0) {
+    close(terminal);
+    close(side);
+  }
+  Ran ran;
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream out(outName, std::ios::binary), err(errName, std::ios::binary);
+  ran.out.assign(std::istreambuf_iterator<char>(out), {});
+  ran.err.assign(std::istreambuf_iterator<char>(err), {});
+  for (std::string* printed : {&ran.out, &ran.err})
+    for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);
+  return ran;
+}
+
 // The screens without a terminal on both sides (input from /dev/null or a
 // pipe, or output into a file while input is a terminal) are refused with one
 // line on standard error and status 1, and nothing drawn.
 TEST_F(TerminalRun, TheScreensWithoutATerminalAreRefused) {
-  enum class Input { DevNull, Pipe, Terminal };
   for (Input input : {Input::DevNull, Input::Pipe, Input::Terminal}) {
     SCOPED_TRACE(static_cast<int>(input));
-    const std::string outName = folder.file("out.txt"), errName = folder.file("err.txt");
-    int terminal = -1, side = -1, pipeEnds[2] = {-1, -1};
-    if (input == Input::Terminal) {
-      ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
-    }
-    if (input == Input::Pipe) {
-      ASSERT_EQ(pipe(pipeEnds), 0);
-    }
-    pid_t child = fork();
-    if (child == 0) {
-      setsid();
-      int in = input == Input::Terminal ? side : input == Input::Pipe ? pipeEnds[0] : open("/dev/null", O_RDONLY);
-      dup2(in, STDIN_FILENO);
-      dup2(open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-      dup2(open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-      if (chdir(folder.path().c_str()) != 0) _exit(126);
-      setenv("TERM", "xterm-256color", 1);
-      const Command& notein = programsUnderTest().notein;
-      std::vector<char*> argv;
-      for (const std::string& word : notein) argv.push_back(const_cast<char*>(word.c_str()));
-      argv.push_back(nullptr);
-      execv(argv.front(), argv.data());
-      _exit(127);
-    }
-    if (pipeEnds[1] >= 0) {
-      ssize_t sent = write(pipeEnds[1], "C\r", 2);  // keys that find no screen
-      EXPECT_EQ(sent, 2);
-      close(pipeEnds[0]);
-      close(pipeEnds[1]);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (terminal >= 0) {
-      close(terminal);
-      close(side);
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(bytesOf("out.txt"), "");
-    std::string err = bytesOf("err.txt");
-    for (std::size_t at; (at = err.find("\r\n")) != std::string::npos;) err.erase(at, 1);
-    EXPECT_EQ(err, "notein: needs a terminal for its screen and keyboard.\n");
+    Ran ran = runWithInput(folder.path(), input, {}, "C\r");  // keys that find no screen
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "notein: needs a terminal for its screen and keyboard.\n");
+  }
+}
+
+// The undo asks only where its question and the import it would take back
+// can be seen: with its output into a file it refuses, as without a
+// terminal, and takes nothing back on a Y typed blind.
+TEST_F(TerminalRun, TheUndoDoesNotAskWithItsOutputIntoAFile) {
+  makeDemoFolder(folder);
+  std::string printed;
+  ASSERT_EQ(runTool(programsUnderTest().notein, {"--import", "PAF", "LETTER.TXT", "--rin", "25"}, folder.path(),
+                    &printed),
+            0)
+      << printed;
+  const std::string imported = bytesOf("PAF/notes2.dat");
+  for (Input input : {Input::Terminal, Input::Pipe}) {
+    SCOPED_TRACE(static_cast<int>(input));
+    Ran ran = runWithInput(folder.path(), input, {"--undo", "PAF"}, "Y\n");
+    EXPECT_EQ(ran.status, 2) << ran.out << ran.err;
+    EXPECT_NE(ran.err.find("there is no terminal to ask on"), std::string::npos) << ran.err;
+    EXPECT_EQ(bytesOf("PAF/notes2.dat"), imported);
   }
 }
 
