@@ -39,7 +39,8 @@ std::string familyLine(session::Session& s, SelectionFiles& files, const paf::In
 
 // The name records a typed name designates: the one the tree walk finds for a
 // name in plain ASCII; otherwise those equal to it in capitals, or failing
-// them, those equal to it without accents.
+// them, those equal to it without accents, or failing them, those equal to it
+// with the umlauts spelled out (Mueller and Müller).
 std::vector<std::int64_t> findNameRecords(dos::RecordFile& names, std::string_view typed);
 
 // Looks the typed names up and offers every individual bearing them.

@@ -214,6 +214,7 @@ class AccentedNameSearch : public SelectTest {
     db.add({.surname = "Strau\xE1", .givenName = "Karl"});               // 7: ß
     db.add({.surname = "van Dyke", .givenName = "Anna", .sex = 'F'});     // 8
     db.add({.surname = "de\xFFla\xFF" "Cruz", .givenName = "Rosa", .sex = 'F'});  // 9: no-break spaces
+    db.add({.surname = "Schroeder", .givenName = "Ute", .sex = 'F'});   // 10: ö spelled out
   }
 };
 
@@ -236,6 +237,10 @@ TEST_F(AccentedNameSearch, ANameIsFoundInAnyCaseAndWithoutItsAccents) {
       // A no-break space (Alt+255, or pasted) and a blank are the same.
       {"van\xFF" "dyke", "", 8, "VAN DYKE, Anna "},
       {"De La Cruz", "", 9, "DE\xFFLA\xFF" "CRUZ, Rosa "},
+      // German spells an umlaut out with an e where it cannot write it.
+      {"Mueller", "Juergen", 1, "M\x9ALLER, J\x81rgen "},
+      {"OEBERG", "", 2, "\x99" "BERG, \x8Fsa "},
+      {"Schr\x94" "der", "", 10, "SCHROEDER, Ute "},
   };
   for (const Case& c : cases) {
     screen.clear();
