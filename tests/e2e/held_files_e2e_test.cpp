@@ -133,7 +133,7 @@ class HeldFiles : public ProgramRun {
   void runForAll() {
     auto t = startAtOpening();
     importInto(*t, "held.txt", "all");
-    ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t->dump();
+    ASSERT_TRUE(t->waitForTextAfterWork(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
     finishAndQuit(*t);
     std::string report;
     EXPECT_EQ(checkNotes("PAF", &report), 0) << report;

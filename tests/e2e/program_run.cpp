@@ -181,7 +181,7 @@ void ProgramRun::importInto(PtyTerminal& t, const std::string& text, const std::
 }
 
 void ProgramRun::finishAndQuit(PtyTerminal& t) {
-  ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
+  ASSERT_TRUE(t.waitForTextAfterWork(8, 20, "Would you like to add another file [Y/N] ? ")) << t.dump();
   t.send("N");
   std::optional<Ending> end = t.waitForExit();
   ASSERT_TRUE(end && end->exited() && end->status == 0) << t.dump();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -295,6 +296,21 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono:
 
 bool PtyTerminal::waitForText(int row, int column, std::string_view wanted, std::chrono::milliseconds limit) {
   return waitUntil([&] { return text(row, column, static_cast<int>(wanted.size())) == wanted; }, limit);
+}
+
+bool PtyTerminal::waitAfterWork(const std::function<bool()>& condition, std::chrono::milliseconds still) {
+  const auto deadline = Clock::now() + kWorkLimit;
+  while (true) {
+    const std::size_t before = output_.size();
+    if (waitUntil(condition, std::min<std::chrono::milliseconds>(
+                                 still, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()))))
+      return true;
+    if (ending_ || output_.size() == before || Clock::now() >= deadline) return false;
+  }
+}
+
+bool PtyTerminal::waitForTextAfterWork(int row, int column, std::string_view wanted, std::chrono::milliseconds still) {
+  return waitAfterWork([&] { return text(row, column, static_cast<int>(wanted.size())) == wanted; }, still);
 }
 
 void PtyTerminal::settle(std::chrono::milliseconds quiet) {

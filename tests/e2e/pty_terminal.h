@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 // Long enough for a machine of two cores busy with other builds and tests,
 // and for a program under wine; a wait that is met returns at once.
 constexpr auto kWaitLimit = 30s;
+// The longest any wait goes on while the program keeps drawing: short of the
+// test's own limit, so that a failure still shows the screen.
+constexpr auto kWorkLimit = 240s;
 
 struct CellLook {
   int foreground = -1;  // colour index; -1 for the terminal's default
@@ -94,6 +97,12 @@ class PtyTerminal {
   // cursor after it draws) is taken in too.
   bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
   bool waitForText(int row, int column, std::string_view text, std::chrono::milliseconds limit = kWaitLimit);
+  // As waitUntil, for the screen that ends long work the program shows as it
+  // goes (a run over thousands of individuals, under wine on a busy machine
+  // more than a minute): it fails only once the program has drawn nothing for
+  // `still`, or at kWorkLimit.
+  bool waitAfterWork(const std::function<bool()>& condition, std::chrono::milliseconds still = kWaitLimit);
+  bool waitForTextAfterWork(int row, int column, std::string_view text, std::chrono::milliseconds still = kWaitLimit);
   // Waits until the screen has stopped changing for `quiet`.
   void settle(std::chrono::milliseconds quiet = 150ms);
   // The program's end, reaped; none when it is still running at the limit.

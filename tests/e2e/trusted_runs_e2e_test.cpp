@@ -99,7 +99,7 @@ class TrustedRun : public ProgramRun {
   }
   static void finishAndEnd(PtyTerminal& t) {
     // An all-individuals run of thousands takes a while on a busy machine.
-    ASSERT_TRUE(t.waitForText(8, 20, "Would you like to add another file [Y/N] ? ", 60s)) << t.dump();
+    ASSERT_TRUE(t.waitForTextAfterWork(8, 20, "Would you like to add another file [Y/N] ? ")) << t.dump();
     t.press("N");
     auto ending = t.waitForExit();
     ASSERT_TRUE(ending) << t.dump();
