@@ -81,20 +81,33 @@ std::optional<dos::Failure> readBackOnce(Session& s, std::string_view written, S
 }
 
 // How long a carry-over waits for another copy of the program at work in the
-// same directory to write and read back its own record: a moment, many times
-// over. A copy that never lets go (one stopped in a debugger) is waited for
-// that long only; the reading back then tells whether the record is ours.
-constexpr int kDirectoryTries = 20000;
+// same directory to write and read back its own record, which takes it a
+// moment: a second by the clock, whatever the platform's shortest pause. A
+// copy that never lets go (one stopped, or in a debugger) is waited for that
+// long only; the reading back then tells whether the record is ours.
+constexpr auto kDirectoryWait = std::chrono::seconds(1);
 constexpr int kDirectoryPauseMicroseconds = 50;
 
 // Held while REPEAT.$$$ is written and read back, or removed: every copy of
-// the program then reads back its own record. Nothing when the wait ran out.
-std::unique_ptr<dos::FileLock> holdWorkingDirectory(dos::FileSystem& files) {
-  for (int tries = 1; tries <= kDirectoryTries; ++tries) {
+// the program then reads back its own record. Nothing when the wait ran out,
+// or, without `wait`, when the lock is taken at the first try.
+std::unique_ptr<dos::FileLock> holdWorkingDirectory(dos::FileSystem& files, bool wait = true) {
+  const auto until = std::chrono::steady_clock::now() + kDirectoryWait;
+  for (;;) {
     if (std::unique_ptr<dos::FileLock> lock = files.tryLockWorkingDirectory()) return lock;
+    if (!wait || std::chrono::steady_clock::now() >= until) return nullptr;
     std::this_thread::sleep_for(std::chrono::microseconds(kDirectoryPauseMicroseconds));
   }
-  return nullptr;
+}
+
+// A carry-over's hold: once one wait ran out, the copy holding the lock is
+// not letting go, and waiting a second at every try and every individual
+// would hold a run up for minutes; the lock is then tried once, until it is
+// taken again.
+std::unique_ptr<dos::FileLock> holdForCarryOver(Session& s) {
+  std::unique_ptr<dos::FileLock> held = holdWorkingDirectory(s.files, !s.directoryWaitRanOut);
+  s.directoryWaitRanOut = held == nullptr;
+  return held;
 }
 
 void pauseAMoment() {
@@ -116,7 +129,7 @@ void readRepeatFile(Session& s, std::string_view written, SessionSettings& carri
     if (!notOurs) return;
     if (tries == kReadBackTries) throw *notOurs;
     s.repeatFileShared = true;
-    if (!held) held = holdWorkingDirectory(s.files);
+    if (!held) held = holdForCarryOver(s);
     pauseAMoment();
     s.files.rewriteFile(kRepeatFile, written);
   }
@@ -207,7 +220,7 @@ Step CarryOver(Session& s) {
   {
     // Alone in this folder, a carry-over takes no turns: a lock per
     // individual would cost a run over many of them time for nothing.
-    std::unique_ptr<dos::FileLock> held = s.repeatFileShared ? holdWorkingDirectory(s.files) : nullptr;
+    std::unique_ptr<dos::FileLock> held = s.repeatFileShared ? holdForCarryOver(s) : nullptr;
     const std::string record = writeRepeatFile(s);
     SessionSettings carried;
     takeCarriedValues(s.settings, carried);

@@ -190,6 +190,9 @@ struct Session {
   // Another copy of the program was found writing REPEAT.$$$ in this
   // directory: every carry-over from then on takes turns with it.
   bool repeatFileShared = false;
+  // A wait for the directory's lock ran out: the copy holding it is stopped,
+  // and later carry-overs try for it once instead of waiting as long again.
+  bool directoryWaitRanOut = false;
 };
 
 // An import into every individual, one after another.

@@ -66,6 +66,15 @@ class AllIndividualsTest : public ::testing::Test {
     chooseFiles(s.settings, "PAF\\", "NOTES.TXT");
     s.settings.importMode = "A";
   }
+  // An all-individuals run of `s` in batches of one individual, confirmed
+  // without a stop after each, to where it waits.
+  Step runAllOneByOne(session::Session& s) {
+    append::ImportRun oneByOne;
+    oneByOne.batchIndividuals = 1;
+    chooseAll(s);
+    screen.press({"Y", "n"});
+    return runUntilWaiting(s, oneByOne, Step::AllConfirm);
+  }
   // A run over `individuals` without notes, in batches of `batch`, whose k-th
   // record write fails; it stops at the R/Q wait. Whether the write failed.
   bool runFailingWrite(std::uint64_t k, int individuals, std::size_t batch) {
@@ -531,6 +540,16 @@ class SharedWorkingDirectory : public dos::MemoryFileSystem {
   std::string otherRecord_;
 };
 
+// The record of another copy's run over all individuals of OTHER\\, at RIN 2.
+std::string otherCopysRecord() {
+  session::SessionSettings other;
+  chooseFiles(other, "OTHER\\", "OTHER.TXT");
+  other.importMode = "A";
+  other.currentRin = 2;
+  other.lastRin = 5;
+  return session::repeatRecord(other);
+}
+
 }  // namespace
 
 // A second copy in the same working directory writes REPEAT.$$$ (or removes
@@ -549,12 +568,7 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
       for (int nth = 2; nth <= 4; ++nth) {
         SCOPED_TRACE(std::to_string(nth) + (always ? " and every later writing" : "") +
                      (meddling == Meddling::RemovesIt ? ", removed" : ", written over"));
-        session::SessionSettings other;
-        chooseFiles(other, "OTHER\\", "OTHER.TXT");
-        other.importMode = "A";
-        other.currentRin = 2;
-        other.lastRin = 5;
-        SharedWorkingDirectory files(nth, always, meddling, session::repeatRecord(other));
+        SharedWorkingDirectory files(nth, always, meddling, otherCopysRecord());
         makeDatabase(files, 5, 0);
         files.addDirectory("OTHER");
         files.setFile("OTHER\\INDIV2.DAT", files.bytes("PAF\\INDIV2.DAT"));
@@ -563,11 +577,7 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
         const dos::Bytes otherIndiv = files.bytes("OTHER\\INDIV2.DAT"), otherNotes = files.bytes("OTHER\\NOTES2.DAT");
         screen.clear();
         session::Session s(screen, files);
-        append::ImportRun run1;
-        run1.batchIndividuals = 1;
-        chooseAll(s);
-        screen.press({"Y", "n"});
-        const Step stoppedAt = runUntilWaiting(s, run1, Step::AllConfirm);
+        const Step stoppedAt = runAllOneByOne(s);
         EXPECT_GE(files.meddled, 1);
         EXPECT_EQ(files.bytes("OTHER\\INDIV2.DAT"), otherIndiv);
         EXPECT_EQ(files.bytes("OTHER\\NOTES2.DAT"), otherNotes);
@@ -586,4 +596,61 @@ TEST_F(AllIndividualsTest, ARecordAnotherCopyWroteInREPEATIsNeverTakenForOurs) {
           EXPECT_NE(screen.dump().find(why), std::string::npos) << screen.dump();
         }
       }
+}
+
+namespace {
+
+// The working directory of SharedWorkingDirectory with its lock held by a copy
+// that is stopped (Ctrl+Z, a debugger) and never lets go, until `resumeAfter`
+// waits for it have begun. A wait is a second try for the lock with no writing
+// or removal of REPEAT.$$$ since the first.
+class StoppedCopysDirectory : public SharedWorkingDirectory {
+ public:
+  StoppedCopysDirectory(bool always, std::string otherRecord, int resumeAfter)
+      : SharedWorkingDirectory(2, always, Meddling::WritesItsRecord, std::move(otherRecord)), resumeAfter_(resumeAfter) {}
+  std::unique_ptr<dos::FileLock> tryLockWorkingDirectory() override {
+    if (triedSinceWriting_ == 1) waits += 1;
+    triedSinceWriting_ += 1;
+    if (waits >= resumeAfter_) return std::make_unique<dos::FileLock>();
+    return nullptr;
+  }
+  void rewriteFile(const std::string& name, std::string_view content) override {
+    triedSinceWriting_ = 0;
+    SharedWorkingDirectory::rewriteFile(name, content);
+  }
+  void remove(const std::string& name) override {
+    triedSinceWriting_ = 0;
+    SharedWorkingDirectory::remove(name);
+  }
+  int waits = 0;
+
+ private:
+  int resumeAfter_;
+  int triedSinceWriting_ = 0;
+};
+
+}  // namespace
+
+// Another copy stopped while it holds the working directory's lock: a run
+// that meets another record in REPEAT.$$$ waits for that copy once, not again
+// at every individual nor at every writing again, and so ends in moments: a
+// whole run when the other record came once, stopped with the reason when
+// another program writes over the file every time.
+TEST_F(AllIndividualsTest, ACopyStoppedWhileHoldingTheFolderHoldsARunUpOnlyOnce) {
+  for (bool always : {false, true}) {
+    SCOPED_TRACE(always ? "written over every time" : "written over once");
+    StoppedCopysDirectory files(always, otherCopysRecord(), 8);
+    makeDatabase(files, 5, 0);
+    screen.clear();
+    session::Session s(screen, files);
+    const Step stoppedAt = runAllOneByOne(s);
+    EXPECT_GE(files.meddled, 1);
+    // The first pass's trial, the carry-over that met the other record, the run's end.
+    EXPECT_LE(files.waits, 3);
+    EXPECT_EQ(paftools::checkNotes(files, "PAF\\"), std::vector<std::string>{});
+    int padsWithText = 0;
+    for (int rin = 1; rin <= 5; ++rin) padsWithText += paftools::readNotePad(files, "PAF\\", rin).lines.empty() ? 0 : 1;
+    EXPECT_EQ(padsWithText, always ? 1 : 5);
+    EXPECT_EQ(stoppedAt, always ? Step::RestartWait : Step::End) << screen.dump();
+  }
 }
