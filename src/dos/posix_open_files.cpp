@@ -30,7 +30,9 @@ int fileStatus(int descriptor, FileStatus& status) {
     status = {look.stx_mode, look.stx_nlink, look.stx_size};
     return 0;
   }
-  if (errno != ENOSYS) return errno;
+  // Refused (a kernel without it, or a container's filter of system calls,
+  // which may answer EPERM): fstat says the same, and its failure is the
+  // one that counts.
 #endif
   struct stat old {};
   if (::fstat(descriptor, &old) != 0) return errno;

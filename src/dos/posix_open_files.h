@@ -30,7 +30,8 @@ struct FileStatus {
 // write of its inode, where a file not looked at that way keeps the clock's
 // coarse tick. For a file looked at before each write of it (REPEAT.$$$,
 // once per individual of a run); the call costs a little more than fstat.
-// Returns 0, or the error number.
+// Where statx is refused for any reason, fstat looks instead. Returns 0, or
+// the error number.
 int fileStatus(int descriptor, FileStatus& status);
 
 // Opens the regular file at `path` with `flags` (O_RDONLY or O_RDWR); never

@@ -1,4 +1,10 @@
 #include <fcntl.h>
+#ifdef __linux__
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -318,3 +324,50 @@ TEST_F(PosixFiles, AKeptTextPathTakenByADirectoryOrAPipeFailsOrEndsWithoutWaitin
   PosixFileSystem fresh(root.string());
   EXPECT_EQ(failureOf([&] { fresh.openText("notes.txt"); }).fileOp, FileOp::Open);
 }
+
+#ifdef __linux__
+namespace {
+
+// From here on this process's statx fails with `error`, as a container's
+// system call filter or an old kernel makes it; fstat still works.
+bool refuseStatxWith(int error) {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_statx, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program {static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+}  // namespace
+
+// Where statx is refused (a filter that answers EPERM or EACCES, a kernel
+// without it), REPEAT.$$$ is still looked at, with fstat, and written in
+// place: a program holding it sees the new record.
+TEST_F(PosixFiles, WithoutStatxAFileIsStillRewrittenInPlace) {
+  for (int error : {EPERM, EACCES, ENOSYS}) {
+    SCOPED_TRACE(error);
+    put("REPEAT.$$$", "an earlier record\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::ifstream holder(root / "REPEAT.$$$", std::ios::binary);
+      if (!refuseStatxWith(error)) ::_exit(2);
+      try {
+        files.rewriteFile("repeat.$$$", "new\r\n");
+      } catch (...) {
+        ::_exit(3);
+      }
+      const std::string held(std::istreambuf_iterator<char>(holder), {});
+      ::_exit(held == "new\r\n" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, not written in place; 2: no filter; 3: the write failed";
+    EXPECT_EQ(contents("REPEAT.$$$"), "new\r\n");
+  }
+}
+#endif
