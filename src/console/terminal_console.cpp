@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,7 @@ class TerminalConsole final : public Console {
   // The next key; nothing once `deadline` has passed without one.
   std::optional<Key> readKey(std::optional<Clock::time_point> deadline) {
     show();
+    if (!typedAhead_.empty()) return takeTypedAhead();
     int failures = 0;
     while (true) {
       // A window size change that comes just before the read begins does not
@@ -103,10 +105,20 @@ class TerminalConsole final : public Console {
       if (!fits_) continue;  // a key typed without the screen to see answers nothing
       if (kind == OK && code == '\r') swallowLineFeedAfterReturn();
       if (kind == OK && code == 0x1b && tookUnlistedSequence()) continue;
-      std::optional<Key> key = kind == KEY_CODE_YES ? keyFromCursesCode(static_cast<int>(code))
-                                                    : keyFromCharacter(static_cast<char32_t>(code));
-      if (key) return key;
+      if (kind == KEY_CODE_YES) {
+        if (std::optional<Key> key = keyFromCursesCode(static_cast<int>(code))) return key;
+        continue;
+      }
+      // A character may type several keys (its plain form); the rest wait.
+      for (Key& key : keysFromCharacter(static_cast<char32_t>(code))) typedAhead_.push_back(std::move(key));
+      if (!typedAhead_.empty()) return takeTypedAhead();
     }
+  }
+
+  Key takeTypedAhead() {
+    Key key = std::move(typedAhead_.front());
+    typedAhead_.pop_front();
+    return key;
   }
 
   // What is left of the wait, rounded up, so that it never ends early as a wait of 0.
@@ -254,6 +266,7 @@ class TerminalConsole final : public Console {
   CursorPlace cursor_;
   Clock::time_point shownAt_ = Clock::now();
   bool fits_ = true;  // the terminal is large enough to show the screen
+  std::deque<Key> typedAhead_;  // the rest of the keys one typed character gave
   unsigned long long drawCount_ = 0;  // see Console::drawCount
   CellSet normalCells_{}, brightCells_{};
   Cells written_ = filledWith(kBlank);       // what the program wrote

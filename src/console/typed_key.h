@@ -1,14 +1,16 @@
 #pragma once
-// A typed character turned into a DOS key, the same on every platform.
-#include <optional>
+// A typed character turned into DOS keys, the same on every platform.
+#include <vector>
 
 #include "console/console.h"
 
 namespace console {
 
-// A typed character (a Unicode code point): its code page 437 byte as a key,
-// Enter as "\r", Backspace and Delete-left as "\b". None for a character the
-// code page lacks.
-std::optional<Key> keyFromCharacter(char32_t character);
+// The DOS keys a typed character (a Unicode code point) types: its code page
+// 437 byte as a key, Enter as "\r", Backspace and Delete-left as "\b"; a
+// character the code page lacks as the characters of its plain form, one key
+// each, as a note pad stores it (Ł as L, so that a name typed with it is
+// found as stored). None for a character with neither.
+std::vector<Key> keysFromCharacter(char32_t character);
 
 }  // namespace console

@@ -47,36 +47,39 @@ bool numberPadKey(const KEY_EVENT_RECORD& event) {
   }
 }
 
-std::optional<Key> keyOfCharacter(char32_t character) {
-  if (character >= 0xD800 && character <= 0xDFFF) return std::nullopt;  // half of a character no DOS key has
-  return keyFromCharacter(character);
+std::vector<Key> keysOfCharacter(char32_t character) {
+  if (character >= 0xD800 && character <= 0xDFFF) return {};  // half of a character no DOS key has
+  return keysFromCharacter(character);
 }
 
-std::optional<Key> keyOf(const KEY_EVENT_RECORD& event) {
+// The keys one press or release types once.
+std::vector<Key> keysOf(const KEY_EVENT_RECORD& event) {
   const char32_t character = event.uChar.UnicodeChar;
   if (!event.bKeyDown) {
-    if (event.wVirtualKeyCode == VK_MENU && character != 0) return keyOfCharacter(character);
-    return std::nullopt;
+    if (event.wVirtualKeyCode == VK_MENU && character != 0) return keysOfCharacter(character);
+    return {};
   }
   if (altAlone(event.dwControlKeyState)) {
     // Alt with a letter, a digit or a sign gives no character, as on DOS
     // (Enter, Backspace, Tab and Escape keep theirs); the number pad's keys
     // under Alt are making a character, which comes when Alt is let go.
-    if (character >= ' ' && character != 127) return std::nullopt;
-    if (numberPadKey(event)) return std::nullopt;
+    if (character >= ' ' && character != 127) return {};
+    if (numberPadKey(event)) return {};
   }
-  if (character != 0) return keyOfCharacter(character);
-  return keyWithoutCharacter(event.wVirtualKeyCode);
+  if (character != 0) return keysOfCharacter(character);
+  if (std::optional<Key> key = keyWithoutCharacter(event.wVirtualKeyCode)) return {*key};
+  return {};
 }
 
 }  // namespace
 
 std::vector<Key> keysFromKeyEvent(const KEY_EVENT_RECORD& event) {
-  const std::optional<Key> key = keyOf(event);
-  if (!key) return {};
+  const std::vector<Key> once = keysOf(event);
   // A key held down may come as one event with a count; a count of 0 is one.
   const WORD times = event.bKeyDown ? std::max<WORD>(event.wRepeatCount, 1) : 1;
-  return std::vector<Key>(times, *key);
+  std::vector<Key> typed;
+  for (WORD time = 0; time < times && !once.empty(); ++time) typed.insert(typed.end(), once.begin(), once.end());
+  return typed;
 }
 
 }  // namespace console

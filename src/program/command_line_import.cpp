@@ -1,6 +1,8 @@
 #include "program/command_line_import.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "append/append.h"
 #include "append/database_lock.h"
@@ -175,6 +177,7 @@ class CommandLineImport {
       if (auto wrong = checkListed(one)) return {wrong->status, call_.listFile + " line " + std::to_string(one.line) + ": " + wrong->line};
       list.lowestRin = std::min(list.lowestRin, one.rin);
       list.highestRin = std::max(list.highestRin, one.rin);
+      listedRins_.push_back(one.rin);
       list.toFollow.push_back({one.rin, s_.settings.textDir, s_.settings.textName, s_.textChoice,
                                s_.textChoices, s_.surveyedText});
       if (s_.textChoices.longLinesNoted) list.longLines = s_.textChoices.longLines;
@@ -251,8 +254,24 @@ class CommandLineImport {
   // Why the import ended unfinished, and what of it the disk holds already.
   Outcome unfinished(const std::string& why) const {
     if (s_.run.written == 0) return refused(why);
-    return {kStopped, why + "; the text is already in the notes of " + session::rinsWithText(s_.run) +
-                          " (notein --undo " + call_.dataDir + " --yes takes it back)"};
+    const std::string undo = " (notein --undo " + call_.dataDir + " --yes takes it back)";
+    if (s_.importList)
+      return {kStopped, why + "; the texts of " + call_.listFile + " are already in the notes of " +
+                            append::rinList(rinsOfListWritten()) + undo};
+    return {kStopped, why + "; the text is already in the notes of " + session::rinsWithText(s_.run) + undo};
+  }
+
+  // A list is written whole or not at all: once written, every RIN it lists
+  // holds its text but those whose pads already ended with it, each named once
+  // in the list's order (a list's RINs need not rise, so no range names them).
+  std::vector<double> rinsOfListWritten() const {
+    std::vector<double> rins = listedRins_;
+    for (double passedBy : s_.run.skipped)
+      if (auto at = std::find(rins.begin(), rins.end(), passedBy); at != rins.end()) rins.erase(at);
+    std::vector<double> named;
+    for (double rin : rins)
+      if (std::find(named.begin(), named.end(), rin) == named.end()) named.push_back(rin);
+    return named;
   }
 
   static constexpr const char* kBusy = "another copy of notein is writing to this database (--no-wait)";
@@ -350,6 +369,7 @@ class CommandLineImport {
   std::ostream& err_;
   std::optional<std::string> failure_;
   bool toldWaiting_ = false;
+  std::vector<double> listedRins_;  // a list's, in its order
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <memory>
 
 #include "console/cp437.h"
@@ -10,22 +9,6 @@
 namespace text {
 
 namespace {
-
-struct PlainEntry {
-  char32_t character;
-  const char* plain;
-};
-
-constexpr PlainEntry kPlainForms[] = {
-#include "text/plain_form_table.inc"
-};
-
-constexpr bool sortedTable() {
-  for (std::size_t i = 1; i < std::size(kPlainForms); ++i)
-    if (kPlainForms[i - 1].character >= kPlainForms[i].character) return false;
-  return true;
-}
-static_assert(sortedTable(), "plain forms must be sorted by character");
 
 // The byte a character has in code page 437 when a note pad keeps it so:
 // 0x80 to 0xFE (0xFF is the no-break space, stored as a blank). A Greek
@@ -46,17 +29,6 @@ constexpr std::array<char, 128> kHighBytes = [] {
 }();
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-}  // namespace
-
-std::optional<std::string_view> plainForm(char32_t character) {
-  auto entry = std::lower_bound(std::begin(kPlainForms), std::end(kPlainForms), character,
-                                [](const PlainEntry& e, char32_t c) { return e.character < c; });
-  if (entry == std::end(kPlainForms) || entry->character != character) return std::nullopt;
-  return entry->plain;
-}
-
-namespace {
 
 StoredForm lookedUpStoredForm(char32_t character, Letters letters) {
   if (character == '\t') return {Treatment::Tab, {}};

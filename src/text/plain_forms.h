@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/plain_form.h"
 
 namespace text {
 
@@ -38,7 +39,7 @@ constexpr bool isStoredAsItStands(char32_t character) { return character >= 0x20
 StoredForm storedFormOf(char32_t character, Letters letters);
 
 // The plain form of a character above 0x7F; none when it has no plain form.
-std::optional<std::string_view> plainForm(char32_t character);
+using console::plainForm;
 
 // A letter as the plain forms tell it: a letter whose plain form is made of
 // ASCII letters, upper case when that form begins with a capital.

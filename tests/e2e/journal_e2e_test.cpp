@@ -225,18 +225,23 @@ TEST_F(JournalRun, AnImportStartedWhileTheUndoWaitsIsTheOneTakenBack) {
   auto other = startAtOpening();
   importInto(*other, "long.txt", "3");
   ASSERT_TRUE(other->waitForText(6, 1, "Press any key to continue ")) << other->dump();
-  int status = -1;
-  std::string printed;
-  std::thread undo([&] { status = notein({"--undo", "PAF", "--yes"}, &printed); });
-  // Time for the undo to start and find the other copy writing: under wine,
-  // on a busy machine, a program can take more than a second to get there.
-  std::this_thread::sleep_for(programsUnderTest().underWine ? 3s : 700ms);
+  Ran undone;
+  std::thread undo([&] { undone = runWithoutTerminal(folder.path(), {"--undo", "PAF", "--yes"}, "-undo"); });
+  // The other copy lets go only once the undo says it waits for it (its
+  // messages reach .err-undo as it runs), however long it takes to get there.
+  const auto waitingSaid = [&] {
+    std::ifstream in(folder.file(".err-undo"), std::ios::binary);
+    const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return said.find("waiting for it to finish") != std::string::npos;
+  };
+  for (auto until = std::chrono::steady_clock::now() + kWaitLimit; !waitingSaid() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(20ms);
   other->send(" ");
   finishAndQuit(*other);
   undo.join();
-  EXPECT_EQ(status, 0) << printed;
-  EXPECT_NE(printed.find("waiting for it to finish"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("long.txt  RIN 3"), std::string::npos) << printed;
+  EXPECT_EQ(undone.status, 0) << undone.out << undone.err;
+  EXPECT_NE(undone.err.find("waiting for it to finish"), std::string::npos) << undone.err;
+  EXPECT_NE((undone.out + undone.err).find("long.txt  RIN 3"), std::string::npos) << undone.out << undone.err;
   EXPECT_EQ(notesOf("PAF", 3), rin3);
   EXPECT_EQ(notesOf("PAF", 2), rin2);
   expectSound("PAF");

@@ -19,7 +19,9 @@ std::string familyDescription() {
   return "individual 1 M\x81ller / J\x81rgen\n"
          "individual 2 \x99" "berg / \x8Fsa\n  sex F\n"
          "individual 3 Garcia / Jos\x82\n"
-         "individual 4 Baker / Ann\n  sex F\n";
+         "individual 4 Baker / Ann\n  sex F\n"
+         "individual 5 Wasa / Lech\n"
+         "individual 6 Walesa / Lech\n";
 }
 
 class NamesRun : public ProgramRun {
@@ -56,11 +58,8 @@ TEST_F(NamesRun, AnAccentedCapitalTypedInUtf8FindsTheNameAndTheAccentedTextFileO
   EXPECT_EQ(t->text(4, 10, 7), "RIN  1 ");
   EXPECT_EQ(t->text(4, 25, 15), "M\x9ALLER, J\x81rgen ");
   t->press("Y");
-  ASSERT_TRUE(t->waitForText(8, 20, "Would you like to add another file [Y/N] ? ")) << t->dump();
-  t->press("N");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
+  finishAndQuit(*t);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(notesOf("PAF", 1), "\nA letter from Bremen.\n");
   std::string report;
   EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
@@ -104,6 +103,32 @@ TEST_F(NamesRun, ASmallAccentedLetterFindsItsCapitalAndAMissingNameIsShownAsType
   auto ending = t->waitForExit();
   ASSERT_TRUE(ending) << t->dump();
   EXPECT_EQ(notesOf("PAF", 2), "");
+}
+
+// Letters code page 437 lacks, sent by the terminal in UTF-8 (WAŁĘSA, as
+// typed on a Polish keyboard or pasted), are typed as their plain forms, the
+// way a note pad stores the name: Wałęsa is found as WALESA, and not as WASA,
+// the name left when they are dropped.
+TEST_F(NamesRun, LettersTheCodePageLacksAreTypedAsTheirPlainForms) {
+  auto t = startAtOpening();
+  toTheNameFields(*t, "M\x81ller.txt");
+  t->send("WA\xC5\x81\xC4\x98SA");  // WAŁĘSA
+  ASSERT_TRUE(t->waitForText(4, 43, "WALESA")) << t->dump();
+  t->press(keys::Enter);
+  t->send("L\xC3\xA9" "ch\xE2\x80\x99\xE4\xB8\xAD");  // Léch’ and a CJK letter, which has no plain form
+  ASSERT_TRUE(t->waitForText(5, 43, "L\x82" "ch' ")) << t->dump();
+  for (int i = 0; i < 4; ++i) t->press(keys::Backspace);
+  t->typeLine("ech");
+  ASSERT_TRUE(t->waitForText(10, 16, "Is this the individual you want [Y/N] ? ")) << t->dump();
+  EXPECT_EQ(t->text(4, 10, 7), "RIN  6 ");
+  EXPECT_EQ(t->text(4, 25, 13), "WALESA, Lech ");
+  t->press("Y");
+  finishAndQuit(*t);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(notesOf("PAF", 6), "\nA letter from Bremen.\n");
+  EXPECT_EQ(notesOf("PAF", 5), "");
+  std::string report;
+  EXPECT_EQ(checkNotes("PAF", &report), 0) << report;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,12 @@ std::size_t pieceEnd(std::string_view bytes, std::size_t wanted) {
 
 void PtyTerminal::pump(std::chrono::milliseconds wait) {
   if (wholeCharacters(pending_) == 0) {
+    // Once the program's side has closed, poll answers at once: the wait is
+    // slept instead, so that a loop of waits does not spin.
+    if (hungUp_) {
+      if (wait.count() > 0) poll(nullptr, 0, static_cast<int>(wait.count()));
+      return;
+    }
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return;
     char buffer[4096];
@@ -239,7 +246,8 @@ void PtyTerminal::pump(std::chrono::milliseconds wait) {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      break;  // nothing more for now, or the program's side has closed
+      if (n == 0 || errno == EIO) hungUp_ = true;  // the program's side has closed, all read
+      break;  // nothing more for now
     }
   }
   const std::string_view whole(pending_.data(), wholeCharacters(pending_));
@@ -255,6 +263,14 @@ void PtyTerminal::drain() {
   } while (wholeCharacters(pending_) > 0);
 }
 
+bool PtyTerminal::ended() {
+  if (ending_) return true;
+  int status = 0;
+  if (child_ <= 0 || waitpid(child_, &status, WNOHANG) != child_) return false;
+  ending_ = endingOf(status);
+  return true;
+}
+
 bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   auto deadline = Clock::now() + limit;
   while (true) {
@@ -262,6 +278,15 @@ bool PtyTerminal::waitUntil(const std::function<bool()>& condition, std::chrono:
     if (condition()) {
       if (settlesAfterWaits) settle(100ms);
       return true;
+    }
+    // A program that has ended draws nothing more: once its last output is
+    // in, the wait is over, and the failure shows the screen it left.
+    if (ended()) {
+      drain();
+      if (condition()) return true;
+      std::fprintf(stderr, "The program ended (%s %d) without the screen waited for.\n",
+                   ending_->signal ? "signal" : "status", ending_->signal ? ending_->signal : ending_->status);
+      return false;
     }
     if (Clock::now() >= deadline) return false;
     pump(10ms);
@@ -283,13 +308,7 @@ void PtyTerminal::settle(std::chrono::milliseconds quiet) {
 
 std::optional<Ending> PtyTerminal::waitForExit(std::chrono::milliseconds limit) {
   auto deadline = Clock::now() + limit;
-  while (!ending_) {
-    int status = 0;
-    pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) {
-      ending_ = endingOf(status);
-      break;
-    }
+  while (!ended()) {
     if (Clock::now() >= deadline) return std::nullopt;
     pump(10ms);
   }

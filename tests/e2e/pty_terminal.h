@@ -88,7 +88,8 @@ class PtyTerminal {
   // Takes in whatever output has arrived, waiting up to `wait` for some
   // (with NOTEIN_E2E_TRICKLE, a piece of it).
   void pump(std::chrono::milliseconds wait = 0ms);
-  // Pumps until `condition` holds; false when the time runs out.
+  // Pumps until `condition` holds; false when the time runs out, or as soon
+  // as the program has ended without it.
   // With settlesAfterWaits, what follows at once (wine's console moves the
   // cursor after it draws) is taken in too.
   bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit);
@@ -131,6 +132,7 @@ class PtyTerminal {
   void drain();  // everything read so far taken in
   static std::size_t trickle();
   void stop();
+  bool ended();  // whether the program has ended, reaping it once it has
 
   pid_t child_ = -1;
   int master_ = -1;
@@ -142,6 +144,7 @@ class PtyTerminal {
   std::optional<Ending> ending_;
   int bells_ = 0;
   bool lastRowWritten_ = false;
+  bool hungUp_ = false;  // the program's side of the terminal has closed and all of it is read
   bool lastRowAllowed_ = false;
 };
 

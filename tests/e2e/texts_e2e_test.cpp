@@ -196,8 +196,10 @@ TEST_F(TextsRun, ParagraphOfSixHundredCharactersWrappedWithW) {
   auto t = startAtOpening();
   nameText(*t, "para.txt");
   ASSERT_TRUE(t->waitForText(15, 18, "Do you want to <P>roceed or <Q>uit ")) << t->dump();
-  EXPECT_EQ(t->text(16, 18, 31), "or <W>rap them at 80 characters");
-  EXPECT_TRUE(t->look(16, 22).bright());
+  // The line below may come in a later read than this one.
+  EXPECT_TRUE(t->waitUntil([&] {
+    return t->text(16, 18, 31) == "or <W>rap them at 80 characters" && t->look(16, 22).bright();
+  })) << t->dump();
   t->press("w");
   importInto(*t, 5);
   std::vector<std::string> stored = linesOf(notesOf("PAF", 5));

@@ -5,6 +5,7 @@
 
 #include "database_builder.h"
 #include "dos/memory_file_system.h"
+#include "dos/fault_file_system.h"
 #include "notein_version.h"
 #include "program/command_line.h"
 
@@ -264,3 +265,42 @@ TEST(CommandLine, ANameOfSeveralIndividualsNamesEveryRin) {
 }
 
 }  // namespace
+
+// A list whose RINs do not rise, stopped by a failure after its one write,
+// names each RIN that holds its text, not a range from its first to its last
+// (which would be RIN 4 to 3, and leave out RIN 1); one whose pad already
+// ended with its text (--skip-same) is not among them.
+TEST(CommandLine, AListStoppedAfterItsWriteNamesEveryRinItWrote) {
+  for (bool skipSame : {false, true}) {
+    SCOPED_TRACE(skipSame ? "RIN 1 passed by" : "every RIN written");
+    int stoppedAfterWriting = 0;
+    for (std::uint64_t k = 1; k <= 400; ++k) {
+      dos::MemoryFileSystem memory;
+      memory.addDirectory("PAF");
+      paftools::DatabaseBuilder builder;
+      paftools::Person person;
+      person.surname = "Smith";
+      for (int i = 0; i < 4; ++i) builder.add(person);
+      builder.write(memory, "PAF\\");
+      memory.setFile("A.TXT", "A letter.\r\n");
+      memory.setFile("B.TXT", "B letter.\r\n");
+      std::ostringstream first;
+      if (skipSame) {
+        EXPECT_EQ(program::runCommandLine({"--import", "PAF", "B.TXT", "--rin", "1"}, memory, first, first), 0);
+      }
+      memory.setFile("L.LST", "4\tA.TXT\r\n1\tB.TXT\r\n3\tA.TXT\r\n");
+      dos::FaultFileSystem files(memory);
+      files.failOnce(k);
+      std::vector<std::string> args = {"--import", "PAF", "--list", "L.LST"};
+      if (skipSame) args.push_back("--skip-same");
+      std::ostringstream out, err;
+      if (program::runCommandLine(args, files, out, err) != 3) continue;
+      stoppedAfterWriting += 1;
+      EXPECT_NE(out.str().find("; the texts of L.LST are already in the notes of " +
+                               std::string(skipSame ? "RIN 4, 3 " : "RIN 4, 1, 3 ") + "(notein --undo PAF --yes"),
+                std::string::npos)
+          << k << ": " << out.str();
+    }
+    EXPECT_GE(stoppedAfterWriting, 1);
+  }
+}

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace keys = console::keys;
 using console::Key;
-using console::keyFromCharacter;
+using console::keysFromCharacter;
 
 TEST(TypedKeys, TypedCharactersBecomeCodePage437Bytes) {
   struct Case {
@@ -15,13 +17,34 @@ TEST(TypedKeys, TypedCharactersBecomeCodePage437Bytes) {
       {U'a', "a"},       {U'Z', "Z"},       {U' ', " "},        {U'~', "~"},     {U'\r', keys::Enter},
       {U'\n', keys::Enter}, {127, keys::Backspace}, {8, keys::Backspace}, {27, keys::Escape}, {3, "\x03"},
       {9, "\t"},         {U'\u00E9', "\x82"}, {U'\u00DC', "\x9A"}, {U'\u2502', "\xB3"}, {U'\u00A0', "\xFF"},
+      {U'\u03B1', "\xE0"},  // a Greek letter the code page has stays itself
   };
-  for (const Case& c : kCases) EXPECT_EQ(keyFromCharacter(c.typed), c.key) << std::hex << int(c.typed);
+  for (const Case& c : kCases)
+    EXPECT_EQ(keysFromCharacter(c.typed), std::vector<Key>{c.key}) << std::hex << int(c.typed);
+}
+
+// A character the code page lacks types its plain form, as a note pad stores
+// it and as the command line looks a name up: WAŁĘSA is found as WALESA.
+TEST(TypedKeys, CharactersTheCodePageLacksTypeTheirPlainForm) {
+  struct Case {
+    char32_t typed;
+    std::vector<Key> keys;
+  };
+  const Case kCases[] = {
+      {U'\u0141', {"L"}},            {U'\u0142', {"l"}},       {U'\u0118', {"E"}},  {U'\u0119', {"e"}},
+      {U'\u0151', {"o"}},            {U'\u0150', {"O"}},       {U'\u00F8', {"o"}},  {U'\u00D8', {"O"}},
+      {U'\u2019', {"'"}},            {U'\u0160', {"S"}},       {U'\u0103', {"a"}},  {U'\u1EBF', {"e"}},
+      {U'\u00C6', {"\x92"}},         {U'\u00DE', {"T", "H"}},  {U'\u0416', {"Z", "h"}},
+      {U'\u2153', {"1", "/", "3"}},  {U'\u20AC', {"E", "U", "R"}},  {U'\uFF21', {"A"}},
+      {U'\u00AD', {}},  // a soft hyphen is invisible
+  };
+  for (const Case& c : kCases) EXPECT_EQ(keysFromCharacter(c.typed), c.keys) << std::hex << int(c.typed);
 }
 
 // A glyph of the code page's control bytes or the house sign would arrive as a
-// control key (Backspace, Enter...), and a character it lacks has no byte.
-TEST(TypedKeys, CharactersThatWouldMisleadOrAreMissingAreNone) {
-  for (char32_t c : {char32_t{0}, U'\u25D8', U'\u263A', U'\u2302', U'\u20AC', U'\U0001F600'})
-    EXPECT_FALSE(keyFromCharacter(c)) << std::hex << int(c);
+// control key (Backspace, Enter...), and a character with neither a byte nor
+// a plain form types nothing.
+TEST(TypedKeys, CharactersThatWouldMisleadOrHaveNoFormAreNone) {
+  for (char32_t c : {char32_t{0}, U'\u25D8', U'\u263A', U'\u2302', U'\u4E2D', U'\u3042', U'\U0001F600', char32_t{0x85}})
+    EXPECT_TRUE(keysFromCharacter(c).empty()) << std::hex << int(c);
 }

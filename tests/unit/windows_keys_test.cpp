@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace keys = console::keys;
@@ -103,7 +104,7 @@ TEST(WindowsKeys, ReleasesModifiersAndMissingCharactersAreNone) {
   EXPECT_TRUE(keysFromKeyEvent(released(VK_MENU)).empty());  // Alt let go alone
   for (WORD modifier : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL, VK_NUMLOCK})
     EXPECT_TRUE(keysFromKeyEvent(pressed(modifier)).empty());
-  EXPECT_TRUE(keysFromKeyEvent(pressed(0, L'\u20ac')).empty());  // the euro sign: not in code page 437
+  EXPECT_TRUE(keysFromKeyEvent(pressed(0, L'\u4e2d')).empty());  // neither in code page 437 nor with a plain form
   EXPECT_TRUE(keysFromKeyEvent(pressed(0, 0xD83D)).empty());     // half of a character outside the BMP
   EXPECT_TRUE(keysFromKeyEvent(released(VK_MENU, 0xD83D)).empty());
 }
@@ -140,8 +141,9 @@ TEST(WindowsKeys, AltWithTheNumberPadTypesTheCharacterWhenAltIsLetGo) {
   EXPECT_EQ(typed(altNumberPad({VK_END, VK_NEXT, VK_INSERT}, L'\u00e9')), e);
   EXPECT_EQ(typed(altNumberPad({VK_NUMPAD5, VK_NUMPAD4}, L'6')), std::vector<Key>{"6"});
   EXPECT_EQ(typed(altNumberPad({VK_NUMPAD1, VK_NUMPAD3}, L'\r')), std::vector<Key>{keys::Enter});
-  // A character the code page lacks gives nothing.
-  EXPECT_TRUE(typed(altNumberPad({VK_NUMPAD0, VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD8}, L'\u20ac')).empty());
+  // A character the code page lacks gives its plain form.
+  EXPECT_EQ(typed(altNumberPad({VK_NUMPAD0, VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD8}, L'\u20ac')),
+            (std::vector<Key>{"E", "U", "R"}));
 }
 
 // Pasting "Müller" on a keyboard without ü: the console sends the letters it
@@ -156,6 +158,23 @@ TEST(WindowsKeys, PastedLettersNoKeyHasArriveWithAltsRelease) {
     paste.push_back(released(key, letter));
   }
   EXPECT_EQ(typed(paste), (std::vector<Key>{"M", "\x81", "l", "l", "e", "r"}));
+}
+
+// Typing "WAŁĘSA" on a Polish keyboard (AltGr, which is Ctrl and Alt, with L
+// and E): the letters code page 437 lacks come as their plain forms, as the
+// names are stored, and a held key with a plain form of several letters
+// types it whole each time.
+TEST(WindowsKeys, LettersTheCodePageLacksTypeTheirPlainForm) {
+  const DWORD altGr = LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED | SHIFT_PRESSED;
+  std::vector<KEY_EVENT_RECORD> name;
+  for (auto [key, letter, state] : std::vector<std::tuple<WORD, wchar_t, DWORD>>{
+           {'W', L'W', SHIFT_PRESSED}, {'A', L'A', SHIFT_PRESSED}, {'L', L'\u0141', altGr},
+           {'E', L'\u0118', altGr}, {'S', L'S', SHIFT_PRESSED}, {'A', L'A', SHIFT_PRESSED}}) {
+    name.push_back(pressed(key, letter, state));
+    name.push_back(released(key, letter, state));
+  }
+  EXPECT_EQ(typed(name), (std::vector<Key>{"W", "A", "L", "E", "S", "A"}));
+  EXPECT_EQ(keysFromKeyEvent(pressed(0, L'\u00de', 0, 2)), (std::vector<Key>{"T", "H", "T", "H"}));
 }
 
 TEST(WindowsKeys, ARepeatCountTypesTheKeyThatManyTimes) {
