@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "journal/import_log.h"
+#include "paf/notes_file.h"
 
 namespace journal {
 
@@ -20,6 +21,10 @@ bool heldOnlyZeros(std::span<const std::uint8_t> before) {
 // the largest database, several times over): a longer file is no journal of
 // this program, and is not read into memory.
 constexpr std::uint64_t kMostRecords = std::uint64_t{1} << 20;
+
+// notes2.dat up to the end of its last block, 32767: as long as an import
+// leaves it, at most, when it was no longer before.
+constexpr std::uint64_t kNotesLengthMost = (static_cast<std::uint64_t>(paf::kMaxBlock) + 1) * 2 * paf::kNotesRecordLength;
 
 // Of a journal longer than any this program writes only the start is read,
 // to name the import: the rest is not read through.
@@ -141,12 +146,17 @@ class JournalScanner {
 
   // What a batch's seal says of the files' lengths, as an import leaves
   // them: indiv2.dat as long as before the run (an import writes only within
-  // its records), notes2.dat never shorter than before the batch, and every
-  // record the batch writes within the file as the batch leaves it.
+  // its records), notes2.dat never shorter than before the batch and never
+  // longer than its last block ends, unless it was before the run (no fresh
+  // block lies past it), and every record the batch writes within the file
+  // as the batch leaves it.
   bool lengthsHold(const BatchSeal& seal) const {
     const std::uint64_t notesBefore =
         contents_.batches.empty() ? contents_.start.notesLength : contents_.batches.back().seal.notesLengthAfter;
-    if (seal.indivLengthAfter != contents_.start.indivLength || seal.notesLengthAfter < notesBefore) return false;
+    const std::uint64_t notesMost = std::max(contents_.start.notesLength, kNotesLengthMost);
+    if (seal.indivLengthAfter != contents_.start.indivLength || seal.notesLengthAfter < notesBefore ||
+        seal.notesLengthAfter > notesMost)
+      return false;
     for (const WriteRecord& write : pending_.writes) {
       const std::uint64_t end = static_cast<std::uint64_t>(write.record) * write.before.size();
       if (end > (write.file == JournalFile::Individuals ? seal.indivLengthAfter : seal.notesLengthAfter)) return false;

@@ -22,6 +22,10 @@
 #include "note_chains.h"
 #include "screen_test.h"
 #include "undo_faults.h"
+#ifndef _WIN32
+#include "dos/posix_file_system.h"
+#include "scratch_folder.h"
+#endif
 
 namespace undo_adversary {
 
@@ -650,3 +654,47 @@ TEST(UndoAdversary, AnUndoCutOffAfterItsRestoreIsFinishedAndLogged) {
 }
 
 }  // namespace undo_adversary
+
+#ifndef _WIN32
+namespace undo_adversary {
+
+// A journal forged whole whose last batch says notes2.dat was left far
+// longer than any import leaves it (no fresh block lies past block 32767),
+// beside a notes2.dat grown to that length with nothing in it, as a sparse
+// file costs nothing: refused at once, every file as it was, rather than
+// read through to its end.
+TEST(UndoAdversary, ANotesLengthNoImportLeavesIsRefusedWithoutReadingTheFileThrough) {
+  const std::uint64_t kLong = std::uint64_t{16} << 30;
+  const AttackedRun& run = theRun();
+  ScratchFolder folder("undo-long-notes");
+  for (std::size_t i = 0; i < kFiles.size(); ++i) {
+    const dos::Bytes& bytes = run.imported[i];
+    folder.put("PAF/" + kFiles[i], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  folder.put("PAF/NOTEIN.LOG", logOf(run));
+  dos::Bytes forged = run.journal;
+  std::size_t lastSeal = 0;
+  for (std::size_t record = 0; record < forged.size() / kRecord; ++record)
+    if (forged[record * kRecord + 4] == 'E') lastSeal = record;
+  ASSERT_GT(lastSeal, 0u);
+  putU64At(forged, lastSeal * kRecord + 32, kLong);
+  forgedWhole(forged);
+  folder.put("PAF/NOTEIN.UND", std::string_view(reinterpret_cast<const char*>(forged.data()), forged.size()));
+  const std::filesystem::path notes = folder.root() / "PAF" / "NOTES2.DAT";
+  std::filesystem::resize_file(notes, kLong);
+
+  dos::PosixFileSystem files(folder.root().string());
+  const journal::UndoOutcome outcome = journal::undoLastImport(files, kDir, "2026-12-23 18:00:00");
+  EXPECT_NE(outcome.status, 0) << linesOf(outcome);
+  EXPECT_EQ(std::filesystem::file_size(notes), kLong);
+  std::filesystem::resize_file(notes, run.imported[1].size());
+  for (std::size_t i = 0; i < kFiles.size(); ++i) {
+    const std::string now = folder.contents("PAF/" + kFiles[i]);
+    EXPECT_EQ(dos::Bytes(now.begin(), now.end()), run.imported[i]) << kFiles[i];
+  }
+  const std::string journalNow = folder.contents("PAF/NOTEIN.UND");
+  EXPECT_EQ(dos::Bytes(journalNow.begin(), journalNow.end()), forged);
+}
+
+}  // namespace undo_adversary
+#endif
