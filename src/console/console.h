@@ -23,7 +23,9 @@ struct FieldSpot {
 };
 
 // One key press: one character, or character 0 followed by the scan code for a
-// key without a character (cursor and function keys). Enter is "\r".
+// key without a character (cursor and function keys), or character 1 followed
+// by a character of the plain form of a typed letter the code page lacks (see
+// keys::plainForm). Enter is "\r".
 using Key = std::string;
 
 class Console {
@@ -71,6 +73,11 @@ inline const Key PageUp = extended(73);
 inline const Key PageDown = extended(81);
 inline const Key Insert = extended(82);
 inline const Key Delete = extended(83);
+// A character of the plain form a letter the code page lacks types (Ł as L): a
+// field takes it as that character, a question takes no answer from it, as
+// from a letter with no form at all.
+inline Key plainForm(char character) { return Key(1, '\x01') + character; }
+inline bool isPlainForm(const Key& key) { return key.size() == 2 && key[0] == '\x01'; }
 inline Key function(int n) {  // F1..F12
   return extended(static_cast<unsigned char>(n <= 10 ? 58 + n : 133 + (n - 11)));
 }

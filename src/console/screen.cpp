@@ -49,7 +49,12 @@ void ShowHotKeys(Console& c, int row, int column, std::initializer_list<std::str
   if (end == LineEnd::Ends) endLine(c, wroteSomething);
 }
 
-Key WaitKey(Console& c) { return c.waitKey(); }
+Key WaitKey(Console& c) {
+  while (true) {
+    Key key = c.waitKey();
+    if (!keys::isPlainForm(key)) return key;
+  }
+}
 
 int WaitChoice(Console& c, std::string_view accepted) {
   while (true) {
@@ -82,6 +87,7 @@ std::string ReadField(Console& c, FieldSpot spot) {
   std::string typed;
   while (true) {
     Key key = c.waitKey();
+    if (keys::isPlainForm(key)) key.erase(0, 1);
     if (key.size() != 1) continue;  // cursor and function keys do nothing here
     unsigned char ch = static_cast<unsigned char>(key[0]);
     if (ch == '\r') break;

@@ -27,7 +27,7 @@ std::vector<Key> keysFromCharacter(char32_t character) {
   std::optional<std::string_view> plain = plainForm(character);
   if (!plain || !std::all_of(plain->begin(), plain->end(), isPrintableAscii)) return {};
   std::vector<Key> typed;
-  for (char c : *plain) typed.emplace_back(1, c);
+  for (char c : *plain) typed.push_back(keys::plainForm(c));
   return typed;
 }
 

@@ -252,3 +252,27 @@ TEST_F(LineEnds, AltWithCNeitherContinuesNorEndsTheOpening) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A letter the code page lacks types its plain form only into a field: at a
+// question it answers nothing, as before it had a plain form. Ć is not C at
+// the opening, nor are Ł or € another key that ends the program there.
+TEST_F(LineEnds, LettersTheCodePageLacksAnswerNoQuestion) {
+  auto t = startAtOpening();
+  t->send("\xc4\x86");      // Ć
+  t->send("\xc5\x81");      // Ł
+  t->send("\xe2\x82\xac");  // €
+  t->settle(300ms);
+  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt, 0ms)) << t->dump();
+  EXPECT_FALSE(t->waitForExit(200ms));
+  t->press("x");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -133,3 +133,17 @@ TEST(ReadField, EntryStopsAtTheEndOfTheScreenAnd255Characters) {
   EXPECT_EQ(screen.rowTrimmed(6), std::string(15, 'f'));
   EXPECT_EQ(screen.cursor(), (FieldSpot{7, 1}));
 }
+
+// The plain form a letter the code page lacks types (Ł as L, € as EUR) goes
+// into a field as its letters, but answers no question: a key awaited alone
+// passes over it, as over a letter with no form.
+TEST(PlainFormKeys, AFieldTakesThemAQuestionPassesOverThem) {
+  VirtualConsole screen;
+  screen.press({"W", "A", keys::plainForm('L'), keys::plainForm('E'), "S", "A", keys::Enter});
+  EXPECT_EQ(ReadField(screen, {5, 47}), "WALESA");
+  EXPECT_EQ(screen.text(5, 47, 6), "WALESA");
+  screen.press({keys::plainForm('Y'), keys::plainForm('N'), "x"});
+  EXPECT_EQ(WaitKey(screen), "x");
+  screen.press({keys::plainForm('Y'), keys::plainForm('N'), "n"});
+  EXPECT_EQ(WaitChoice(screen, "YyNn"), 4);
+}

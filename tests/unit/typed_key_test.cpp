@@ -38,7 +38,13 @@ TEST(TypedKeys, CharactersTheCodePageLacksTypeTheirPlainForm) {
       {U'\u2153', {"1", "/", "3"}},  {U'\u20AC', {"E", "U", "R"}},  {U'\uFF21', {"A"}},
       {U'\u00AD', {}},  // a soft hyphen is invisible
   };
-  for (const Case& c : kCases) EXPECT_EQ(keysFromCharacter(c.typed), c.keys) << std::hex << int(c.typed);
+  // The plain form's characters come as plain-form keys, which only a field takes.
+  auto asTyped = [](const std::vector<Key>& shown) {
+    std::vector<Key> typed;
+    for (const Key& k : shown) typed.push_back(static_cast<unsigned char>(k[0]) < 0x80 ? keys::plainForm(k[0]) : k);
+    return typed;
+  };
+  for (const Case& c : kCases) EXPECT_EQ(keysFromCharacter(c.typed), asTyped(c.keys)) << std::hex << int(c.typed);
 }
 
 // A glyph of the code page's control bytes or the house sign would arrive as a

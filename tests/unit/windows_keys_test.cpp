@@ -173,8 +173,9 @@ TEST(WindowsKeys, LettersTheCodePageLacksTypeTheirPlainForm) {
     name.push_back(pressed(key, letter, state));
     name.push_back(released(key, letter, state));
   }
-  EXPECT_EQ(typed(name), (std::vector<Key>{"W", "A", "L", "E", "S", "A"}));
-  EXPECT_EQ(keysFromKeyEvent(pressed(0, L'\u00de', 0, 2)), (std::vector<Key>{"T", "H", "T", "H"}));
+  EXPECT_EQ(typed(name), (std::vector<Key>{"W", "A", keys::plainForm('L'), keys::plainForm('E'), "S", "A"}));
+  const Key t = keys::plainForm('T'), h = keys::plainForm('H');
+  EXPECT_EQ(keysFromKeyEvent(pressed(0, L'\u00de', 0, 2)), (std::vector<Key>{t, h, t, h}));
 }
 
 TEST(WindowsKeys, ARepeatCountTypesTheKeyThatManyTimes) {
