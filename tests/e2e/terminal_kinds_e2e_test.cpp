@@ -233,46 +233,31 @@ TEST_F(LineEnds, UnlistedEscapeSequencesTypeNothing) {
 namespace e2e {
 namespace {
 
+// What the opening screen takes as no key, pressed at it: the opening
+// stands, and a key after it still ends the program there.
+class OpeningKeys : public LineEnds, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(OpeningKeys, TypeNothingAtTheOpening) {
+  auto t = startAtOpening();
+  for (const std::string& sent : GetParam()) t->send(sent);
+  t->settle(300ms);
+  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt, 0ms)) << t->dump();
+  EXPECT_FALSE(t->waitForExit(200ms));
+  t->press("x");
+  auto ending = t->waitForExit();
+  ASSERT_TRUE(ending) << t->dump();
+  EXPECT_EQ(ending->status, 0);
+  EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
+}
+
 // Alt with C, which the terminal sends as an Escape and the letter, is not C
 // at the opening screen, nor an Escape that ends the program there: it types
-// nothing, as on the Windows console.
-TEST_F(LineEnds, AltWithCNeitherContinuesNorEndsTheOpening) {
-  auto t = startAtOpening();
-  t->send("\x1b" "c");
-  t->send("\x1b" "C");
-  t->settle(300ms);
-  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt, 0ms)) << t->dump();
-  EXPECT_FALSE(t->waitForExit(200ms));
-  t->press("x");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
-  EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
-}
-
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// A letter the code page lacks types its plain form only into a field: at a
-// question it answers nothing, as before it had a plain form. Ć is not C at
-// the opening, nor are Ł or € another key that ends the program there.
-TEST_F(LineEnds, LettersTheCodePageLacksAnswerNoQuestion) {
-  auto t = startAtOpening();
-  t->send("\xc4\x86");      // Ć
-  t->send("\xc5\x81");      // Ł
-  t->send("\xe2\x82\xac");  // €
-  t->settle(300ms);
-  EXPECT_TRUE(t->waitForText(23, 15, kContinuePrompt, 0ms)) << t->dump();
-  EXPECT_FALSE(t->waitForExit(200ms));
-  t->press("x");
-  auto ending = t->waitForExit();
-  ASSERT_TRUE(ending) << t->dump();
-  EXPECT_EQ(ending->status, 0);
-  EXPECT_EQ(t->text(2, 34, 14), "* TERMINATED *");
-}
+// nothing, as on the Windows console. A letter the code page lacks types its
+// plain form only into a field: at a question it answers nothing, as before
+// it had a plain form; Ć is not C, nor are Ł or € another key.
+INSTANTIATE_TEST_SUITE_P(AltAndLettersTheCodePageLacks, OpeningKeys,
+                         ::testing::Values(std::vector<std::string>{"\x1b" "c", "\x1b" "C"},
+                                           std::vector<std::string>{"\xc4\x86", "\xc5\x81", "\xe2\x82\xac"}));
 
 }  // namespace
 }  // namespace e2e
