@@ -350,3 +350,45 @@ TEST_F(SearchFailure, ContinueShowsSearchingUnderTheLastCandidate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three spellings of one surname, each its own family: the name as typed
+// names its own bearers first, accent-free next, spelled out last, so that a
+// call that imports into the one individual found never reaches past the
+// spelling typed to another family.
+class SpelledOutNames : public SelectTest {
+ protected:
+  void SetUp() override {
+    SelectTest::SetUp();
+    db.add({.surname = "Mueller", .givenName = "Karl"});   // 1
+    db.add({.surname = "M\x81ller", .givenName = "Hans"});  // 2
+    db.add({.surname = "Muller", .givenName = "Eva", .sex = 'F'});  // 3
+    db.add({.surname = "Schr\x94" "der", .givenName = "Hans"});   // 4
+    writeDatabase();
+  }
+};
+
+TEST_F(SpelledOutNames, TheSpellingTypedWinsOverEveryOther) {
+  struct Case {
+    const char* last;
+    const char* first;
+    std::vector<double> rins;
+  };
+  const Case cases[] = {
+      {"Mueller", "Hans", {}},  // Mueller is a name of its own: Müller, Hans is not meant
+      {"MUELLER", "", {1}},
+      {"Mueller", "Karl", {1}},
+      {"M\x81ller", "Hans", {2}},
+      {"M\x81ller", "Karl", {}},  // Muller is the name without its accent, not Mueller
+      {"Muller", "Hans", {}},
+      {"Muller", "", {3}},
+      {"Schroeder", "hans", {4}},  // no Schroeder: the umlaut spelled out
+      {"Schroder", "Hans", {4}},
+      {"Schr\x94" "der", "Hans", {4}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(selection::rinsNamed(s, c.last, c.first), c.rins) << c.last << ", " << c.first;
+}
+
+}  // namespace
