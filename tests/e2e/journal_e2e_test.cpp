@@ -37,8 +37,9 @@ std::string linesOfText(int count, const std::string& what) {
 
 class JournalRun : public ProgramRun {
  protected:
-  int notein(const std::vector<std::string>& args, std::string* printed) {
-    return runTool(programsUnderTest().notein, args, folder.path(), printed);
+  int notein(const std::vector<std::string>& args, std::string* printed,
+             std::chrono::milliseconds limit = kWaitLimit) {
+    return runTool(programsUnderTest().notein, args, folder.path(), printed, limit);
   }
   void writeBytes(const std::string& name, const std::string& bytes) {
     std::ofstream out(folder.file(name), std::ios::binary | std::ios::trunc);
@@ -50,9 +51,10 @@ class JournalRun : public ProgramRun {
     finishAndQuit(*t);
   }
   // An undo that must go through: the database as `before` afterwards.
-  std::string expectUndone(const std::string& database, const std::map<std::string, std::string>& before) {
+  std::string expectUndone(const std::string& database, const std::map<std::string, std::string>& before,
+                           std::chrono::milliseconds limit = kWaitLimit) {
     std::string printed;
-    EXPECT_EQ(notein({"--undo", database, "--yes"}, &printed), 0) << printed.substr(0, 2000);
+    EXPECT_EQ(notein({"--undo", database, "--yes"}, &printed, limit), 0) << printed.substr(0, 2000);
     EXPECT_EQ(databaseFiles(database), before);
     expectSound(database);
     return printed;
@@ -268,7 +270,9 @@ TEST_F(JournalRun, NoLineOfTheLogStopsTheUndo) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << "\r\n2026-12";
   }
-  const std::string printed = expectUndone("PAF", before);
+  // Reading past 600 MB takes a few seconds of a quiet core, and far longer
+  // on two busy ones or under wine.
+  const std::string printed = expectUndone("PAF", before, 180s);
   EXPECT_EQ(printed.rfind("The last import: " + line + "\n", 0), 0u) << printed.substr(0, 2000);
   std::filesystem::remove(path);
 }

@@ -91,9 +91,9 @@ std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::s
 }
 
 int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
-            std::string* printed) {
+            std::string* printed, std::chrono::milliseconds limit) {
   Command full = withArguments(Command(command.begin() + 1, command.end()), arguments);
-  int status = runTool(command.front(), full, directory, printed);
+  int status = runTool(command.front(), full, directory, printed, limit);
   // A Windows program ends its printed lines with CR LF.
   if (printed && command.front() == WINE_SCRIPT)
     for (std::size_t at; (at = printed->find("\r\n")) != std::string::npos;) printed->erase(at, 1);

@@ -20,7 +20,7 @@ constexpr const char* kContinuePrompt = "Press <C>ontinue, any other key aborts.
 std::unique_ptr<PtyTerminal> startProgram(const Programs& programs, const std::string& directory, Launch launch);
 // runTool for a command of one of the programs.
 int runTool(const Command& command, const std::vector<std::string>& arguments, const std::string& directory,
-            std::string* printed = nullptr);
+            std::string* printed = nullptr, std::chrono::milliseconds limit = kWaitLimit);
 
 // What notein printed and how it ended, run without a terminal.
 struct Ran {

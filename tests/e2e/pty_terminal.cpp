@@ -24,7 +24,6 @@ namespace e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kToolLimit = 30s;
 // The longest a screen is given to fall still: a program that keeps drawing
 // (a run's progress) is read as it stands after this.
 constexpr auto kSettleLimit = 5s;
@@ -402,7 +401,7 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 int runTool(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-            std::string* printed) {
+            std::string* printed, std::chrono::milliseconds limit) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   pid_t child = fork();
@@ -420,7 +419,7 @@ int runTool(const std::string& program, const std::vector<std::string>& argument
   }
   close(pipeEnds[1]);
   // A tool that hangs is stopped rather than holding up the tests.
-  auto deadline = Clock::now() + kToolLimit;
+  auto deadline = Clock::now() + limit;
   std::string out;
   char buffer[4096];
   while (true) {

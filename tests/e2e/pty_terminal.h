@@ -170,8 +170,9 @@ class ScratchDirectory {
 };
 
 // Runs a tool to its end with the given arguments in `directory`; returns its
-// exit status and leaves what it printed in `printed`.
+// exit status and leaves what it printed in `printed`. A tool still running
+// at `limit` is stopped (status -1).
 int runTool(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-            std::string* printed = nullptr);
+            std::string* printed = nullptr, std::chrono::milliseconds limit = kWaitLimit);
 
 }  // namespace e2e
