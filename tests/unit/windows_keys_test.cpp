@@ -141,9 +141,9 @@ TEST(WindowsKeys, AltWithTheNumberPadTypesTheCharacterWhenAltIsLetGo) {
   EXPECT_EQ(typed(altNumberPad({VK_END, VK_NEXT, VK_INSERT}, L'\u00e9')), e);
   EXPECT_EQ(typed(altNumberPad({VK_NUMPAD5, VK_NUMPAD4}, L'6')), std::vector<Key>{"6"});
   EXPECT_EQ(typed(altNumberPad({VK_NUMPAD1, VK_NUMPAD3}, L'\r')), std::vector<Key>{keys::Enter});
-  // A character the code page lacks gives its plain form.
+  // A character the code page lacks gives its plain form, for a field.
   EXPECT_EQ(typed(altNumberPad({VK_NUMPAD0, VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD8}, L'\u20ac')),
-            (std::vector<Key>{"E", "U", "R"}));
+            (std::vector<Key>{keys::plainForm('E'), keys::plainForm('U'), keys::plainForm('R')}));
 }
 
 // Pasting "Müller" on a keyboard without ü: the console sends the letters it
