@@ -22,6 +22,7 @@
 #include "note_chains.h"
 #include "screen_test.h"
 #include "undo_faults.h"
+#include "undo_said.h"
 #ifndef _WIN32
 #include "dos/posix_file_system.h"
 #include "scratch_folder.h"
@@ -100,12 +101,6 @@ struct AttackedRun {
   dos::Bytes journal;
 };
 
-std::string linesOf(const journal::UndoOutcome& outcome) {
-  std::string text;
-  for (const std::string& line : outcome.lines) text += line + "\n";
-  return text;
-}
-
 // The one run every case starts from, made once: each case works on a copy.
 const AttackedRun& theRun() {
   static const AttackedRun run;
@@ -131,15 +126,15 @@ std::string undoJudged(const dos::Bytes& journal, const std::optional<std::strin
         std::all_of(now[1].begin() + static_cast<std::ptrdiff_t>(run.before[1].size()), now[1].end(),
                     [](std::uint8_t b) { return b == 0; }))
       now[1].resize(run.before[1].size());
-    if (now != run.before) return "undone, but not as before the import: " + linesOf(outcome);
+    if (now != run.before) return "undone, but not as before the import: " + undoSaid(outcome);
     if (memory.exists(kUnd)) return "undone, and the journal kept";
     if (!paftools::checkNotes(memory, kDir).empty()) return "undone into damage";
     return "";
   }
-  if (now != run.imported) return "not undone, but the database changed: " + linesOf(outcome);
+  if (now != run.imported) return "not undone, but the database changed: " + undoSaid(outcome);
   if (outcome.lines.empty()) return "not undone without a word";
-  if (!memory.exists(kUnd)) return mayRemove ? "" : "not undone, and the journal removed: " + linesOf(outcome);
-  if (memory.bytes(kUnd) != journal) return "not undone, and the journal changed: " + linesOf(outcome);
+  if (!memory.exists(kUnd)) return mayRemove ? "" : "not undone, and the journal removed: " + undoSaid(outcome);
+  if (memory.bytes(kUnd) != journal) return "not undone, and the journal changed: " + undoSaid(outcome);
   if ((log ? std::string(memory.text(kLog)) : std::string()) != log.value_or(""))
     return "not undone, and the log changed";
   return "";
@@ -362,13 +357,13 @@ TEST(UndoAdversary, ADatabaseChangedSinceTheImport) {
     const std::vector<dos::Bytes> changed = databaseIn(memory);
     const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
     if (change.refused) {
-      EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
-      EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
+      EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+      EXPECT_NE(undoSaid(outcome).find("Not undone: "), std::string::npos) << undoSaid(outcome);
       EXPECT_EQ(databaseIn(memory), changed);
       EXPECT_EQ(memory.bytes(kUnd), run.journal);
       continue;
     }
-    EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+    EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
     // As before the import, with the change made since.
     dos::MemoryFileSystem expected = run.memory;
     for (std::size_t i = 0; i < kFiles.size(); ++i) expected.setFile(kDir + kFiles[i], run.before[i]);
@@ -414,13 +409,13 @@ TEST(UndoAdversary, AFileTheUndoCannotUse) {
     ASSERT_FALSE(outcome.lines.empty());
     const std::vector<dos::Bytes> now = databaseIn(memory);
     if (c.undone) {
-      EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+      EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
       EXPECT_EQ(now, run.before);
-      EXPECT_NE(linesOf(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << linesOf(outcome);
+      EXPECT_NE(undoSaid(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << undoSaid(outcome);
       continue;
     }
-    EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
-    EXPECT_NE(outcome.lines.back().find("Nothing was changed"), std::string::npos) << linesOf(outcome);
+    EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+    EXPECT_NE(outcome.lines.back().find("Nothing was changed"), std::string::npos) << undoSaid(outcome);
     for (std::size_t i = 0; i < kFiles.size(); ++i) {
       if (memory.exists(kDir + kFiles[i])) {
         EXPECT_EQ(now[i], run.imported[i]) << kFiles[i];
@@ -440,7 +435,7 @@ TEST(UndoAdversary, AnUndoRunTwice) {
   const std::string log(memory.text(kLog));
   const journal::UndoOutcome again = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:01");
   EXPECT_EQ(again.status, 1);
-  EXPECT_NE(linesOf(again).find("Nothing to undo: "), std::string::npos) << linesOf(again);
+  EXPECT_NE(undoSaid(again).find("Nothing to undo: "), std::string::npos) << undoSaid(again);
   EXPECT_EQ(databaseIn(memory), run.before);
   EXPECT_EQ(std::string(memory.text(kLog)), log);
 }
@@ -459,7 +454,7 @@ TEST(UndoAdversary, AnUndoCutOffAtEveryOperationIsFinishedByTheNext) {
           EXPECT_TRUE(pad == run.padsBefore[rin - 1] || pad == run.padsAfter[rin - 1]) << where << ", RIN " << rin;
         }
         const journal::UndoOutcome finished = journal::undoLastImport(disk, kDir, "later");
-        EXPECT_EQ(databaseIn(disk), run.before) << where << ": " << linesOf(finished);
+        EXPECT_EQ(databaseIn(disk), run.before) << where << ": " << undoSaid(finished);
       });
 }
 
@@ -525,16 +520,16 @@ TEST(UndoAdversary, AForeignJournal) {
     const std::vector<dos::Bytes> files = databaseIn(memory);
     const dos::Bytes journal = memory.bytes(kUnd);
     const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
-    EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+    EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
     EXPECT_EQ(databaseIn(memory), files);
     EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
     if (c.nothingToUndo) {
-      EXPECT_NE(linesOf(outcome).find("Nothing to undo: the database is as it was before that import."),
+      EXPECT_NE(undoSaid(outcome).find("Nothing to undo: the database is as it was before that import."),
                 std::string::npos)
-          << linesOf(outcome);
+          << undoSaid(outcome);
       continue;
     }
-    EXPECT_NE(linesOf(outcome).find("Not undone: "), std::string::npos) << linesOf(outcome);
+    EXPECT_NE(undoSaid(outcome).find("Not undone: "), std::string::npos) << undoSaid(outcome);
     EXPECT_EQ(memory.bytes(kUnd), journal);
   }
 }
@@ -576,7 +571,7 @@ TEST(UndoAdversary, AnImportBesideAJournalOrLogItCannotUse) {
     EXPECT_EQ(paftools::checkNotes(memory, kDir), std::vector<std::string>{});
     if (!c.written) continue;
     const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
-    EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+    EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
     EXPECT_EQ(databaseIn(memory), before);
   }
 }
@@ -614,10 +609,10 @@ TEST(UndoAdversary, ARunThatMadeNotes2DatIsTakenBack) {
       const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
       if (cut) {
         // The second batch's pads link into blocks the cut-back file would not hold.
-        EXPECT_EQ(outcome.status, 1) << linesOf(outcome);
+        EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
         continue;
       }
-      EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
+      EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
       EXPECT_FALSE(memory.exists(kDir + "NOTES2.DAT"));
       EXPECT_EQ(memory.bytes(kDir + "INDIV2.DAT"), indiv);
     }
@@ -642,10 +637,10 @@ TEST(UndoAdversary, AnUndoCutOffAfterItsRestoreIsFinishedAndLogged) {
   memory.setFile(kUnd, journal);
   const std::string log(memory.text(kLog));
   const journal::UndoOutcome outcome = journal::undoLastImport(memory, kDir, "2026-12-23 18:00:00");
-  EXPECT_EQ(outcome.status, 0) << linesOf(outcome);
-  EXPECT_NE(linesOf(outcome).find("Undone: indiv2.dat and notes2.dat are as they were before that import."),
+  EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("Undone: indiv2.dat and notes2.dat are as they were before that import."),
             std::string::npos)
-      << linesOf(outcome);
+      << undoSaid(outcome);
   EXPECT_FALSE(memory.exists(kUnd));
   EXPECT_EQ(std::string(memory.text(kLog)),
             log + "2026-12-23 18:00:00  undo of the import of 2026-12-23 17:05:02  LETTER.TXT  RIN 1 to 8  the "
@@ -685,7 +680,7 @@ TEST(UndoAdversary, ANotesLengthNoImportLeavesIsRefusedWithoutReadingTheFileThro
 
   dos::PosixFileSystem files(folder.root().string());
   const journal::UndoOutcome outcome = journal::undoLastImport(files, kDir, "2026-12-23 18:00:00");
-  EXPECT_NE(outcome.status, 0) << linesOf(outcome);
+  EXPECT_NE(outcome.status, 0) << undoSaid(outcome);
   EXPECT_EQ(std::filesystem::file_size(notes), kLong);
   std::filesystem::resize_file(notes, run.imported[1].size());
   for (std::size_t i = 0; i < kFiles.size(); ++i) {

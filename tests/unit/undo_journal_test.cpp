@@ -15,6 +15,7 @@
 #include "note_chains.h"
 #include "program/undo_call.h"
 #include "screen_test.h"
+#include "undo_said.h"
 
 namespace {
 
@@ -74,12 +75,6 @@ struct Copy {
   dos::MemoryFileSystem memory;
   std::vector<dos::Bytes> before;
 };
-
-std::string joined(const journal::UndoOutcome& outcome) {
-  std::string text;
-  for (const std::string& line : outcome.lines) text += line + "\n";
-  return text;
-}
 
 std::size_t records(const dos::Bytes& journal) { return journal.size() / journal::kJournalRecordLength; }
 
@@ -145,13 +140,13 @@ TEST(UndoJournal, FreshBlocksPastTheEndAreJournalledThirtyTwoToARecord) {
   copy.memory.setFile("PAF\\NOTES2.DAT", notes);
   journal::UndoOutcome refused = copy.undo();
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(joined(refused).find("note block " + std::to_string(changed - 1) + " of notes2.dat has changed since that import"),
+  EXPECT_NE(undoSaid(refused).find("note block " + std::to_string(changed - 1) + " of notes2.dat has changed since that import"),
             std::string::npos)
-      << joined(refused);
+      << undoSaid(refused);
   notes[at] ^= 0x01;
   copy.memory.setFile("PAF\\NOTES2.DAT", notes);
   journal::UndoOutcome undone = copy.undo();
-  EXPECT_EQ(undone.status, 0) << joined(undone);
+  EXPECT_EQ(undone.status, 0) << undoSaid(undone);
   EXPECT_EQ(copy.image(), copy.before);
 }
 
@@ -203,8 +198,8 @@ TEST(UndoJournal, ASpoiledJournalIsRefusedAndKept) {
     copy.memory.setFile(kJournal, journal);
     journal::UndoOutcome outcome = copy.undo();
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(joined(outcome).find(c.says), std::string::npos) << joined(outcome);
-    EXPECT_NE(joined(outcome).find("Nothing was changed; NOTEIN.UND is kept."), std::string::npos);
+    EXPECT_NE(undoSaid(outcome).find(c.says), std::string::npos) << undoSaid(outcome);
+    EXPECT_NE(undoSaid(outcome).find("Nothing was changed; NOTEIN.UND is kept."), std::string::npos);
     EXPECT_EQ(copy.image(), imported);
     EXPECT_EQ(copy.memory.bytes(kJournal), journal);
   }
@@ -225,10 +220,10 @@ TEST(UndoJournal, AJournalThatLostBatchesOfAnEndedRunIsRefused) {
   journal.resize((2 + contents.batches[0].writes.size()) * journal::kJournalRecordLength);
   copy.memory.setFile(kJournal, journal);
   journal::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 1) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("NOTEIN.LOG says that import came to its end, but the journal ends after batch 1"),
+  EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("NOTEIN.LOG says that import came to its end, but the journal ends after batch 1"),
             std::string::npos)
-      << joined(outcome);
+      << undoSaid(outcome);
   EXPECT_EQ(copy.image(), imported);
   EXPECT_EQ(copy.memory.bytes(kJournal), journal);
 }
@@ -247,7 +242,7 @@ TEST(UndoJournal, ARunWhoseEndSealCouldNotBeWrittenIsUndoneWhole) {
   log.insert(log.size() - 2, journal::kUnsealedLogMark);
   copy.memory.setFile("PAF\\NOTEIN.LOG", log);
   journal::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
   EXPECT_EQ(copy.image(), copy.before);
 }
 
@@ -265,9 +260,9 @@ TEST(UndoJournal, AFileChangedWhileTheUndoAsksIsRefused) {
   };
   journal::UndoOutcome outcome = journal::undoLastImport(copy.memory, "PAF\\", "later", calls);
   const std::vector<dos::Bytes> changed = copy.image();
-  EXPECT_EQ(outcome.status, 1) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("has changed since that import while the undo asked"), std::string::npos)
-      << joined(outcome);
+  EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("has changed since that import while the undo asked"), std::string::npos)
+      << undoSaid(outcome);
   EXPECT_EQ(copy.image(), changed);
   EXPECT_TRUE(copy.memory.exists(kJournal));
 }
@@ -280,8 +275,8 @@ TEST(UndoJournal, AnUndoSaysWhenItsLogLineCouldNotBeWritten) {
   copy.memory.remove("PAF\\NOTEIN.LOG");
   copy.memory.addDirectory("PAF\\NOTEIN.LOG");
   journal::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << joined(outcome);
+  EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("NOTEIN.LOG could not be written: "), std::string::npos) << undoSaid(outcome);
   EXPECT_EQ(copy.image(), copy.before);
 }
 
@@ -310,10 +305,10 @@ TEST(UndoJournal, TheLogLineOfATextWithALongNameIsTheImports) {
     copy.memory.setFile(text, copy.memory.text("NOTES.TXT"));
     copy.import(rin, text);
     journal::UndoOutcome outcome = copy.undo();
-    EXPECT_EQ(outcome.status, 0) << joined(outcome);
-    EXPECT_EQ(joined(outcome).rfind("The last import: 2026-12-23 17:05:02  " + text + "  RIN ", 0), 0u)
-        << joined(outcome);
-    EXPECT_EQ(joined(outcome).find("not in NOTEIN.LOG"), std::string::npos) << joined(outcome);
+    EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+    EXPECT_EQ(undoSaid(outcome).rfind("The last import: 2026-12-23 17:05:02  " + text + "  RIN ", 0), 0u)
+        << undoSaid(outcome);
+    EXPECT_EQ(undoSaid(outcome).find("not in NOTEIN.LOG"), std::string::npos) << undoSaid(outcome);
     EXPECT_EQ(copy.image(), copy.before);
   }
 }
@@ -331,8 +326,8 @@ TEST(UndoJournal, AJournalOfAnotherCopyIsRefused) {
     mine.memory.setFile(kJournal, journal);
     const std::vector<dos::Bytes> imported = mine.image();
     journal::UndoOutcome outcome = mine.undo();
-    EXPECT_EQ(outcome.status, 1) << joined(outcome);
-    EXPECT_NE(joined(outcome).find("Not undone: "), std::string::npos) << joined(outcome);
+    EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+    EXPECT_NE(undoSaid(outcome).find("Not undone: "), std::string::npos) << undoSaid(outcome);
     EXPECT_EQ(mine.image(), imported);
     EXPECT_TRUE(mine.memory.exists(kJournal));
   }
@@ -367,10 +362,10 @@ TEST(UndoJournal, ARunCutOffIsTakenBackAsFarAsItsSealedBatchesReach) {
     importRun.abandon();
     ASSERT_EQ(importRun.journalBatches(), 1u);
     journal::UndoOutcome outcome = copy.undo();
-    EXPECT_EQ(outcome.status, 0) << joined(outcome);
-    EXPECT_NE(joined(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
+    EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+    EXPECT_NE(undoSaid(outcome).find("That import was cut off before it finished: its journal reaches RIN 1 to 2"),
               std::string::npos)
-        << joined(outcome);
+        << undoSaid(outcome);
     EXPECT_EQ(copy.image(), copy.before);
     EXPECT_FALSE(copy.memory.exists(kJournal));
   }
@@ -398,8 +393,8 @@ TEST(UndoJournal, ALoggedImportOfTheSameTextInTheSameSecondIsNotTheJournals) {
 
     copy.memory.setFile(kJournal, firstJournal);
     journal::UndoOutcome stale = copy.undo();
-    EXPECT_EQ(stale.status, 1) << joined(stale);
-    EXPECT_NE(joined(stale).find("the journal is of an earlier import"), std::string::npos) << joined(stale);
+    EXPECT_EQ(stale.status, 1) << undoSaid(stale);
+    EXPECT_NE(undoSaid(stale).find("the journal is of an earlier import"), std::string::npos) << undoSaid(stale);
     EXPECT_EQ(copy.image(), afterSecond);
 
     // Killed after its batch's writes, before the seal of its end and its log line.
@@ -409,10 +404,10 @@ TEST(UndoJournal, ALoggedImportOfTheSameTextInTheSameSecondIsNotTheJournals) {
     copy.memory.setFile(kJournal, cut);
     copy.memory.setFile("PAF\\NOTEIN.LOG", std::string_view(firstLog));
     journal::UndoOutcome outcome = copy.undo();
-    EXPECT_EQ(outcome.status, 0) << joined(outcome);
-    EXPECT_NE(joined(outcome).find("NOTES.TXT  RIN " + std::to_string(static_cast<int>(second)) + "  (not in NOTEIN.LOG"),
+    EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+    EXPECT_NE(undoSaid(outcome).find("NOTES.TXT  RIN " + std::to_string(static_cast<int>(second)) + "  (not in NOTEIN.LOG"),
               std::string::npos)
-        << joined(outcome);
+        << undoSaid(outcome);
     EXPECT_EQ(copy.image(), afterFirst);
   }
 }
@@ -431,10 +426,10 @@ TEST(UndoJournal, AJournalCutBeforeItsFirstSealOverAGrownDatabaseIsRefused) {
   copy.memory.setFile(kJournal, journal);
   copy.memory.remove("PAF\\NOTEIN.LOG");
   journal::UndoOutcome outcome = copy.undo();
-  EXPECT_EQ(outcome.status, 1) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("Not undone: the journal holds no sealed batch, but notes2.dat is longer"),
+  EXPECT_EQ(outcome.status, 1) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("Not undone: the journal holds no sealed batch, but notes2.dat is longer"),
             std::string::npos)
-      << joined(outcome);
+      << undoSaid(outcome);
   EXPECT_EQ(copy.image(), imported);
   EXPECT_EQ(copy.memory.bytes(kJournal), journal);
 }
@@ -458,8 +453,8 @@ TEST(UndoJournal, TheEmptyNotesFileOfARunCutOffBeforeItsFirstWriteGoes) {
   copy.memory.setFile("PAF\\INDIV2.DAT", indiv);
   copy.memory.setFile("PAF\\NOTES2.DAT", dos::Bytes{});
   journal::UndoOutcome outcome = copy.undo();
-  EXPECT_NE(joined(outcome).find("Nothing to undo: that import was cut off before its first write."), std::string::npos)
-      << joined(outcome);
+  EXPECT_NE(undoSaid(outcome).find("Nothing to undo: that import was cut off before its first write."), std::string::npos)
+      << undoSaid(outcome);
   EXPECT_FALSE(copy.memory.exists("PAF\\NOTES2.DAT"));
   EXPECT_FALSE(copy.memory.exists(kJournal));
   EXPECT_EQ(copy.memory.bytes("PAF\\INDIV2.DAT"), indiv);

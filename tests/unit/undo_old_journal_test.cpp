@@ -16,6 +16,7 @@
 #include "journal/journal_records.h"
 #include "journal/undo_journal.h"
 #include "journal/undo_restore.h"
+#include "undo_said.h"
 
 namespace old_import {
 
@@ -55,12 +56,6 @@ struct OldImport {
   std::vector<dos::Bytes> before;
 };
 
-std::string joined(const journal::UndoOutcome& outcome) {
-  std::string text;
-  for (const std::string& line : outcome.lines) text += line + "\n";
-  return text;
-}
-
 // Seals record `index` of `journal` again with `form`'s digest.
 void resealed(dos::Bytes& journal, std::size_t index, journal::DigestForm form) {
   const std::span<const std::uint8_t> bytes(journal.data() + index * kRecord, kRecord - 8);
@@ -95,7 +90,7 @@ TEST(OldJournal, IsReadInTheFormItsStartChecksWith) {
 TEST(OldJournal, IsUndoneExactly) {
   OldImport old;
   const journal::UndoOutcome outcome = journal::undoLastImport(old.memory, kDir, "2026-12-25 18:01:00");
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
+  EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
   EXPECT_EQ(imageOf(old.memory), old.before);
   EXPECT_FALSE(old.memory.exists(kJournal));
   EXPECT_NE(old.memory.text("PAF\\NOTEIN.LOG").find("undo of the import of 2026-12-25 17:40:00"), std::string::npos)
@@ -111,8 +106,8 @@ TEST(OldJournal, CutOffAfterItsBatchIsUndoneAsFarAsItReaches) {
   old.memory.setFile(kJournal, journal);
   old.memory.remove("PAF\\NOTEIN.LOG");
   const journal::UndoOutcome outcome = journal::undoLastImport(old.memory, kDir, "later");
-  EXPECT_EQ(outcome.status, 0) << joined(outcome);
-  EXPECT_NE(joined(outcome).find("RIN 1 to 4"), std::string::npos) << joined(outcome);
+  EXPECT_EQ(outcome.status, 0) << undoSaid(outcome);
+  EXPECT_NE(undoSaid(outcome).find("RIN 1 to 4"), std::string::npos) << undoSaid(outcome);
   EXPECT_EQ(imageOf(old.memory), old.before);
   EXPECT_FALSE(old.memory.exists(kJournal));
 }
@@ -180,7 +175,7 @@ TEST(OldJournal, TamperedWithIsRefusedChangingNothing) {
     const std::vector<dos::Bytes> image = imageOf(old.memory);
     const dos::Bytes journal = old.journal();
     const journal::UndoOutcome outcome = journal::undoLastImport(old.memory, kDir, "later");
-    const std::string said = joined(outcome);
+    const std::string said = undoSaid(outcome);
     EXPECT_EQ(outcome.status, 1) << said;
     EXPECT_NE(said.find("Not undone: "), std::string::npos) << said;
     if (std::string(c.says) != "not undone") {
@@ -216,7 +211,7 @@ TEST(OldJournal, AnUndoCutOffAnywhereIsFinishedByTheNext) {
       markRead = markRead || contents.undoBegun;
     }
     const journal::UndoOutcome finished = journal::undoLastImport(old.memory, kDir, "later");
-    EXPECT_EQ(imageOf(old.memory), old.before) << "at " << faults.describe(k) << ": " << joined(finished);
+    EXPECT_EQ(imageOf(old.memory), old.before) << "at " << faults.describe(k) << ": " << undoSaid(finished);
     EXPECT_FALSE(old.memory.exists(kJournal));
   }
   EXPECT_TRUE(markRead);  // some undo was cut off after its mark
